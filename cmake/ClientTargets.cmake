@@ -24,10 +24,19 @@ function(client_test name)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT TARGET client_test_main)
+    add_library(client_test_main STATIC ${PROJECT_SOURCE_DIR}/cmake/testing/test_main.cpp)
+    target_link_libraries(client_test_main PUBLIC GTest::gtest GTest::gmock)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${CLIENT_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}"
-    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;CLIENT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} client_test_main)
+  # Tests find assets and scripts of the source tree through this (or the environment variable).
+  target_compile_definitions(${name} PRIVATE CLIENT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(ARG_LABELS)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}"
+                         ENVIRONMENT "CLIENT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "CLIENT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endif()
 endfunction()

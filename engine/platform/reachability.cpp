@@ -1,0 +1,40 @@
+#include "engine/platform/reachability.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace engine {
+
+NetworkState Reachability::ProbeSystem() {
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) {
+        return {false, std::string("cannot read the network interfaces: ") + std::strerror(errno)};
+    }
+    bool up = false;
+    for (ifaddrs* a = list; a && !up; a = a->ifa_next) {
+        if (!a->ifa_addr) continue;
+        const int family = a->ifa_addr->sa_family;
+        if (family != AF_INET && family != AF_INET6) continue;
+        const unsigned flags = a->ifa_flags;
+        up = (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
+    }
+    ::freeifaddrs(list);
+    if (up) return {true, ""};
+    return {false, "no network interface is up"};
+}
+
+void Reachability::Poll(double now) {
+    if (probed_ && now - lastProbe_ < kPollInterval) return;
+    probed_ = true;
+    lastProbe_ = now;
+    NetworkState next = probe_ ? probe_() : NetworkState{};
+    if (next == state_) return;
+    state_ = std::move(next);
+    changed_.Notify(state_);
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#include "engine/render/internal/font_library.h"
+
+#include <SDL_ttf.h>
+
+#include "engine/platform/log.h"
+
+namespace engine::render_internal {
+namespace {
+
+// Fonts differ only by a handful of sizes in practice; this bounds the count if a tween scales a
+// text through many sizes.
+constexpr std::size_t kMaxOpenFonts = 96;
+
+struct KnownFont {
+    const char* name;
+    const char* path;
+    bool latin;
+    bool myanmarScript;
+};
+constexpr KnownFont kFonts[] = {
+    {"zawgyi", "/usr/share/fonts/truetype/mm/ZawgyiOne2008.ttf", false, false},
+    {"pyidaungsu", "/usr/share/fonts/truetype/mm/Pyidaungsu-2.3_Regular.ttf", false, true},
+    {"dejavu", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", true, false},
+    {"dejavu-bold", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", true, false},
+};
+
+const KnownFont* Find(std::string_view name) {
+    for (const auto& f : kFonts) {
+        if (name == f.name) return &f;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<FontLibrary> FontLibrary::Shared() {
+    static std::weak_ptr<FontLibrary> shared;
+    if (auto lib = shared.lock()) return lib;
+    std::shared_ptr<FontLibrary> lib(new FontLibrary());
+    shared = lib;
+    return lib;
+}
+
+FontLibrary::FontLibrary() {
+    if (TTF_Init() != 0) log::Error(std::string("TTF_Init failed: ") + TTF_GetError());
+}
+
+FontLibrary::~FontLibrary() {
+    for (auto& [key, font] : open_) TTF_CloseFont(font);
+    TTF_Quit();
+}
+
+bool FontLibrary::HasMyanmar(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int len = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
+        if (len == 3 && i + 2 < s.size()) {
+            unsigned cp = (c & 0x0f) << 12 | (s[i + 1] & 0x3f) << 6 | (s[i + 2] & 0x3f);
+            if ((cp >= 0x1000 && cp <= 0x109f) || (cp >= 0xaa60 && cp <= 0xaa7f)) return true;
+        }
+        i += len;
+    }
+    return false;
+}
+
+std::string FontLibrary::PathOf(std::string_view name) {
+    const KnownFont* f = Find(name);
+    return f ? f->path : "";
+}
+
+std::string FontLibrary::Resolve(std::string_view name, std::string_view text) {
+    const KnownFont* f = Find(name);
+    if (!f) {
+        if (warned_.insert(std::string(name)).second) {
+            log::Warning("Unknown font \"" + std::string(name) + "\": drawing with dejavu");
+        }
+        f = Find("dejavu");
+    }
+    if (f->latin && HasMyanmar(text)) return "zawgyi";
+    return f->name;
+}
+
+_TTF_Font* FontLibrary::Get(std::string_view name, int pixelSize, std::string_view text, std::string* resolvedName) {
+    std::string resolved = Resolve(name, text);
+    if (resolvedName) *resolvedName = resolved;
+    pixelSize = std::max(1, pixelSize);
+    auto key = std::make_pair(resolved, pixelSize);
+    if (auto it = open_.find(key); it != open_.end()) return it->second;
+
+    if (open_.size() >= kMaxOpenFonts) {
+        // Rendered texts keep their textures, so closing every font here loses nothing drawn.
+        for (auto& [k, font] : open_) TTF_CloseFont(font);
+        open_.clear();
+    }
+    const KnownFont* f = Find(resolved);
+    TTF_Font* font = TTF_OpenFont(f->path, pixelSize);
+    if (!font && std::string_view(f->name) != "dejavu") {
+        if (warned_.insert("file:" + resolved).second) {
+            log::Warning(std::string("Cannot open font ") + f->path + " (" + TTF_GetError() + "): drawing with dejavu");
+        }
+        font = TTF_OpenFont(Find("dejavu")->path, pixelSize);
+    }
+    if (!font) {
+        if (warned_.insert("file:dejavu").second) {
+            log::Error(std::string("Cannot open any font (") + TTF_GetError() +
+                       "): install fonts-dejavu-core and fonts-myanmar");
+        }
+        return nullptr;
+    }
+    if (f->myanmarScript) TTF_SetFontScriptName(font, "Mymr");
+    open_[key] = font;
+    return font;
+}
+
+}  // namespace engine::render_internal

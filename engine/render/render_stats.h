@@ -1,0 +1,16 @@
+// Counters of a drawing backend's caches, for tests and the benchmark.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace engine {
+
+struct RenderStats {
+    std::size_t spriteTextures = 0;  ///< sprites uploaded and still alive
+    std::size_t textTextures = 0;    ///< rendered texts held by the cache
+    uint64_t textHits = 0;           ///< texts drawn from the cache
+    uint64_t textMisses = 0;         ///< texts rendered anew
+};
+
+}  // namespace engine

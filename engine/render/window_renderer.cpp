@@ -1,0 +1,107 @@
+#include "engine/render/window_renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/platform/log.h"
+#include "engine/render/internal/canvas.h"
+#include "engine/render/offscreen_renderer.h"
+
+namespace engine {
+namespace {
+
+// The window's size for a design size: the design itself when it fits the desktop, otherwise
+// the largest size of the same aspect within 90% of it.
+void FittedSize(SDL_Window* window, Vec2 design, int* w, int* h) {
+    float scale = 1;
+    SDL_Rect usable;
+    int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (SDL_GetDisplayUsableBounds(std::max(0, display), &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        scale = std::min({1.f, 0.9f * usable.w / design.x, 0.9f * usable.h / design.y});
+    }
+    *w = std::max(1, int(std::lround(design.x * scale)));
+    *h = std::max(1, int(std::lround(design.y * scale)));
+}
+
+}  // namespace
+
+struct WindowRenderer::Impl {
+    Viewport* viewport = nullptr;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<render_internal::Canvas> canvas;
+    std::unique_ptr<OffscreenRenderer> offscreen;
+    bool videoStarted = false;
+
+    ~Impl() {
+        canvas.reset();
+        offscreen.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+WindowRenderer::WindowRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+WindowRenderer::~WindowRenderer() = default;
+
+std::unique_ptr<WindowRenderer> WindowRenderer::Create(const WindowDef& def, Viewport& viewport) {
+    auto impl = std::make_unique<Impl>();
+    impl->viewport = &viewport;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log::Error(std::string("Cannot start SDL video (use --headless without a display): ") + SDL_GetError());
+        return nullptr;
+    }
+    impl->videoStarted = true;
+    int w = 0, h = 0;
+    FittedSize(nullptr, def.designSize, &w, &h);
+    impl->window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!impl->window) {
+        log::Error(std::string("Cannot create the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (def.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, flags);
+    if (!impl->renderer) {
+        log::Warning(std::string("No accelerated renderer (") + SDL_GetError() + "): drawing in software");
+        impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!impl->renderer) {
+        log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    impl->canvas = std::make_unique<render_internal::Canvas>(impl->renderer, def.textCacheCapacity);
+    viewport = Viewport::Letterbox(def.designSize, {float(w), float(h)});
+    return std::unique_ptr<WindowRenderer>(new WindowRenderer(std::move(impl)));
+}
+
+void WindowRenderer::Render(const DrawList& list) {
+    int outW = 0, outH = 0, winW = 0, winH = 0;
+    SDL_GetRendererOutputSize(impl_->renderer, &outW, &outH);
+    SDL_GetWindowSize(impl_->window, &winW, &winH);
+    // Input arrives in window coordinates, which differ from output pixels on high-density screens.
+    *impl_->viewport = Viewport::Letterbox(list.designSize, {float(winW), float(winH)});
+    impl_->canvas->Draw(list, outW, outH);
+    SDL_RenderPresent(impl_->renderer);
+}
+
+bool WindowRenderer::SavePng(const DrawList& list, const std::string& path) {
+    if (!impl_->offscreen) impl_->offscreen = std::make_unique<OffscreenRenderer>(64);
+    return impl_->offscreen->SavePng(list, path);
+}
+
+void WindowRenderer::FitDesign(Vec2 designSize) {
+    int w = 0, h = 0;
+    FittedSize(impl_->window, designSize, &w, &h);
+    SDL_SetWindowSize(impl_->window, w, h);
+    SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+RenderStats WindowRenderer::Stats() const {
+    return impl_->canvas->Stats();
+}
+
+}  // namespace engine

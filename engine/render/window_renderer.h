@@ -1,0 +1,48 @@
+// The SDL2 window backend: a resizable window sized for the design resolution of the current
+// orientation (shrunk to fit the desktop when needed), vsync, the design picture letterboxed
+// (aspect kept, black bars). Each frame it records the letterbox in the shared Viewport, which
+// the event pump uses to turn window positions into design units.
+//
+//   Viewport viewport;
+//   auto window = WindowRenderer::Create({.title = "Casino", .designSize = screen.DesignSize()}, viewport);
+//   screen.AddChangeListener([&](ScreenOrientation) { window->FitDesign(screen.DesignSize()); });
+//   window->Render(list);                          // draws and presents
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/viewport.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/render_stats.h"
+
+namespace engine {
+
+struct WindowDef {
+    std::string title = "Casino";
+    Vec2 designSize{720, 1280};
+    bool vsync = true;
+    std::size_t textCacheCapacity = 512;
+};
+
+class WindowRenderer : public Renderer {
+  public:
+    /// Null (error logged) when SDL's video or the window cannot be started.
+    static std::unique_ptr<WindowRenderer> Create(const WindowDef& def, Viewport& viewport);
+    ~WindowRenderer() override;
+
+    /// Draws `list` and presents it.
+    void Render(const DrawList& list) override;
+    /// Draws `list` offscreen at the design size (not the window's size) and writes a PNG.
+    bool SavePng(const DrawList& list, const std::string& path) override;
+    /// Resizes the window for a new design size (an orientation change), fitted to the desktop.
+    void FitDesign(Vec2 designSize);
+    RenderStats Stats() const;
+
+  private:
+    struct Impl;
+    explicit WindowRenderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

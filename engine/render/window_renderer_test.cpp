@@ -1,0 +1,36 @@
+#include "engine/render/window_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace engine {
+namespace {
+
+// Runs on SDL's offscreen video driver: a real window object, no display, never a real window.
+TEST(WindowRenderer, LetterboxesIntoTheWindowAndRecordsTheViewport) {
+    ASSERT_EQ(setenv("SDL_VIDEODRIVER", "offscreen", 1), 0);
+    Viewport viewport;
+    auto window = WindowRenderer::Create({.title = "test", .designSize = {720, 1280}, .vsync = false}, viewport);
+    ASSERT_NE(window, nullptr);
+    DrawList list{.designSize = {720, 1280}};
+    list.items.push_back(DrawImage{
+        .rect = {0, 0, 100, 100},
+        .sprite = std::make_shared<Sprite>(Sprite{.name = "px", .width = 1, .height = 1, .pixels = {0xffffffff}})});
+    window->Render(list);
+    EXPECT_EQ(window->Stats().spriteTextures, 1u);
+    EXPECT_EQ(viewport.designSize, (Vec2{720, 1280}));
+    EXPECT_NEAR(viewport.area.w / viewport.area.h, 720.0 / 1280.0, 0.01);
+    // A landscape list in the portrait window: the picture is letterboxed, not stretched.
+    list.designSize = {1280, 720};
+    window->Render(list);
+    EXPECT_NEAR(viewport.area.w / viewport.area.h, 1280.0 / 720.0, 0.01);
+    EXPECT_GT(viewport.area.y, 0);
+    window->FitDesign({1280, 720});
+    window->Render(list);
+    EXPECT_NEAR(viewport.area.x, 0, 1);
+    EXPECT_NEAR(viewport.area.y, 0, 1);
+}
+
+}  // namespace
+}  // namespace engine
