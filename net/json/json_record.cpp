@@ -1,0 +1,72 @@
+#include "net/json/json_record.h"
+
+namespace net::json {
+
+JsonValue RawJson::Parse() const {
+    if (text.empty()) return {};
+    auto value = JsonValue::Parse(text, nullptr, ParseLimits{.maxBytes = SIZE_MAX, .maxDepth = 1024});
+    return value ? std::move(*value) : JsonValue();
+}
+
+namespace detail {
+
+// The conversions live on JsonValue; here they only decide whether there was anything to convert,
+// so that an unconvertible value leaves the member (or an optional) untouched.
+
+bool Assign(const JsonValue& v, std::string& out) {
+    if (!v.Exists() || v.IsNull()) return false;
+    out = v.AsText();
+    return true;
+}
+
+bool Assign(const JsonValue& v, int64_t& out) {
+    // A sentinel pair tells "converted" from "fell back" without a second conversion routine.
+    const int64_t a = v.AsInt64(0);
+    if (a == 0 && v.AsInt64(1) == 1) return false;
+    out = a;
+    return true;
+}
+
+bool Assign(const JsonValue& v, int32_t& out) {
+    const int32_t a = v.AsInt(0);
+    if (a == 0 && v.AsInt(1) == 1) return false;
+    out = a;
+    return true;
+}
+
+bool Assign(const JsonValue& v, double& out) {
+    const double a = v.AsDouble(0);
+    if (a == 0 && v.AsDouble(1) == 1) return false;
+    out = a;
+    return true;
+}
+
+bool Assign(const JsonValue& v, bool& out) {
+    const bool a = v.AsBool(false);
+    if (!a && v.AsBool(true)) return false;
+    out = a;
+    return true;
+}
+
+bool Assign(const JsonValue& v, RawJson& out) {
+    if (!v.Exists() || v.IsNull()) return false;
+    out.text = v.ToJson();
+    return true;
+}
+
+bool Assign(const JsonValue& v, JsonValue& out) {
+    if (!v.Exists() || v.IsNull()) return false;
+    out = v;
+    return true;
+}
+
+ReadStatus ParseForRead(std::string_view text, const ParseLimits& limits, JsonValue& tree) {
+    ParseError error;
+    auto value = JsonValue::ParseObject(text, &error, limits);
+    if (!value) return ReadStatus{false, std::move(error.message)};
+    tree = std::move(*value);
+    return ReadStatus{true, {}};
+}
+
+}  // namespace detail
+}  // namespace net::json

@@ -1,0 +1,282 @@
+// Typed records read from and written to JSON, each described once.
+//
+// A record lists its members, their JSON keys and their order in one static function:
+//
+//   struct Token {
+//       std::string Uid;
+//       int64_t Pin = 0;
+//       static constexpr auto JsonFields() {
+//           return net::json::Fields(net::json::Field("uid", &Token::Uid), net::json::Field("pin", &Token::Pin));
+//       }
+//   };
+//   struct DrawCardRequest : CommonRequest {           // a derived record appends its own members
+//       bool is_draw = false;
+//       static constexpr auto JsonFields() {
+//           return net::json::Extend(CommonRequest::JsonFields(), net::json::Field("is_draw",
+//           &DrawCardRequest::is_draw));
+//       }
+//   };
+//
+// A member named like its own type (`Token Token;`, as the game's records have them) must spell the
+// type with a qualifier (`records::Token Token;`): C++ rejects a name whose meaning changes inside
+// the class.
+//
+// That one description gives three operations:
+//
+//   Token token;
+//   net::json::ReadStatus s = net::json::Read(text, token);       // lenient: keys without regard to case
+//   if (!s) engine::log::Error("Cannot deserialize the Json string : " + s.error);
+//   net::json::ReadExact(text, result);                           // keys exactly as declared
+//   std::string body = net::json::Write(request);                 // {"uid":"u1","pin":42}
+//
+// Reading (both readers): unknown keys are ignored; a missing key or a null leaves the member as it
+// was (its default in a fresh record); with duplicate keys the last wins. A read fails only when the
+// text is not JSON, is not an object or breaks the parse limits; a failed read leaves the record
+// untouched. Each member converts what it is given as JsonValue's conversions say (json_value.h):
+// a number into a text member becomes its JSON text, numeric text into a number member is parsed,
+// fractions into an integer member are truncated toward zero and out-of-range values clamp to the
+// member's range; a value that cannot be converted (an object into an int, text "abc" into an int)
+// leaves the member as it was and the read still succeeds.
+//
+// Member types: std::string, int32_t, int64_t, double, bool, a nested record, std::vector of any of
+// them, std::optional of any of them (left empty when the key is missing, null or unconvertible:
+// this is how "was it sent at all" is told), and RawJson or JsonValue for members that may hold
+// any JSON (kept as received; also the type for objects with arbitrary keys, which records do not
+// map). A nested record fed a non-object, or a list fed a non-array, is left
+// as it was; an element of a list that cannot be converted is its type's default, so positions stay.
+//
+// Writing: members in declaration order, every member present (an unset text as "", an empty
+// optional as null), nested records as nested objects, lists as arrays; members that may hold any
+// JSON (RawJson, JsonValue and lists or optionals of them) are never written.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "net/json/json_value.h"
+#include "net/json/json_writer.h"
+
+namespace net::json {
+
+/// A member that may hold any JSON: the value's compact JSON text, empty when missing or null.
+struct RawJson {
+    std::string text;
+    bool empty() const { return text.empty(); }
+    /// The text parsed back into a value (the missing value when empty).
+    JsonValue Parse() const;
+    bool operator==(const RawJson&) const = default;
+};
+
+/// One member of a record: its JSON key and where it lives.
+template <class Class, class Member>
+struct FieldDef {
+    std::string_view key;
+    Member Class::*member;
+};
+
+template <class Class, class Member>
+constexpr FieldDef<Class, Member> Field(std::string_view key, Member Class::*member) {
+    return {key, member};
+}
+
+template <class... Defs>
+constexpr std::tuple<Defs...> Fields(Defs... defs) {
+    return std::tuple<Defs...>(defs...);
+}
+
+/// The fields of a base record followed by more.
+template <class... Base, class... More>
+constexpr auto Extend(std::tuple<Base...> base, More... more) {
+    return std::tuple_cat(base, std::tuple<More...>(more...));
+}
+
+/// A type described by a static JsonFields().
+template <class T>
+concept Record = requires {
+    T::JsonFields();
+};
+
+enum class KeyMatch {
+    IgnoreCase,  ///< the general reader: keys compared without regard to ASCII case
+    Exact,       ///< names exactly as declared
+};
+
+/// Outcome of a read; converts to true on success. `error` says why it failed.
+struct ReadStatus {
+    bool ok = false;
+    std::string error;
+    explicit operator bool() const { return ok; }
+};
+
+namespace detail {
+
+// Scalar conversions; each returns false and leaves `out` alone when `v` cannot be converted.
+bool Assign(const JsonValue& v, std::string& out);
+bool Assign(const JsonValue& v, int32_t& out);
+bool Assign(const JsonValue& v, int64_t& out);
+bool Assign(const JsonValue& v, double& out);
+bool Assign(const JsonValue& v, bool& out);
+bool Assign(const JsonValue& v, RawJson& out);
+bool Assign(const JsonValue& v, JsonValue& out);
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <class T>
+constexpr bool NeverWritten() {
+    if constexpr (std::is_same_v<T, RawJson> || std::is_same_v<T, JsonValue>) {
+        return true;
+    } else if constexpr (IsVector<T>::value || IsOptional<T>::value) {
+        return NeverWritten<typename T::value_type>();
+    } else {
+        return false;
+    }
+}
+
+template <class T>
+bool ReadValue(const JsonValue& v, T& out, KeyMatch match);
+
+template <Record T>
+void ReadRecord(const JsonValue& object, T& out, KeyMatch match) {
+    std::apply(
+        [&](const auto&... field) {
+            (ReadValue(match == KeyMatch::Exact ? object.Get(field.key) : object.GetIgnoreCase(field.key),
+                       out.*(field.member), match),
+             ...);
+        },
+        T::JsonFields());
+}
+
+template <class T>
+bool ReadValue(const JsonValue& v, T& out, KeyMatch match) {
+    if (!v.Exists() || v.IsNull()) return false;
+    if constexpr (Record<T>) {
+        if (!v.IsObject()) return false;
+        ReadRecord(v, out, match);
+        return true;
+    } else if constexpr (IsVector<T>::value) {
+        if (!v.IsArray()) return false;
+        T items;
+        items.reserve(v.Size());
+        for (const JsonValue& item : v.Items()) {
+            typename T::value_type element{};
+            ReadValue(item, element, match);
+            items.push_back(std::move(element));
+        }
+        out = std::move(items);
+        return true;
+    } else if constexpr (IsOptional<T>::value) {
+        typename T::value_type value{};
+        if (!ReadValue(v, value, match)) return false;
+        out = std::move(value);
+        return true;
+    } else {
+        static_assert(
+            requires { Assign(v, out); },
+            "unsupported member type: use std::string, int32_t, int64_t, double, bool, RawJson, "
+            "JsonValue, a record with JsonFields(), or a vector or optional of those");
+        return Assign(v, out);
+    }
+}
+
+template <class T>
+void WriteValue(JsonWriter& w, const T& value) {
+    if constexpr (Record<T>) {
+        w.BeginObject();
+        std::apply(
+            [&](const auto&... field) {
+                (
+                    [&] {
+                        using Member = std::remove_cvref_t<decltype(value.*(field.member))>;
+                        if constexpr (!NeverWritten<Member>()) {
+                            w.Key(field.key);
+                            WriteValue(w, value.*(field.member));
+                        }
+                    }(),
+                    ...);
+            },
+            T::JsonFields());
+        w.EndObject();
+    } else if constexpr (IsVector<T>::value) {
+        w.BeginArray();
+        for (const auto& item : value) WriteValue(w, static_cast<const typename T::value_type&>(item));
+        w.EndArray();
+    } else if constexpr (IsOptional<T>::value) {
+        if (value) {
+            WriteValue(w, *value);
+        } else {
+            w.Null();
+        }
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        w.String(value);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        w.Bool(value);
+    } else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t>) {
+        w.Int(value);
+    } else if constexpr (std::is_same_v<T, double>) {
+        w.Double(value);
+    } else {
+        static_assert(sizeof(T) == 0, "unsupported member type");
+    }
+}
+
+ReadStatus ParseForRead(std::string_view text, const ParseLimits& limits, JsonValue& tree);
+
+}  // namespace detail
+
+/// Fills `out` from an object already parsed; members not in `object` are left as they are.
+/// Returns false (and touches nothing) when `object` is not an object.
+template <Record T>
+bool ReadFrom(const JsonValue& object, T& out, KeyMatch match = KeyMatch::IgnoreCase) {
+    if (!object.IsObject()) return false;
+    detail::ReadRecord(object, out, match);
+    return true;
+}
+
+/// The general reader: keys matched without regard to case.
+template <Record T>
+ReadStatus Read(std::string_view text, T& out, const ParseLimits& limits = {}) {
+    JsonValue tree;
+    ReadStatus status = detail::ParseForRead(text, limits, tree);
+    if (status) detail::ReadRecord(tree, out, KeyMatch::IgnoreCase);
+    return status;
+}
+
+/// The exact reader: keys matched exactly as declared.
+template <Record T>
+ReadStatus ReadExact(std::string_view text, T& out, const ParseLimits& limits = {}) {
+    JsonValue tree;
+    ReadStatus status = detail::ParseForRead(text, limits, tree);
+    if (status) detail::ReadRecord(tree, out, KeyMatch::Exact);
+    return status;
+}
+
+/// The record as compact JSON text.
+template <Record T>
+std::string Write(const T& record) {
+    JsonWriter w;
+    detail::WriteValue(w, record);
+    return w.Take();
+}
+
+/// The record written and parsed back into an object (what an emitted request carries).
+template <Record T>
+JsonValue ToJsonValue(const T& record) {
+    auto value = JsonValue::Parse(Write(record), nullptr, ParseLimits{.maxBytes = SIZE_MAX, .maxDepth = 1024});
+    return value ? std::move(*value) : JsonValue();
+}
+
+}  // namespace net::json

@@ -1,0 +1,209 @@
+#include "net/json/json_writer.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "net/json/json_value.h"
+
+extern char** environ;
+
+namespace net::json {
+namespace {
+
+const std::string kFffd = "\xEF\xBF\xBD";
+
+struct EscapeCase {
+    const char* name;
+    std::string input;
+    std::string json;     // what the writer must produce
+    std::string decoded;  // what a JSON parser must read back
+};
+
+std::vector<EscapeCase> EscapeCases() {
+    return {
+        {"plain", "abc", "\"abc\"", "abc"},
+        {"quote and backslash", "a\"b\\c", "\"a\\\"b\\\\c\"", "a\"b\\c"},
+        {"short control escapes", "\b\f\n\r\t", "\"\\b\\f\\n\\r\\t\"", "\b\f\n\r\t"},
+        {"other control characters", std::string("\x01\x1f\x00z", 4), "\"\\u0001\\u001f\\u0000z\"",
+         std::string("\x01\x1f\x00z", 4)},
+        {"delete and slash stay", "\x7f/", "\"\x7f/\"", "\x7f/"},
+        {"burmese kept", "\xe1\x80\x99\xe1\x80\x84\xe1\x80\xba\xe1\x80\xb9\xe1\x80\x82\xe1\x80\x9c\xe1\x80\xac",
+         "\"\xe1\x80\x99\xe1\x80\x84\xe1\x80\xba\xe1\x80\xb9\xe1\x80\x82\xe1\x80\x9c\xe1\x80\xac\"",
+         "\xe1\x80\x99\xe1\x80\x84\xe1\x80\xba\xe1\x80\xb9\xe1\x80\x82\xe1\x80\x9c\xe1\x80\xac"},
+        {"outside the BMP kept", "\xf0\x9f\x98\x80!", "\"\xf0\x9f\x98\x80!\"", "\xf0\x9f\x98\x80!"},
+        {"largest code point kept", "\xf4\x8f\xbf\xbf", "\"\xf4\x8f\xbf\xbf\"", "\xf4\x8f\xbf\xbf"},
+        {"line separators kept", "\xe2\x80\xa8\xe2\x80\xa9", "\"\xe2\x80\xa8\xe2\x80\xa9\"",
+         "\xe2\x80\xa8\xe2\x80\xa9"},
+        {"stray byte", "a\xffz", "\"a" + kFffd + "z\"", "a" + kFffd + "z"},
+        {"lone continuation", "\x80", "\"" + kFffd + "\"", kFffd},
+        {"truncated at the end", "a\xe1\x80", "\"a" + kFffd + "\"", "a" + kFffd},
+        {"truncated before ascii", "\xf0\x9f\x98x", "\"" + kFffd + "x\"", kFffd + "x"},
+        {"overlong two bytes", "\xc0\xaf", "\"" + kFffd + kFffd + "\"", kFffd + kFffd},
+        {"overlong three bytes", "\xe0\x80\xaf", "\"" + kFffd + kFffd + kFffd + "\"", kFffd + kFffd + kFffd},
+        {"encoded surrogate", "\xed\xa0\x80", "\"" + kFffd + kFffd + kFffd + "\"", kFffd + kFffd + kFffd},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\"" + kFffd + kFffd + kFffd + kFffd + "\"",
+         kFffd + kFffd + kFffd + kFffd},
+        {"quote after a broken sequence", "\xe1\"", "\"" + kFffd + "\\\"\"", kFffd + "\""},
+    };
+}
+
+TEST(JsonWriterStrings, EscapesAndRepairsExactly) {
+    for (const EscapeCase& c : EscapeCases()) {
+        std::string out;
+        AppendQuoted(out, c.input);
+        EXPECT_EQ(out, c.json) << c.name;
+    }
+}
+
+// Runs node with `script` and `argument`; returns its standard output, or nothing when node is not
+// there. Spawned directly, without a shell.
+std::optional<std::string> RunNode(const std::string& script, const std::string& argument) {
+    int out[2];
+    if (pipe(out) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> args = {"node", "-e", script, argument};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, "node", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc != 0) {
+        close(out[0]);
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 127) return std::nullopt;
+    return text;
+}
+
+std::string Hex(std::string_view bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 15]);
+    }
+    return out;
+}
+
+// JSON.parse in node reads every written string back as the expected text: the check that our
+// output is valid JSON comes from a parser that is not ours.
+TEST(JsonWriterStrings, NodeReadsBackWhatWasMeant) {
+    std::vector<std::string> inputs, expected;
+    for (const EscapeCase& c : EscapeCases()) {
+        inputs.push_back(c.input);
+        expected.push_back(c.decoded);
+    }
+    // Random bytes too: for these the expectation is simdjson's reading of the same output.
+    std::mt19937 random(12345);
+    for (int i = 0; i < 300; ++i) {
+        std::string s(random() % 24, '\0');
+        for (char& ch : s) ch = static_cast<char>(random() % 3 == 0 ? 0x80 | (random() % 0x80) : random() % 256);
+        std::string quoted;
+        AppendQuoted(quoted, s);
+        auto parsed = JsonValue::Parse(quoted);
+        ASSERT_TRUE(parsed) << "simdjson rejects our output for input " << Hex(s);
+        inputs.push_back(s);
+        expected.push_back(std::string(parsed->StringView()));
+    }
+    JsonWriter w;
+    w.BeginArray();
+    for (const auto& s : inputs) w.String(s);
+    w.EndArray();
+
+    const auto file = std::filesystem::temp_directory_path() / ("json_writer_test_" + std::to_string(getpid()));
+    {
+        std::ofstream f(file, std::ios::binary);
+        f << w.Text();
+    }
+    const std::string script =
+        "const a = JSON.parse(require('fs').readFileSync(process.argv[1], 'utf8'));"
+        "for (const s of a) console.log(Buffer.from(s, 'utf8').toString('hex'));";
+    auto output = RunNode(script, file.string());
+    std::filesystem::remove(file);
+    if (!output) GTEST_SKIP() << "node is not on PATH";
+
+    std::istringstream lines(*output);
+    std::string line;
+    std::size_t i = 0;
+    for (; std::getline(lines, line); ++i) {
+        ASSERT_LT(i, expected.size());
+        const std::string name = i < EscapeCases().size() ? EscapeCases()[i].name : "random " + Hex(inputs[i]);
+        EXPECT_EQ(line, Hex(expected[i])) << name;
+    }
+    EXPECT_EQ(i, expected.size()) << "node did not read every string";
+}
+
+TEST(JsonWriterNumbers, ShortestFormThatReadsBack) {
+    struct Case {
+        double value;
+        const char* json;
+    };
+    const Case cases[] = {
+        {1.5, "1.5"},
+        {100.0, "100"},
+        {0.1, "0.1"},
+        {-0.0, "0"},
+        {1e300, "1e+300"},
+        {123456789.125, "123456789.125"},
+        {std::numeric_limits<double>::quiet_NaN(), "null"},
+        {std::numeric_limits<double>::infinity(), "null"},
+        {-std::numeric_limits<double>::infinity(), "null"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        AppendDouble(out, c.value);
+        EXPECT_EQ(out, c.json) << c.value;
+    }
+}
+
+TEST(JsonWriterStructure, PutsCommasBetweenItemsAtEveryLevel) {
+    JsonWriter w;
+    w.BeginObject();
+    w.Key("a");
+    w.Int(-9223372036854775807 - 1);
+    w.Key("b");
+    w.BeginArray();
+    w.BeginObject();
+    w.EndObject();
+    w.BeginArray();
+    w.EndArray();
+    w.Bool(true);
+    w.Null();
+    w.Raw("{\"r\":1}");
+    w.EndArray();
+    w.Key("c");
+    w.BeginObject();
+    w.Key("d");
+    w.String("e");
+    w.EndObject();
+    w.EndObject();
+    EXPECT_EQ(w.Text(), R"({"a":-9223372036854775808,"b":[{},[],true,null,{"r":1}],"c":{"d":"e"}})");
+}
+
+}  // namespace
+}  // namespace net::json
