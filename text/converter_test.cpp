@@ -1,0 +1,187 @@
+#include "text/converter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/platform/log.h"
+#include "text/internal/rule_program.h"
+#include "text/testing/burmese_corpus.h"
+#include "text/testing/reference_converter.h"
+
+namespace text {
+namespace {
+
+std::string Hex(std::string_view s) {
+    std::string out;
+    char buf[4];
+    for (unsigned char c : s) {
+        std::snprintf(buf, sizeof buf, "%02X ", c);
+        out += buf;
+    }
+    return out;
+}
+
+struct Case {
+    const char* name;
+    std::string input;
+    std::string expected;
+};
+
+// Expected texts worked out by hand from the rule list; comments name the rules that fire.
+TEST(ConverterTest, ConvertsKnownTextsAsTheRulesPrescribe) {
+    const Case cases[] = {
+        {"empty text", "", ""},
+        {"ASCII untouched", "Player 007 (vip)", "Player 007 (vip)"},
+        {"Myanmar digits untouched", "\u1041\u1042\u1043", "\u1041\u1042\u1043"},
+        {"vowel sign E moves before KA (49)", "\u1000\u1031", "\u1031\u1000"},
+        {"virama KA stacks (15)", "\u1000\u1039\u1000", "\u1000\u1060"},
+        {"stacked consonant with U takes the short U (10, 15)", "\u1000\u1039\u1000\u102f", "\u1000\u1060\u1033"},
+        {"ya-pin with E and asat (49, 52, 53)", "\u1000\u103b\u1031\u102c\u103a", "\u1031\u1000\u103a\u102c\u1039"},
+        {"E moves before a whole cluster: stack, then medial (15, 49, 55)", "\u1000\u1039\u1000\u103d\u1031",
+         "\u1031\u1000\u1060\u103c"},
+        {"ya-yit moves before PA (51, 54)", "\u1015\u103c", "\u103b\u1015"},
+        {"ya-yit before KA takes the wide form (51, 54, 66)", "\u1000\u103c", "\u107e\u1000"},
+        {"ya-yit with E: E first, then wide ya-yit (49, 51, 54, 66)", "\u1000\u103c\u1031", "\u1031\u107e\u1000"},
+        {"kinzi moves after its consonant (1, 45, 52)", "\u1021\u1004\u103a\u1039\u1002\u101c\u102d\u1015\u103a",
+         "\u1021\u1002\u1064\u101c\u102d\u1015\u1039"},
+        {"kinzi with vowel I becomes one sign (1, 42)", "\u1004\u103a\u1039\u1000\u102d", "\u1000\u108b"},
+        {"NA before a stack, E reordered, then the NA-TA ligature (12, 29, 49, 76)",
+         "\u1019\u1014\u1039\u1010\u101c\u1031\u1038", "\u1019\u108f\u1072\u1031\u101c\u1038"},
+        {"U+104E ligature drops its tail (5)", "\u104e\u1004\u103a\u1038", "\u104e"},
+        {"NA with dot below takes the low dot (59)", "\u1014\u1037", "\u1014\u1094"},
+        {"NYA before asat becomes U+1025 (8, 52)", "\u1009\u103a", "\u1025\u1039"},
+        {"digit seven used as RA (79)", "\u1047\u102c", "\u101b\u102c"},
+        {"mixed Latin and Burmese", "Hi \u1000\u1031 7!", "Hi \u1031\u1000 7!"},
+        {"ill-formed UTF-8 becomes U+FFFD", "\xff\u1000\u1031", "\uFFFD\u1031\u1000"},
+        {"ill-formed UTF-8 in Latin text", "abc\xC0", "abc\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Hex(Converter::Uni2ZG(c.input)), Hex(c.expected)) << c.name;
+        EXPECT_EQ(Converter::ConvertUni2Zg(c.input), Converter::Uni2ZG(c.input)) << c.name;
+    }
+}
+
+TEST(ConverterTest, RuleListHasSeventyNineRulesThatAllCompileAndNeedAMyanmarLetter) {
+    const auto rules = Converter::UniRules();
+    ASSERT_EQ(rules.size(), 79u);
+    const internal::RuleProgram program(rules);
+    const testing::ReferenceConverter reference(rules);
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        EXPECT_TRUE(program.Compiled(i)) << "rule " << i + 1 << ": " << rules[i].From;
+        EXPECT_TRUE(reference.Compiled(i)) << "rule " << i + 1 << ": " << rules[i].From;
+        // What lets text without Myanmar letters skip the rules altogether.
+        EXPECT_TRUE(program.NeedsMyanmarLetter(i)) << "rule " << i + 1 << ": " << rules[i].From;
+    }
+    EXPECT_TRUE(program.NeedsMyanmar());
+}
+
+TEST(ConverterTest, TextWithoutMyanmarLettersIsReturnedUnchanged) {
+    const std::string texts[] = {
+        "",
+        "plain ascii, with punctuation: {}[]$1\\u1000",
+        "caf\u00e9 \u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35 \u4f60\u597d \U0001F600",
+        "\u0fff\u10a0",  // just either side of the Myanmar block
+        "\uaa60\uaa7f",  // Myanmar Extended-A: no rule touches it
+        std::string(1000, 'x') + "\u00e9",
+    };
+    for (const std::string& t : texts) EXPECT_EQ(Converter::Uni2ZG(t), t) << Hex(t);
+}
+
+TEST(ConverterTest, MatchesThePlainRuleByRuleApplicationOnRandomStrings) {
+    const testing::ReferenceConverter reference(Converter::UniRules());
+    std::mt19937 rng(20240611);
+    int differences = 0;
+    for (int i = 0; i < 6000 && differences < 5; ++i) {
+        const bool syllables = i % 3 != 0;
+        const std::size_t length = 1 + static_cast<std::size_t>(i % 40);
+        const std::string input = testing::RandomBurmese(rng, length, syllables);
+        const std::string expected = reference.Apply(input);
+        const std::string actual = Converter::Uni2ZG(input);
+        if (actual != expected) {
+            ++differences;
+            ADD_FAILURE() << "input " << Hex(input) << "\n  expected " << Hex(expected) << "\n  actual   "
+                          << Hex(actual);
+        }
+    }
+    EXPECT_EQ(reference.Failures(), 0u);
+}
+
+TEST(ConverterTest, MatchesThePlainRuleByRuleApplicationOnTheBurmeseCatalogues) {
+    const std::vector<std::string> corpus = testing::LoadCatalogueStrings(testing::kBurmeseCatalogueDir);
+    if (corpus.empty()) GTEST_SKIP() << "no Burmese message catalogue installed";
+    const testing::ReferenceConverter reference(Converter::UniRules());
+    int differences = 0;
+    std::size_t changed = 0;
+    for (const std::string& input : corpus) {
+        const std::string expected = reference.Apply(input);
+        const std::string actual = Converter::Uni2ZG(input);
+        changed += actual != input;
+        if (actual != expected && ++differences <= 5) {
+            ADD_FAILURE() << "input " << input << "\n  expected " << Hex(expected) << "\n  actual   " << Hex(actual);
+        }
+    }
+    EXPECT_EQ(differences, 0);
+    EXPECT_GT(changed, corpus.size() / 2) << "the catalogues should be mostly Burmese";
+}
+
+TEST(ConverterTest, ConvertsTheSameFromManyThreadsAtFirstUse) {
+    const std::string input = "\u1019\u1014\u1039\u1010\u101c\u1031\u1038 \u1000\u103c\u1031";
+    const std::string expected = "\u1019\u108f\u1072\u1031\u101c\u1038 \u1031\u107e\u1000";
+    std::vector<std::string> results(8);
+    std::vector<std::thread> threads;
+    for (std::string& result : results) {
+        threads.emplace_back([&result, &input] {
+            for (int i = 0; i < 200; ++i) result = Converter::Uni2ZG(input);
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (const std::string& result : results) EXPECT_EQ(Hex(result), Hex(expected));
+}
+
+// Convert takes any rule list; these use forms the Burmese list does not, to hold the general
+// engine to pcre2_substitute's behaviour.
+TEST(ConverterTest, ConvertAppliesAnyRuleListLikeAGlobalSubstitute) {
+    struct ListCase {
+        const char* name;
+        std::vector<Rule> rules;
+        std::vector<std::string> inputs;
+    };
+    const ListCase cases[] = {
+        {"rules without Myanmar letters touch Latin text", {{"a", "b"}, {"b+", "<$0>"}}, {"aaa", "xyz", "a\u1000a"}},
+        {"empty matches", {{"x*", "-"}, {"(?=\\u1000)", "^"}}, {"", "abc", "xxaxx", "\u1000x\u1001\u1000"}},
+        {"unmatched and braced groups",
+         {{"(a)|(b)", "[$1|${2}]"}, {"(\\u1000)(\\u102d)?", "$2$1"}},
+         {"ab", "\u1000\u102d\u1000", "ba"}},
+        {"lookbehind and back-reference",
+         {{"(?<=\\u1000)\\u1031", "E"}, {"(\\u1000)\\1", "$1="}},
+         {"\u1000\u1031\u1031", "\u1000\u1000\u1000", "\u1031"}},
+        {"later rules see earlier results",
+         {{"\\u1000", "\\u1001"}, {"\\u1001\\u1001", "\\u1002"}},
+         {"\u1000\u1000\u1000", "\u1001\u1000"}},
+        {"a literal dollar", {{"\\$", "$$$$"}}, {"$5", "a"}},
+    };
+    for (const ListCase& c : cases) {
+        for (const std::string& input : c.inputs) {
+            EXPECT_EQ(Hex(Converter::Convert(c.rules, input)), Hex(testing::ReferenceConvert(c.rules, input)))
+                << c.name << ", input " << Hex(input);
+        }
+    }
+    EXPECT_EQ(Converter::Convert(std::vector<Rule>{{"a", "b"}}, "aXa"), "bXb");
+}
+
+TEST(ConverterTest, RejectedRulesAreLoggedAndSkipped) {
+    engine::log::Capture capture;
+    const std::vector<Rule> rules = {{"(", "x"}, {"a", "$3"}, {"a", "b"}, {"b", "$name"}};
+    EXPECT_EQ(Converter::Convert(rules, "a"), "b");
+    EXPECT_TRUE(capture.ContainsPart("Text rule 1 does not compile"));
+    EXPECT_TRUE(capture.ContainsPart("Text rule 2 has a replacement that names a group"));
+    EXPECT_TRUE(capture.ContainsPart("Text rule 4 has a replacement"));
+}
+
+}  // namespace
+}  // namespace text

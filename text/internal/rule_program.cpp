@@ -1,0 +1,969 @@
+#include "text/internal/rule_program.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bitset>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include "engine/platform/log.h"
+#include "text/internal/utf8.h"
+
+// Contents:
+//   [1] Escapes: \uXXXX in patterns and replacements
+//   [2] Letter sets: which letters any match of a pattern contains, and how it begins
+//   [3] Replacement templates
+//   [4] Compiling a rule list
+//   [5] Applying it
+
+namespace text::internal {
+namespace {
+
+// ---- [1] Escapes ------------------------------------------------------------------------------
+
+constexpr char32_t kSetBase = 0x1000;  // the letter sets cover U+1000..U+109F
+constexpr std::size_t kSetSize = 0xA0;
+using LetterSet = std::bitset<kSetSize>;
+// A LetterSet as plain words, for the test made before every rule.
+struct Words {
+    std::uint64_t w[3] = {0, 0, 0};
+    Words() = default;
+    explicit Words(const std::uint64_t (&words)[3]) : w{words[0], words[1], words[2]} {}
+    explicit Words(const LetterSet& set) {
+        for (std::size_t i = 0; i < kSetSize; ++i) {
+            if (set.test(i)) w[i >> 6] |= std::uint64_t{1} << (i & 63);
+        }
+    }
+    bool Meets(const Words& o) const { return ((w[0] & o.w[0]) | (w[1] & o.w[1]) | (w[2] & o.w[2])) != 0; }
+    void Add(const Words& o) {
+        w[0] |= o.w[0];
+        w[1] |= o.w[1];
+        w[2] |= o.w[2];
+    }
+};
+constexpr std::uint8_t kOtherCode = kSetSize;  // any code point outside U+1000..U+109F
+constexpr std::size_t kCodes = kSetSize + 1;
+
+bool InSet(char32_t cp) {
+    return cp >= kSetBase && cp < kSetBase + kSetSize;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Reads the four hex digits of a \uXXXX escape starting at `at` (just past "\u").
+std::optional<char32_t> ReadU4(std::string_view s, std::size_t at) {
+    if (at + 4 > s.size()) return std::nullopt;
+    char32_t cp = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const int v = HexValue(s[at + i]);
+        if (v < 0) return std::nullopt;
+        cp = cp * 16 + static_cast<char32_t>(v);
+    }
+    return cp;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Decodes the well-formed sequence at the start of `s` (the caller checked it).
+char32_t DecodeAt(std::string_view s, std::size_t len) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    if (len == 1) return p[0];
+    char32_t cp = p[0] & (0x7F >> len);
+    for (std::size_t i = 1; i < len; ++i) cp = (cp << 6) | (p[i] & 0x3F);
+    return cp;
+}
+
+// ---- [2] Letter sets --------------------------------------------------------------------------
+//
+// Two things are read from each pattern, both only ever necessary conditions for a match:
+//  - `needs`: sets such that every match contains at least one letter of each. A rule whose sets do
+//    not all meet the letters present in the text cannot match it and is skipped.
+//  - `items`: how every match begins, one code point per item (a set of letters or its complement,
+//    possibly optional). Only places where the text begins that way are handed to the (anchored)
+//    matcher; in Burmese, where every letter starts with the byte E1, PCRE2's own start-up search
+//    cannot rule places out cheaply.
+// The reader understands the regular-expression forms the rule lists use; on anything else it
+// gives up, and the rule then always runs an ordinary search, which is slower but never wrong.
+
+struct Item {
+    LetterSet set;
+    bool negated = false;  ///< any code point but those of `set` (letters or not)
+    bool optional = false;
+};
+
+struct PatternLetters {
+    std::vector<LetterSet> needs;  ///< every match holds a letter of each set
+    std::vector<Item> items;       ///< every match begins with code points matching these in turn
+};
+
+class LetterSetReader {
+  public:
+    explicit LetterSetReader(std::string_view pattern) : p_(pattern) {}
+
+    std::optional<PatternLetters> Read() {
+        auto node = Alternation();
+        if (!node || pos_ != p_.size()) return std::nullopt;
+        PatternLetters letters{std::move(node->needs), std::move(node->items)};
+        // Only a pattern whose every match consumes a letter is tried at candidates alone; one that
+        // can match empty needs the empty-match steps of an ordinary search.
+        const auto consumed = letters.items.begin() + static_cast<std::ptrdiff_t>(node->consumed);
+        if (std::all_of(letters.items.begin(), consumed, [](const Item& i) { return i.optional; }))
+            letters.items.clear();
+        return letters;
+    }
+
+  private:
+    enum class Kind { kSingle, kGroup, kLookahead, kOther };
+    struct Node {
+        Kind kind = Kind::kOther;
+        std::vector<LetterSet> needs;
+        std::vector<Item> items;   ///< how a match of the node begins
+        std::size_t consumed = 0;  ///< leading items the node itself consumes (the rest are looked ahead at)
+        bool complete = false;     ///< `items` describe the node's matches exactly
+    };
+    struct Repeat {
+        unsigned min = 1;
+        unsigned max = 1;  ///< UINT_MAX when unbounded
+    };
+
+    bool AtEnd() const { return pos_ >= p_.size(); }
+    char Peek() const { return p_[pos_]; }
+
+    static Node Single(const LetterSet& set, bool negated) {
+        Node node;
+        node.kind = Kind::kSingle;
+        if (!negated) node.needs.push_back(set);
+        node.items.push_back(Item{set, negated, false});
+        node.consumed = 1;
+        node.complete = true;
+        return node;
+    }
+
+    static Node Letter(char32_t cp) {
+        if (!InSet(cp)) return Node{};
+        LetterSet one;
+        one.set(cp - kSetBase);
+        return Single(one, false);
+    }
+
+    std::optional<Node> Alternation() {
+        std::vector<Node> branches;
+        for (;;) {
+            auto branch = Sequence();
+            if (!branch) return std::nullopt;
+            branches.push_back(std::move(*branch));
+            if (AtEnd() || Peek() != '|') break;
+            ++pos_;
+        }
+        if (branches.size() == 1) return std::move(branches.front());
+        // A match takes one branch, so it holds a letter of some branch's first set.
+        Node node;
+        LetterSet any;
+        for (const Node& b : branches) {
+            if (b.needs.empty()) return node;
+            any |= b.needs.front();
+        }
+        node.needs.push_back(any);
+        return node;
+    }
+
+    std::optional<Node> Sequence() {
+        Node seq;
+        seq.kind = Kind::kGroup;
+        bool open = true;  // every atom so far went into `items`
+        while (!AtEnd() && Peek() != '|' && Peek() != ')') {
+            auto atom = Atom();
+            if (!atom) return std::nullopt;
+            auto repeat = ReadRepeat();
+            if (!repeat) return std::nullopt;
+            if (repeat->min > 0) seq.needs.insert(seq.needs.end(), atom->needs.begin(), atom->needs.end());
+            if (!open) continue;
+            const bool once = repeat->min == 1 && repeat->max == 1;
+            const bool maybe = repeat->min == 0 && repeat->max == 1;
+            if (atom->kind == Kind::kSingle && (once || maybe)) {
+                Item item = atom->items.front();
+                item.optional = maybe;
+                seq.items.push_back(item);
+                seq.consumed = seq.items.size();
+            } else if (atom->kind == Kind::kGroup && once) {
+                seq.consumed = seq.items.size() + atom->consumed;
+                seq.items.insert(seq.items.end(), atom->items.begin(), atom->items.end());
+                open = atom->complete;
+            } else if (atom->kind == Kind::kGroup && maybe && atom->complete && atom->items.size() == 1 &&
+                       !atom->items.front().optional) {
+                Item item = atom->items.front();
+                item.optional = true;
+                seq.items.push_back(item);
+                seq.consumed = seq.items.size();
+            } else if (atom->kind == Kind::kLookahead && once) {
+                // What follows must also begin as the lookahead says; the two cannot both be followed.
+                seq.items.insert(seq.items.end(), atom->items.begin(), atom->items.end());
+                open = false;
+            } else {
+                open = false;
+            }
+        }
+        seq.complete = open;
+        return seq;
+    }
+
+    std::optional<Repeat> ReadRepeat() {
+        Repeat r;
+        if (AtEnd()) return r;
+        const char c = Peek();
+        auto number = [&](std::size_t& i) {
+            unsigned v = 0;
+            while (i < p_.size() && p_[i] >= '0' && p_[i] <= '9' && v < 100000)
+                v = v * 10 + static_cast<unsigned>(p_[i++] - '0');
+            return v;
+        };
+        if (c == '?') {
+            r = {0, 1};
+            ++pos_;
+        } else if (c == '*') {
+            r = {0, UINT_MAX};
+            ++pos_;
+        } else if (c == '+') {
+            r = {1, UINT_MAX};
+            ++pos_;
+        } else if (c == '{') {
+            std::size_t i = pos_ + 1;
+            const std::size_t digits = i;
+            r.min = number(i);
+            if (i == digits || i >= p_.size()) return std::nullopt;
+            r.max = r.min;
+            if (p_[i] == ',') {
+                const std::size_t more = ++i;
+                r.max = number(i);
+                if (i == more) r.max = UINT_MAX;
+            }
+            if (i >= p_.size() || p_[i] != '}') return std::nullopt;
+            pos_ = i + 1;
+        } else {
+            return r;
+        }
+        if (!AtEnd() && (Peek() == '?' || Peek() == '+')) ++pos_;  // lazy or possessive: no new strings
+        return r;
+    }
+
+    std::optional<Node> Atom() {
+        const char c = p_[pos_++];
+        switch (c) {
+            case '\\': {
+                auto cp = Escape();
+                if (!cp) return std::nullopt;
+                return *cp == kNoLetter ? Node{} : Letter(*cp);
+            }
+            case '[':
+                return Class();
+            case '(':
+                return Group();
+            case '.':
+            case '^':
+            case '$':
+                return Node{};
+            case ')':
+            case '|':
+            case '*':
+            case '+':
+            case '?':
+            case '{':
+            case ']':
+            case '}':
+                return std::nullopt;
+            default: {
+                --pos_;
+                const std::size_t len = WellFormedLength(p_.substr(pos_));
+                if (len == 0) return std::nullopt;
+                const char32_t cp = DecodeAt(p_.substr(pos_), len);
+                pos_ += len;
+                return Letter(cp);
+            }
+        }
+    }
+
+    static constexpr char32_t kNoLetter = 0xFFFFFFFF;  // an escape that matches no fixed letter
+
+    // Just past a backslash: the code point it stands for, kNoLetter for a back-reference or a
+    // class such as \d, nothing for an escape this reader does not know.
+    std::optional<char32_t> Escape() {
+        if (AtEnd()) return std::nullopt;
+        const char c = p_[pos_++];
+        if (c == 'u') {
+            auto cp = ReadU4(p_, pos_);
+            if (cp) pos_ += 4;
+            return cp;
+        }
+        if (c == 'x' && !AtEnd() && Peek() == '{') {
+            char32_t cp = 0;
+            std::size_t i = pos_ + 1;
+            for (; i < p_.size() && p_[i] != '}'; ++i) {
+                const int v = HexValue(p_[i]);
+                if (v < 0 || cp > 0x10FFFF) return std::nullopt;
+                cp = cp * 16 + static_cast<char32_t>(v);
+            }
+            if (i >= p_.size() || i == pos_ + 1) return std::nullopt;
+            pos_ = i + 1;
+            return cp;
+        }
+        if (c >= '1' && c <= '9') {  // a single-digit back-reference
+            if (!AtEnd() && Peek() >= '0' && Peek() <= '9') return std::nullopt;
+            return kNoLetter;
+        }
+        if (c != '\0' && std::strchr("dDsSwWbBhHvVR", c) != nullptr) return kNoLetter;
+        if (c != '\0' && std::strchr("\\^$.|?*+()[]{}/- ", c) != nullptr) return static_cast<char32_t>(c);
+        return std::nullopt;
+    }
+
+    // Just past '['.
+    std::optional<Node> Class() {
+        bool negated = false;
+        if (!AtEnd() && Peek() == '^') {
+            negated = true;
+            ++pos_;
+        }
+        LetterSet members;
+        bool outside = false;  // holds something the sets cannot express
+        bool first = true;
+        for (;;) {
+            if (AtEnd()) return std::nullopt;
+            if (Peek() == ']' && !first) {
+                ++pos_;
+                break;
+            }
+            first = false;
+            auto lo = ClassMember();
+            if (!lo) return std::nullopt;
+            char32_t hi = *lo;
+            if (pos_ + 1 < p_.size() && Peek() == '-' && p_[pos_ + 1] != ']') {
+                ++pos_;
+                auto end = ClassMember();
+                if (!end || *end == kNoLetter || *lo == kNoLetter || *end < *lo) return std::nullopt;
+                hi = *end;
+            }
+            if (*lo == kNoLetter) {
+                outside = true;
+                continue;
+            }
+            if (*lo < kSetBase || hi >= kSetBase + kSetSize) outside = true;
+            for (char32_t cp = std::max(*lo, kSetBase); cp <= hi && InSet(cp); ++cp) members.set(cp - kSetBase);
+        }
+        if (outside) return Node{};
+        if (!negated && members.none()) return Node{};
+        return Single(members, negated);
+    }
+
+    std::optional<char32_t> ClassMember() {
+        if (AtEnd()) return std::nullopt;
+        const char c = Peek();
+        if (c == '\\') {
+            ++pos_;
+            auto cp = Escape();
+            if (cp && *cp == 'b') return std::nullopt;  // [\b] is a backspace
+            return cp;
+        }
+        if (c == '[') return std::nullopt;  // POSIX classes: not used by the lists
+        const std::size_t len = WellFormedLength(p_.substr(pos_));
+        if (len == 0) return std::nullopt;
+        const char32_t cp = DecodeAt(p_.substr(pos_), len);
+        pos_ += len;
+        return cp;
+    }
+
+    // Just past '('. A positive lookaround's letters count (what it looks at is in the text); a
+    // lookahead also tells how the text after it begins.
+    std::optional<Node> Group() {
+        Kind kind = Kind::kGroup;
+        bool counts = true;
+        if (!AtEnd() && Peek() == '?') {
+            const std::string_view rest = p_.substr(pos_);
+            if (rest.starts_with("?:")) {
+                pos_ += 2;
+            } else if (rest.starts_with("?=")) {
+                pos_ += 2;
+                kind = Kind::kLookahead;
+            } else if (rest.starts_with("?!") || rest.starts_with("?<!")) {
+                pos_ += rest[1] == '!' ? 2 : 3;
+                counts = false;
+            } else if (rest.starts_with("?<=")) {
+                pos_ += 3;
+                kind = Kind::kOther;
+            } else {
+                return std::nullopt;  // options, names, conditionals...
+            }
+        }
+        auto inner = Alternation();
+        if (!inner || AtEnd() || Peek() != ')') return std::nullopt;
+        ++pos_;
+        if (!counts) return Node{};
+        inner->kind = kind;
+        if (kind != Kind::kGroup) inner->consumed = 0;
+        if (kind == Kind::kOther) inner->items.clear();
+        return inner;
+    }
+
+    std::string_view p_;
+    std::size_t pos_ = 0;
+};
+
+// The letters of well-formed text.
+Words LettersOf(std::string_view text) {
+    std::uint64_t words[3] = {0, 0, 0};
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+        if (p[i] != 0xE1) continue;
+        const std::size_t letter = ((p[i + 1] - 0x80u) << 6) | (p[i + 2] - 0x80u);
+        if (letter < kSetSize) words[letter >> 6] |= std::uint64_t{1} << (letter & 63);
+        i += 2;
+    }
+    return Words(words);
+}
+
+// ---- [3] Replacement templates ----------------------------------------------------------------
+
+struct Piece {
+    std::string text;  ///< literal text inserted before the group
+    int group = -1;    ///< group inserted after `text`, or -1
+};
+
+// Splits a replacement into pieces; nothing when it uses a form of '$' that is not a group number.
+std::optional<std::vector<Piece>> ParseReplacement(std::string_view to) {
+    std::vector<Piece> pieces(1);
+    for (std::size_t i = 0; i < to.size();) {
+        const char c = to[i];
+        if (c == '\\' && i + 1 < to.size() && to[i + 1] == 'u') {
+            if (auto cp = ReadU4(to, i + 2)) {
+                AppendUtf8(pieces.back().text, *cp);
+                i += 6;
+                continue;
+            }
+        }
+        if (c == '$') {
+            std::size_t j = i + 1;
+            const bool braced = j < to.size() && to[j] == '{';
+            if (braced) ++j;
+            if (j < to.size() && to[j] == '$' && !braced) {
+                pieces.back().text += '$';
+                i = j + 1;
+                continue;
+            }
+            int group = 0;
+            const std::size_t digits = j;
+            while (j < to.size() && to[j] >= '0' && to[j] <= '9' && group < 100000)
+                group = group * 10 + (to[j++] - '0');
+            if (j == digits) return std::nullopt;
+            if (braced) {
+                if (j >= to.size() || to[j] != '}') return std::nullopt;
+                ++j;
+            }
+            pieces.back().group = group;
+            pieces.emplace_back();
+            i = j;
+            continue;
+        }
+        pieces.back().text += c;
+        ++i;
+    }
+    return pieces;
+}
+
+// A pattern of plain letters only, as UTF-8: such a rule is a plain search and replace.
+std::optional<std::string> PlainLetters(std::string_view pattern) {
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size();) {
+        const char c = pattern[i];
+        if (c == '\\') {
+            if (i + 1 < pattern.size() && pattern[i + 1] == 'u') {
+                if (auto cp = ReadU4(pattern, i + 2)) {
+                    AppendUtf8(out, *cp);
+                    i += 6;
+                    continue;
+                }
+            }
+            return std::nullopt;
+        }
+        if (std::strchr("^$.|?*+()[]{}", c) != nullptr || c == '\0') return std::nullopt;
+        out += c;
+        ++i;
+    }
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
+// ---- [4] Compiling a rule list ----------------------------------------------------------------
+
+struct CompiledRule {
+    bool ok = false;
+    pcre2_code* code = nullptr;
+    bool jit = false;
+    std::optional<std::string> plain;  ///< the pattern when it is plain letters
+    std::vector<Piece> pieces;
+    bool hasGroups = false;
+    // How every match begins, as a small automaton over code points: bit j of a state means "item
+    // j is next"; bit `accept` means the items are matched.
+    pcre2_code* anchored = nullptr;  ///< the pattern compiled to match only at a given place
+    bool anchoredJit = false;
+    std::array<std::uint32_t, kCodes> itemsMatching{};  ///< per code (see `TextIndex`), the items it matches
+    // Per code: bit 0, a match may begin with it; bit 1, a match's second code point may be it.
+    std::array<std::uint8_t, 256> place{};
+    bool twoOrMore = false;  ///< every match of the items is two code points or more
+    Words adds;              ///< letters the replacement's own text brings in
+    std::uint32_t optionalItems = 0;
+    std::uint32_t startState = 0;
+    std::uint32_t accept = 0;  ///< 0: no items, search everywhere
+    mutable std::atomic<bool> failureLogged{false};
+};
+
+}  // namespace
+
+std::string TranslatePattern(std::string_view pattern) {
+    std::string out;
+    out.reserve(pattern.size() + 8);
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '\\' && i + 1 < pattern.size()) {
+            if (pattern[i + 1] == 'u' && ReadU4(pattern, i + 2)) {
+                out += "\\x{";
+                out.append(pattern.substr(i + 2, 4));
+                out += '}';
+                i += 5;
+            } else {
+                out += c;
+                out += pattern[++i];  // keeps "\\u" an escaped backslash followed by 'u'
+            }
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+namespace {
+
+std::size_t CodePointLength(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// Items that may come next once those of `state` are: an optional item may be passed over.
+std::uint32_t PassOptional(std::uint32_t state, std::uint32_t optional) {
+    for (;;) {
+        const std::uint32_t more = state | ((state & optional) << 1);
+        if (more == state) return state;
+        state = more;
+    }
+}
+
+void SetUpItems(CompiledRule& rule, const std::string& pattern, std::vector<Item> items) {
+    constexpr std::size_t kMaxItems = 30;
+    if (items.size() > kMaxItems) items.resize(kMaxItems);  // a shorter beginning still holds
+    if (std::all_of(items.begin(), items.end(), [](const Item& i) { return i.optional; })) return;
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    rule.anchored = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                  PCRE2_UTF | PCRE2_ANCHORED, &error, &offset, nullptr);
+    if (rule.anchored == nullptr) return;
+    rule.anchoredJit = pcre2_jit_compile(rule.anchored, PCRE2_JIT_COMPLETE) == 0;
+    for (std::size_t j = 0; j < items.size(); ++j) {
+        const std::uint32_t bit = 1u << j;
+        for (std::size_t letter = 0; letter < kSetSize; ++letter) {
+            if (items[j].set.test(letter) != items[j].negated) rule.itemsMatching[letter] |= bit;
+        }
+        if (items[j].negated) rule.itemsMatching[kOtherCode] |= bit;
+        if (items[j].optional) rule.optionalItems |= bit;
+    }
+    rule.accept = 1u << items.size();
+    rule.startState = PassOptional(1, rule.optionalItems);
+    std::uint32_t afterOne = 0;  // states possible after any first code point
+    for (std::size_t code = 0; code < kCodes; ++code) {
+        const std::uint32_t matched = rule.startState & rule.itemsMatching[code];
+        if (matched != 0) rule.place[code] |= 1;
+        afterOne |= PassOptional(matched << 1, rule.optionalItems);
+    }
+    rule.twoOrMore = (afterOne & rule.accept) == 0;
+    for (std::size_t code = 0; code < kCodes; ++code) {
+        if ((afterOne & rule.itemsMatching[code]) != 0) rule.place[code] |= 2;
+    }
+}
+
+}  // namespace
+
+// The test made for every rule before it runs, kept apart from the rules and small, so that the
+// walk through the list stays in the cache.
+struct RuleFilter {
+    static constexpr std::size_t kMaxNeeds = 3;  // more would only rule out a little more
+    std::array<Words, kMaxNeeds> needs{};
+    std::uint8_t count = 0;
+    bool ok = false;
+
+    bool MayMatch(const Words& present) const {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!needs[i].Meets(present)) return false;
+        }
+        return ok;
+    }
+};
+
+struct RuleProgram::Impl {
+    explicit Impl(std::size_t n) : rules(n), filters(n) {}
+    std::vector<CompiledRule> rules;
+    std::vector<RuleFilter> filters;
+    std::uint32_t ovectorPairs = 1;
+    bool needsMyanmar = true;
+};
+
+RuleProgram::RuleProgram(std::span<const Rule> rules) : impl_(std::make_unique<Impl>(rules.size())) {
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        CompiledRule& rule = impl_->rules[i];
+        const std::string number = std::to_string(i + 1);
+        const std::string pattern = TranslatePattern(rules[i].From);
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        rule.code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), PCRE2_UTF, &error,
+                                  &offset, nullptr);
+        if (rule.code == nullptr) {
+            PCRE2_UCHAR message[256];
+            pcre2_get_error_message(error, message, sizeof message);
+            engine::log::Error("Text rule " + number + " does not compile (" + reinterpret_cast<const char*>(message) +
+                               " at offset " + std::to_string(offset) + "); the rule is skipped");
+            continue;
+        }
+        rule.jit = pcre2_jit_compile(rule.code, PCRE2_JIT_COMPLETE) == 0;
+        std::uint32_t captures = 0;
+        pcre2_pattern_info(rule.code, PCRE2_INFO_CAPTURECOUNT, &captures);
+
+        auto pieces = ParseReplacement(rules[i].To);
+        bool groupsOk = pieces.has_value();
+        if (pieces) {
+            for (const Piece& piece : *pieces) {
+                if (piece.group > static_cast<int>(captures)) groupsOk = false;
+                if (piece.group >= 0) rule.hasGroups = true;
+            }
+        }
+        if (!groupsOk) {
+            engine::log::Error("Text rule " + number +
+                               " has a replacement that names a group its pattern does not have; the rule is skipped");
+            continue;
+        }
+        rule.pieces = std::move(*pieces);
+        for (const Piece& piece : rule.pieces) rule.adds.Add(LettersOf(piece.text));
+        if (!rule.hasGroups) rule.plain = PlainLetters(rules[i].From);
+        if (auto letters = LetterSetReader(rules[i].From).Read()) {
+            RuleFilter& filter = impl_->filters[i];
+            // The narrowest sets rule out the most.
+            std::sort(letters->needs.begin(), letters->needs.end(),
+                      [](const LetterSet& a, const LetterSet& b) { return a.count() < b.count(); });
+            for (const LetterSet& need : letters->needs) {
+                if (filter.count == RuleFilter::kMaxNeeds) break;
+                filter.needs[filter.count++] = Words(need);
+            }
+            if (!rule.plain && !letters->items.empty()) SetUpItems(rule, pattern, letters->items);
+        }
+        if (impl_->filters[i].count == 0) impl_->needsMyanmar = false;
+        impl_->ovectorPairs = std::max(impl_->ovectorPairs, captures + 1);
+        rule.ok = true;
+        impl_->filters[i].ok = true;
+    }
+}
+
+RuleProgram::~RuleProgram() {
+    for (CompiledRule& rule : impl_->rules) {
+        pcre2_code_free(rule.code);
+        pcre2_code_free(rule.anchored);
+    }
+}
+
+std::size_t RuleProgram::RuleCount() const {
+    return impl_->rules.size();
+}
+bool RuleProgram::Compiled(std::size_t index) const {
+    return impl_->rules.at(index).ok;
+}
+bool RuleProgram::NeedsMyanmarLetter(std::size_t index) const {
+    return impl_->filters.at(index).count > 0;
+}
+bool RuleProgram::NeedsMyanmar() const {
+    return impl_->needsMyanmar;
+}
+
+// ---- [5] Applying it --------------------------------------------------------------------------
+
+namespace {
+
+// The text as one code per code point (its letter's index, or kOtherCode) with byte offsets, and
+// the letters it holds; rebuilt after every rule that changed the text.
+struct TextIndex {
+    std::vector<std::uint8_t> codes;
+    std::vector<std::uint32_t> offsets;  ///< one more than codes: the text's length last
+    Words present;
+
+    void Build(std::string_view text) {
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        const std::size_t n = text.size();
+        // Sized once to the largest text seen; `codes` is then cut to the code point count.
+        if (offsets.size() < n + 1) offsets.resize(n + 1);
+        codes.resize(n);
+        std::uint8_t* code = codes.data();
+        std::uint32_t* offset = offsets.data();
+        std::uint64_t words[3] = {0, 0, 0};
+        std::size_t m = 0;
+        for (std::size_t i = 0; i < n; ++m) {
+            offset[m] = static_cast<std::uint32_t>(i);
+            const unsigned char lead = p[i];
+            std::uint8_t c = kOtherCode;
+            if (lead == 0xE1) {
+                const std::size_t letter = ((p[i + 1] - 0x80u) << 6) | (p[i + 2] - 0x80u);
+                if (letter < kSetSize) {
+                    c = static_cast<std::uint8_t>(letter);
+                    words[letter >> 6] |= std::uint64_t{1} << (letter & 63);
+                }
+            }
+            code[m] = c;
+            i += CodePointLength(lead);
+        }
+        offset[m] = static_cast<std::uint32_t>(n);
+        codes.resize(m);
+        present = Words(words);
+    }
+};
+
+// Whether the text from code point `k` on begins as the rule's matches begin.
+bool BeginsMatch(const CompiledRule& rule, const std::vector<std::uint8_t>& codes, std::size_t k) {
+    std::uint32_t state = rule.startState;
+    for (std::size_t j = k; j < codes.size(); ++j) {
+        state = PassOptional((state & rule.itemsMatching[codes[j]]) << 1, rule.optionalItems);
+        if (state & rule.accept) return true;
+        if (state == 0) return false;
+    }
+    return false;
+}
+
+// The first code point at or after `k` where the text begins as the rule's matches begin.
+std::size_t NextCandidate(const CompiledRule& rule, const std::vector<std::uint8_t>& codes, std::size_t k) {
+    const std::size_t m = codes.size();
+    const std::uint8_t* place = rule.place.data();
+    if (!rule.twoOrMore) {
+        for (; k < m; ++k) {
+            if ((place[codes[k]] & 1) && BeginsMatch(rule, codes, k)) return k;
+        }
+        return std::string_view::npos;
+    }
+    // One table look per code point rules out nearly every place before the automaton runs.
+    if (k >= m) return std::string_view::npos;
+    std::uint8_t previous = place[codes[k]];
+    for (std::size_t j = k + 1; j < m; ++j) {
+        const std::uint8_t here = place[codes[j]];
+        if ((previous & (here >> 1) & 1) && BeginsMatch(rule, codes, j - 1)) return j - 1;
+        previous = here;
+    }
+    return std::string_view::npos;
+}
+
+// One match data per thread, grown to the largest rule list seen, so Apply allocates none.
+pcre2_match_data* ThreadMatchData(std::uint32_t pairs) {
+    struct Holder {
+        pcre2_match_data* data = nullptr;
+        std::uint32_t pairs = 0;
+        ~Holder() { pcre2_match_data_free(data); }
+    };
+    thread_local Holder holder;
+    if (holder.pairs < pairs) {
+        pcre2_match_data_free(holder.data);
+        holder.data = pcre2_match_data_create(pairs, nullptr);
+        holder.pairs = holder.data != nullptr ? pairs : 0;
+    }
+    return holder.data;
+}
+
+// Where `from` next occurs in `in` at or after `at`. Burmese letters all begin with the byte E1,
+// so the search looks for the pattern's rarest-looking byte, the last of its first letter.
+std::size_t FindPlain(std::string_view in, std::string_view from, std::size_t at) {
+    const std::size_t key = std::max<std::size_t>(WellFormedLength(from), 1) - 1;  // that byte's index
+    const auto keyByte = static_cast<unsigned char>(from[key]);
+    while (at + from.size() <= in.size()) {
+        const void* hit = std::memchr(in.data() + at + key, keyByte, in.size() - at - from.size() + 1);
+        if (hit == nullptr) return std::string_view::npos;
+        const std::size_t start = static_cast<std::size_t>(static_cast<const char*>(hit) - in.data()) - key;
+        if (in.compare(start, from.size(), from) == 0) return start;
+        at = start + 1;
+    }
+    return std::string_view::npos;
+}
+
+// Replaces every occurrence of the rule's plain pattern; false (and `out` untouched) if none.
+bool ApplyPlain(const CompiledRule& rule, const std::string& in, std::string& out) {
+    const std::string& from = *rule.plain;
+    std::size_t at = FindPlain(in, from, 0);
+    if (at == std::string::npos) return false;
+    const std::string& to = rule.pieces.front().text;
+    out.clear();
+    std::size_t copied = 0;
+    while (at != std::string::npos) {
+        out.append(in, copied, at - copied);
+        out += to;
+        copied = at + from.size();
+        at = FindPlain(in, from, copied);
+    }
+    out.append(in, copied);
+    return true;
+}
+
+void LogMatchFailure(const CompiledRule& rule, int rc) {
+    if (rule.failureLogged.exchange(true)) return;
+    PCRE2_UCHAR message[256];
+    pcre2_get_error_message(rc, message, sizeof message);
+    engine::log::Error(std::string("A text rule failed while matching (") + reinterpret_cast<const char*>(message) +
+                       "); the rule leaves such texts unchanged");
+}
+
+void AppendReplacement(const CompiledRule& rule, const std::string& in, const PCRE2_SIZE* ov, int rc,
+                       std::string& out) {
+    for (const Piece& piece : rule.pieces) {
+        out += piece.text;
+        if (piece.group >= 0 && piece.group < rc && ov[2 * piece.group] != PCRE2_UNSET) {
+            out.append(in, ov[2 * piece.group], ov[2 * piece.group + 1] - ov[2 * piece.group]);
+        }
+    }
+}
+
+// A global substitute, as pcre2_substitute does it: after an empty match, the next try is at the
+// same place for a non-empty match, and failing that one character further on.
+bool ApplyPattern(const CompiledRule& rule, const std::string& in, const TextIndex& index, std::string& out,
+                  pcre2_match_data* md) {
+    const auto* subject = reinterpret_cast<PCRE2_SPTR>(in.data());
+    const std::size_t length = in.size();
+    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
+    std::size_t start = 0;
+    std::size_t copied = 0;
+    std::uint32_t options = 0;
+    bool any = false;
+    if (rule.accept != 0) {
+        // Anchored tries at the candidates only. The first item that is not optional makes every
+        // match non-empty, so no empty-match steps are needed.
+        std::size_t k = 0;
+        while ((k = NextCandidate(rule, index.codes, k)) != std::string_view::npos) {
+            start = index.offsets[k];
+            const int rc = rule.anchoredJit
+                               ? pcre2_jit_match(rule.anchored, subject, length, start, 0, md, nullptr)
+                               : pcre2_match(rule.anchored, subject, length, start, PCRE2_NO_UTF_CHECK, md, nullptr);
+            if (rc == PCRE2_ERROR_NOMATCH) {
+                ++k;
+                continue;
+            }
+            if (rc <= 0 || ov[0] != start || ov[1] <= ov[0]) {
+                LogMatchFailure(rule, rc <= 0 ? rc : PCRE2_ERROR_BADSUBSPATTERN);
+                return false;
+            }
+            if (!any) {
+                out.clear();
+                any = true;
+            }
+            out.append(in, copied, ov[0] - copied);
+            AppendReplacement(rule, in, ov, rc, out);
+            copied = ov[1];
+            while (index.offsets[k] < ov[1]) ++k;
+        }
+        if (!any) return false;
+        out.append(in, copied);
+        return true;
+    }
+    for (;;) {
+        const int rc = options == 0 && rule.jit
+                           ? pcre2_jit_match(rule.code, subject, length, start, 0, md, nullptr)
+                           : pcre2_match(rule.code, subject, length, start, options | PCRE2_NO_UTF_CHECK, md, nullptr);
+        if (rc == PCRE2_ERROR_NOMATCH) {
+            if (options == 0 || start >= length) break;
+            ++start;
+            while (start < length && (in[start] & 0xC0) == 0x80) ++start;
+            options = 0;
+            continue;
+        }
+        if (rc <= 0 || ov[1] < ov[0] || ov[0] < start) {
+            LogMatchFailure(rule, rc <= 0 ? rc : PCRE2_ERROR_BADSUBSPATTERN);
+            return false;
+        }
+        if (!any) {
+            out.clear();
+            any = true;
+        }
+        out.append(in, copied, ov[0] - copied);
+        AppendReplacement(rule, in, ov, rc, out);
+        copied = ov[1];
+        options = ov[0] == ov[1] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
+        start = ov[1];
+    }
+    if (!any) return false;
+    out.append(in, copied);
+    return true;
+}
+
+}  // namespace
+
+std::string RuleProgram::Apply(std::string_view text) const {
+    pcre2_match_data* md = ThreadMatchData(impl_->ovectorPairs);
+    if (md == nullptr) {
+        engine::log::Error("Text conversion is out of memory; the text is shown unconverted");
+        return std::string(text);
+    }
+    thread_local TextIndex index;  // kept for its buffers
+    index.Build(text);
+    bool indexCurrent = true;
+    // Between rebuilds of the index, `present` may hold letters a rule took out, never lack one.
+    Words present = index.present;
+    // The working texts are kept per thread for their buffers; only the result is allocated.
+    thread_local std::string bufferA, bufferB;
+    std::string* current = &bufferA;
+    std::string* next = &bufferB;
+    current->assign(text);
+    for (std::size_t r = 0; r < impl_->rules.size(); ++r) {
+        if (!impl_->filters[r].MayMatch(present)) continue;
+        const CompiledRule& rule = impl_->rules[r];
+        bool changed = false;
+        if (rule.plain) {
+            changed = ApplyPlain(rule, *current, *next);
+        } else {
+            if (!indexCurrent && rule.accept != 0) {
+                index.Build(*current);
+                indexCurrent = true;
+                present = index.present;
+                if (!impl_->filters[r].MayMatch(present)) continue;
+            }
+            changed = ApplyPattern(rule, *current, index, *next, md);
+        }
+        if (changed) {
+            std::swap(current, next);
+            indexCurrent = false;
+            present.Add(rule.adds);
+        }
+    }
+    return *current;
+}
+
+}  // namespace text::internal

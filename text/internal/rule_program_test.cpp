@@ -1,0 +1,78 @@
+#include "text/internal/rule_program.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "text/testing/burmese_corpus.h"
+#include "text/testing/reference_converter.h"
+
+namespace text::internal {
+namespace {
+
+TEST(RulePatternTest, TranslatesUnicodeEscapesAndLeavesTheRestAlone) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {R"(\u1004\u103a)", R"(\x{1004}\x{103a})"},
+        {R"([\u1000-\u1021]?(?=\u1039))", R"([\x{1000}-\x{1021}]?(?=\x{1039}))"},
+        {R"(\\u1000)", R"(\\u1000)"},  // an escaped backslash, then plain "u1000"
+        {R"(\u12)", R"(\u12)"},        // too short to be an escape: PCRE2 rejects it as it is
+        {R"((a)\1 \d)", R"((a)\1 \d)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TranslatePattern(c.in), c.out) << c.in;
+}
+
+// A rule marked as needing a letter is skipped for text without one, so a wrong "true" here
+// would silently drop conversions.
+TEST(RuleProgramTest, KnowsWhichPatternsNeedAMyanmarLetter) {
+    const struct {
+        const char* pattern;
+        bool needs;
+    } cases[] = {
+        {R"(\u1000)", true},       {R"([\u1000-\u1021]\u1031)", true},
+        {R"((?=\u1039)x)", true},  {R"((?<=\u1000)x)", true},
+        {R"(\u1000{2,})", true},   {R"(x(\u1000|[\u1001\u1002]))", true},
+        {R"(\u1000?)", false},     {R"(\u1000*x)", false},
+        {R"(\u1000{0,1})", false}, {R"([^\u1000])", false},
+        {R"([a\u1000])", false},   {R"([\u0fff-\u1000])", false},
+        {R"(x|\u1000)", false},    {R"((?!\u1000)x)", false},
+        {R"((?i)\u1000)", false},  {R"(\p{Mymr})", false},
+        {R"(x)", false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Rule> rules = {{c.pattern, "y"}};
+        const RuleProgram program(rules);
+        ASSERT_TRUE(program.Compiled(0)) << c.pattern;
+        EXPECT_EQ(program.NeedsMyanmarLetter(0), c.needs) << c.pattern;
+    }
+}
+
+// Rules of each kind the program treats apart (plain letters, tried only where a match can begin,
+// negated and optional leading letters, lookahead), checked against the plain substitute on random
+// text where they may or may not apply.
+TEST(RuleProgramTest, SkippingAndPlainLetterRulesGiveTheSubstituteResult) {
+    const std::vector<Rule> rules = {
+        {R"(\u1000\u1031)", R"(\u1031\u1000)"},
+        {R"(\u1039[\u1000-\u1021])", R"(\u1060)"},
+        {R"(\u1031(?=[\u102b\u102c]))", "E"},
+        {R"(([\u1000-\u1021])\u103a?\u1037)", R"($1\u1094)"},
+        {R"(\u1060|\u1031)", "|"},
+        {R"(E\u102c)", ""},
+        {R"(\u1094 )", "."},
+        {R"(([^\u103a\u100a])\u103d([\u102d\u102e]?)\u102f)", R"($1\u1088$2)"},
+        {R"((\u1039[\u1000-\u1021])(\u102d){0,1}\u102f)", R"($1$2\u1033)"},
+    };
+    const RuleProgram program(rules);
+    const testing::ReferenceConverter reference(rules);
+    std::mt19937 rng(7);
+    for (int i = 0; i < 3000; ++i) {
+        const std::string input = testing::RandomBurmese(rng, 1 + i % 25, i % 2 == 0);
+        ASSERT_EQ(program.Apply(input), reference.Apply(input)) << "case " << i;
+    }
+}
+
+}  // namespace
+}  // namespace text::internal
