@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Socket.IO client figures: throughput of pushed "notify" events and "rpc" round-trip latency,
+# for our client and for the official node client, against the same hand-rolled sender.
+# Builds nothing:
+#   bench/socketio_bench.sh build/release/bench/socketio_client_bench           # 200,000 events, 10,000 round trips
+#   bench/socketio_bench.sh build/dev/bench/socketio_client_bench --short       # 20,000 and 1,000 (CI)
+set -euo pipefail
+bin=${1:?usage: socketio_bench.sh PATH_TO_socketio_client_bench [--short]}
+events=200000 rtt=10000
+[ "${2:-}" = "--short" ] && events=20000 rtt=1000
+here=$(cd "$(dirname "$0")" && pwd)
+[ -d "$here/../tests/integration/node_modules/socket.io-client" ] || { echo "run scripts/setup first (npm packages)"; exit 1; }
+
+work=$(mktemp -d)
+sender_pid=
+cleanup() { [ -n "$sender_pid" ] && kill "$sender_pid" 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+
+ec=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
+openssl req -x509 "${ec[@]}" -keyout "$work/ca.key" -out "$work/ca.pem" -days 1 -subj /CN=BenchCA 2>/dev/null
+openssl req "${ec[@]}" -keyout "$work/server.key" -out "$work/server.csr" -subj /CN=127.0.0.1 2>/dev/null
+printf 'subjectAltName=IP:127.0.0.1\n' > "$work/ext.cnf"
+openssl x509 -req -in "$work/server.csr" -CA "$work/ca.pem" -CAkey "$work/ca.key" -CAcreateserial \
+  -out "$work/server.pem" -days 1 -extfile "$work/ext.cnf" 2>/dev/null
+
+mkfifo "$work/ready"
+node "$here/socketio_sender.mjs" --cert "$work/server.pem" --key "$work/server.key" > "$work/ready" &
+sender_pid=$!
+read -r word port < "$work/ready"
+[ "$word" = READY ] || { echo "sender did not start"; exit 1; }
+url="https://127.0.0.1:$port/socket.io/"
+
+ours=$("$bin" --url "$url" --ca "$work/ca.pem" --events "$events" --rtt "$rtt")
+theirs=$(node "$here/socketio_node_client.mjs" --url "$url" --ca "$work/ca.pem" --events "$events" --rtt "$rtt")
+echo "$ours"
+echo "$theirs"
+node -e '
+const [a, b] = [JSON.parse(process.argv[1]), JSON.parse(process.argv[2])];
+const ratio = (x, y) => (x / y).toFixed(2);
+console.log(`events/s: ours ${a.events_per_s}, node ${b.events_per_s}, ratio ${ratio(a.events_per_s, b.events_per_s)} (target >= 2)`);
+console.log(`peak RSS: ours ${(a.rss_peak_kb / 1024).toFixed(1)} MB, node ${(b.rss_peak_kb / 1024).toFixed(1)} MB, ratio ${ratio(a.rss_peak_kb, b.rss_peak_kb)} (target <= 0.33)`);
+console.log(`rpc round trip p50: ours ${a.rtt_p50_us} us, node ${b.rtt_p50_us} us`);
+console.log(`rpc round trip p99: ours ${a.rtt_p99_us} us, node ${b.rtt_p99_us} us (target: ours <= node)`);
+' "$ours" "$theirs"

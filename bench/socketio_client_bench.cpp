@@ -1,0 +1,137 @@
+// Benchmarks of our Socket.IO client.
+//   socketio_client_bench --url URL --ca ca.pem --events N --rtt M
+//       against bench/socketio_sender.mjs: N pushed "notify" events (each handler reads the
+//       payload's "e" with simdjson), then M "rpc" round trips; prints one JSON line.
+//   socketio_client_bench [Google Benchmark flags]
+//       decoder micro-benchmarks, no network.
+// bench/socketio_bench.sh runs the first form for our client and the official node client.
+#include <sys/resource.h>
+
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "net/socketio/manager.h"
+#include "net/socketio/packets.h"
+
+namespace {
+
+using namespace net::socketio;
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string TableFrame() {
+    std::string seats;
+    for (int s = 0; s < 8; ++s) {
+        if (s) seats += ",";
+        seats +=
+            R"({"seat":)" + std::to_string(s) + R"(,"uid":"10)" + std::to_string(s) + "2" + std::to_string(s) +
+            R"(7","nickname":"player_name","coins":1250000,"bet":5000,"cards":[{"suit":1,"rank":3},{"suit":2,"rank":9}],"avatar":"ProfilePic/3","status":"playing"})";
+    }
+    return R"(2["notify",{"uid":"1002007","e":"look","args":{"room_id":"88231","room_type":"shan10000","seats":[)" +
+           seats + "]}}]";
+}
+
+void BM_DecodeNotifyEvent(benchmark::State& state) {
+    std::string frame = TableFrame();
+    SocketPacket packet;
+    std::string error;
+    for (auto _ : state) {
+        bool ok = DecodeSocketPacket(frame, packet, error);
+        benchmark::DoNotOptimize(ok);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * frame.size()));
+}
+BENCHMARK(BM_DecodeNotifyEvent);
+
+void BM_DecodeV3PollingPayload(benchmark::State& state) {
+    std::vector<EnginePacket> packets(20, EnginePacket{EnginePacketType::Message, TableFrame()});
+    std::string body = EncodePollingPayload(packets, EioVersion::V3);
+    std::string error;
+    for (auto _ : state) {
+        bool ok = DecodePollingPayload(body, EioVersion::V3, packets, error);
+        benchmark::DoNotOptimize(ok);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_DecodeV3PollingPayload);
+
+const char* Arg(int argc, char** argv, const char* name, const char* fallback) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
+    return fallback;
+}
+
+int RunAgainstSender(int argc, char** argv) {
+    const long events = std::atol(Arg(argc, argv, "--events", "200000"));
+    const long rtt = std::atol(Arg(argc, argv, "--rtt", "10000"));
+    Options options;
+    options.transports = Transports::WebSocket;
+    options.caFile = Arg(argc, argv, "--ca", "");
+    options.reconnection = false;
+    Manager manager(Arg(argc, argv, "--url", ""), options);
+    std::string error;
+    manager.OnError([&](const std::string& m) { error = m; });
+    double deadline = Now() + 10;
+    while (!manager.IsOpen() && error.empty() && Now() < deadline) manager.Pump();
+    if (!manager.IsOpen()) {
+        std::fprintf(stderr, "bench: no connection: %s\n", error.c_str());
+        return 1;
+    }
+
+    long received = 0, looks = 0;
+    simdjson::dom::parser parser;
+    manager.On("notify", [&](const Arguments& args) {
+        std::string_view e;
+        simdjson::dom::element root;
+        if (parser.parse(args[0]).get(root) == simdjson::SUCCESS && root["e"].get(e) == simdjson::SUCCESS &&
+            e == "look")
+            ++looks;
+        ++received;
+    });
+    double start = Now();
+    manager.Emit("start", {std::to_string(events)});
+    while (received < events && Now() < start + 120) manager.Pump();
+    double seconds = Now() - start;
+
+    std::vector<double> samples;
+    samples.reserve(static_cast<size_t>(rtt));
+    bool answered = false;
+    manager.On("rpc_ret", [&](const Arguments&) { answered = true; });
+    for (long i = 0; i < rtt; ++i) {
+        answered = false;
+        double t = Now();
+        manager.Emit("rpc", {R"({"f":"look","seq":)" + std::to_string(i) + "}"});
+        while (!answered && manager.IsOpen()) manager.Pump();
+        samples.push_back((Now() - t) * 1e6);
+    }
+    std::sort(samples.begin(), samples.end());
+    auto pick = [&](double q) {
+        return samples.empty() ? 0.0 : samples[std::min(samples.size() - 1, static_cast<size_t>(q * samples.size()))];
+    };
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf(
+        "{\"client\":\"ours\",\"events_per_s\":%.0f,\"looks\":%ld,\"rss_peak_kb\":%ld,\"rtt_p50_us\":%.0f,"
+        "\"rtt_p99_us\":%.0f}\n",
+        received / seconds, looks, usage.ru_maxrss, pick(0.5), pick(0.99));
+    return received == events ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::strcmp(Arg(argc, argv, "--url", ""), "") != 0) return RunAgainstSender(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

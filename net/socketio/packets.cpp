@@ -1,0 +1,658 @@
+// Sections: [helpers] JSON, base64, UTF-8  [engine] packets, polling payloads, handshake
+//           [socket] packets, assembler
+#include "net/socketio/packets.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/platform/log.h"
+
+namespace net::socketio {
+
+void ReportMalformed(std::string_view layer, std::string_view what) {
+    std::string line = "Socket.IO: closing the connection on a malformed ";
+    line.append(layer).append(" packet: ").append(what);
+    engine::log::Warning(line);
+}
+
+// ---------------------------------------------------------------------------------------------
+// [helpers]
+
+namespace {
+
+// One parser per thread, reused: its buffers grow to the largest packet seen, which the transport
+// has already bounded by the payload limit.
+simdjson::dom::parser& Parser() {
+    thread_local simdjson::dom::parser parser;
+    return parser;
+}
+
+bool ParseJson(std::string_view text, simdjson::dom::element& out) {
+    auto result = Parser().parse(text.data(), text.size(), true);
+    return result.get(out) == simdjson::SUCCESS;
+}
+
+// Splits the elements of a JSON array that is already known to be valid (with `count` elements)
+// into their raw texts. The last element runs to the closing bracket, so it is never scanned:
+// an event's large payload is usually its last argument.
+void SplitArray(std::string_view text, size_t count, std::vector<std::string_view>& out) {
+    size_t i = text.find('[');
+    if (i == std::string_view::npos || count == 0) return;
+    ++i;
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    size_t close = text.rfind(']');
+    int depth = 0;
+    bool inString = false;
+    size_t start = std::string_view::npos;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (start == std::string_view::npos) {
+            if (isSpace(c)) continue;
+            if (c == ']' && depth == 0) return;  // empty array
+            start = i;
+            if (out.size() + 1 == count) {
+                size_t end = close;
+                while (end > start && isSpace(text[end - 1])) --end;
+                out.push_back(text.substr(start, end - start));
+                return;
+            }
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+            ++depth;
+        else if ((c == ']' || c == '}') && depth > 0)
+            --depth;
+        else if (depth == 0 && (c == ',' || c == ']')) {
+            size_t end = i;
+            while (end > start && isSpace(text[end - 1])) --end;
+            out.push_back(text.substr(start, end - start));
+            start = std::string_view::npos;
+            if (c == ']') return;
+        }
+    }
+}
+
+// The highest placeholder number in `value`, or -2 on a malformed placeholder, -1 when none.
+int64_t MaxPlaceholder(simdjson::dom::element value) {
+    int64_t best = -1;
+    simdjson::dom::array array;
+    simdjson::dom::object object;
+    if (value.get(array) == simdjson::SUCCESS) {
+        for (auto child : array) {
+            int64_t m = MaxPlaceholder(child);
+            if (m == -2) return -2;
+            best = std::max(best, m);
+        }
+    } else if (value.get(object) == simdjson::SUCCESS) {
+        bool placeholder = false;
+        if (object["_placeholder"].get(placeholder) == simdjson::SUCCESS && placeholder) {
+            uint64_t num = 0;
+            if (object["num"].get(num) != simdjson::SUCCESS || num >= kMaxAttachments) return -2;
+            return static_cast<int64_t>(num);
+        }
+        for (auto field : object) {
+            int64_t m = MaxPlaceholder(field.value);
+            if (m == -2) return -2;
+            best = std::max(best, m);
+        }
+    }
+    return best;
+}
+
+constexpr char kBase64Chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int Base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+// Reads the code point at `i` of valid-or-not UTF-8; returns its byte length, 0 when invalid.
+size_t Utf8Sequence(std::string_view s, size_t i, uint32_t& cp) {
+    auto b = static_cast<unsigned char>(s[i]);
+    size_t n;
+    if (b < 0x80) {
+        cp = b;
+        return 1;
+    } else if ((b & 0xE0) == 0xC0) {
+        n = 2;
+        cp = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+        n = 3;
+        cp = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+        n = 4;
+        cp = b & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        auto c = static_cast<unsigned char>(s[i + k]);
+        if ((c & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+bool ParseDigits(std::string_view s, size_t& i, size_t maxDigits, uint64_t& value) {
+    size_t start = i;
+    value = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+        if (i - start == maxDigits) return false;
+        value = value * 10 + static_cast<uint64_t>(s[i] - '0');
+        ++i;
+    }
+    return i > start;
+}
+
+}  // namespace
+
+std::string JsonQuote(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.push_back('"');
+    for (char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    static constexpr char kHex[] = "0123456789abcdef";
+                    out += "\\u00";
+                    out.push_back(kHex[(c >> 4) & 0xF]);
+                    out.push_back(kHex[c & 0xF]);
+                } else {
+                    out.push_back(c);
+                }
+        }
+    }
+    out.push_back('"');
+    return out;
+}
+
+bool IsValidJson(std::string_view text) {
+    simdjson::dom::element element;
+    return ParseJson(text, element);
+}
+
+std::string JsonStringOrText(std::string_view rawJson) {
+    simdjson::dom::element element;
+    std::string_view value;
+    if (ParseJson(rawJson, element) && element.get(value) == simdjson::SUCCESS) return std::string(value);
+    return std::string(rawJson);
+}
+
+std::string Base64Encode(std::string_view bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        uint32_t v = (static_cast<uint8_t>(bytes[i]) << 16) | (static_cast<uint8_t>(bytes[i + 1]) << 8) |
+                     static_cast<uint8_t>(bytes[i + 2]);
+        out.push_back(kBase64Chars[v >> 18]);
+        out.push_back(kBase64Chars[(v >> 12) & 63]);
+        out.push_back(kBase64Chars[(v >> 6) & 63]);
+        out.push_back(kBase64Chars[v & 63]);
+    }
+    size_t rest = bytes.size() - i;
+    if (rest > 0) {
+        uint32_t v = static_cast<uint8_t>(bytes[i]) << 16;
+        if (rest == 2) v |= static_cast<uint8_t>(bytes[i + 1]) << 8;
+        out.push_back(kBase64Chars[v >> 18]);
+        out.push_back(kBase64Chars[(v >> 12) & 63]);
+        out.push_back(rest == 2 ? kBase64Chars[(v >> 6) & 63] : '=');
+        out.push_back('=');
+    }
+    return out;
+}
+
+bool Base64Decode(std::string_view text, std::string& out) {
+    out.clear();
+    while (!text.empty() && text.back() == '=') text.remove_suffix(1);
+    if (text.size() % 4 == 1) return false;
+    out.reserve(text.size() / 4 * 3 + 2);
+    uint32_t acc = 0;
+    int bits = 0;
+    for (char c : text) {
+        int v = Base64Value(c);
+        if (v < 0) return false;
+        acc = (acc << 6) | static_cast<uint32_t>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<char>((acc >> bits) & 0xFF));
+        }
+    }
+    return true;
+}
+
+size_t Utf16Length(std::string_view text) {
+    size_t units = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto b = static_cast<unsigned char>(text[i]);
+        if ((b & 0xC0) != 0x80) units += (b >= 0xF0) ? 2 : 1;
+    }
+    return units;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [engine]
+
+bool DecodeEnginePacket(std::string_view frame, bool binaryFrame, EioVersion version, EnginePacket& out,
+                        std::string& error) {
+    out.binary = false;
+    if (binaryFrame) {
+        if (version == EioVersion::V3) {
+            // Protocol 3 binary frames carry the packet type as a raw leading byte.
+            if (frame.empty() || static_cast<uint8_t>(frame[0]) != 4) {
+                error = "binary frame without a message type byte";
+                return false;
+            }
+            frame.remove_prefix(1);
+        }
+        out.type = EnginePacketType::Message;
+        out.data.assign(frame);
+        out.binary = true;
+        return true;
+    }
+    if (frame.empty()) {
+        error = "empty packet";
+        return false;
+    }
+    if (frame[0] < '0' || frame[0] > '6') {
+        error = "unknown packet type";
+        return false;
+    }
+    out.type = static_cast<EnginePacketType>(frame[0] - '0');
+    out.data.assign(frame.substr(1));
+    return true;
+}
+
+WebSocketFrame EncodeForWebSocket(const EnginePacket& packet, EioVersion version) {
+    WebSocketFrame frame;
+    if (packet.binary) {
+        frame.binary = true;
+        if (version == EioVersion::V3) frame.bytes.push_back('\x04');
+        frame.bytes.append(packet.data);
+        return frame;
+    }
+    frame.bytes.reserve(packet.data.size() + 1);
+    frame.bytes.push_back(static_cast<char>('0' + static_cast<int>(packet.type)));
+    frame.bytes.append(packet.data);
+    return frame;
+}
+
+namespace {
+
+std::string PollingPacketText(const EnginePacket& packet, EioVersion version) {
+    std::string text;
+    if (packet.binary) {
+        text = version == EioVersion::V4 ? "b" : "b4";
+        text += Base64Encode(packet.data);
+    } else {
+        text.push_back(static_cast<char>('0' + static_cast<int>(packet.type)));
+        text.append(packet.data);
+    }
+    return text;
+}
+
+}  // namespace
+
+size_t PollingPacketSize(const EnginePacket& packet, EioVersion version) {
+    size_t body =
+        packet.binary ? (version == EioVersion::V4 ? 1 : 2) + (packet.data.size() + 2) / 3 * 4 : packet.data.size() + 1;
+    return body + (version == EioVersion::V4 ? 1 : 12);  // separator, or a generous length prefix
+}
+
+std::string EncodePollingPayload(std::span<const EnginePacket> packets, EioVersion version) {
+    std::string out;
+    for (size_t i = 0; i < packets.size(); ++i) {
+        std::string text = PollingPacketText(packets[i], version);
+        if (version == EioVersion::V4) {
+            if (i > 0) out.push_back('\x1e');
+        } else {
+            out += std::to_string(Utf16Length(text));
+            out.push_back(':');
+        }
+        out += text;
+    }
+    return out;
+}
+
+namespace {
+
+bool DecodePollingPacket(std::string_view text, EioVersion version, EnginePacket& out, std::string& error) {
+    if (!text.empty() && text[0] == 'b') {
+        text.remove_prefix(1);
+        if (version == EioVersion::V3) {
+            if (text.empty() || text[0] < '0' || text[0] > '6') {
+                error = "base64 packet without a type";
+                return false;
+            }
+            out.type = static_cast<EnginePacketType>(text[0] - '0');
+            text.remove_prefix(1);
+        } else {
+            out.type = EnginePacketType::Message;
+        }
+        if (!Base64Decode(text, out.data)) {
+            error = "invalid base64";
+            return false;
+        }
+        out.binary = true;
+        return true;
+    }
+    return DecodeEnginePacket(text, false, version, out, error);
+}
+
+}  // namespace
+
+bool DecodePollingPayload(std::string_view body, EioVersion version, std::vector<EnginePacket>& out,
+                          std::string& error) {
+    out.clear();
+    if (!simdjson::validate_utf8(body.data(), body.size())) {
+        error = "payload is not valid UTF-8";
+        return false;
+    }
+    if (version == EioVersion::V4) {
+        size_t start = 0;
+        while (true) {
+            size_t end = body.find('\x1e', start);
+            std::string_view part = body.substr(start, end == std::string_view::npos ? end : end - start);
+            EnginePacket packet;
+            if (!DecodePollingPacket(part, version, packet, error)) return false;
+            out.push_back(std::move(packet));
+            if (end == std::string_view::npos) return true;
+            start = end + 1;
+        }
+    }
+    if (body.empty()) {
+        error = "empty payload";
+        return false;
+    }
+    size_t i = 0;
+    while (i < body.size()) {
+        uint64_t length = 0;
+        if (!ParseDigits(body, i, 9, length) || i >= body.size() || body[i] != ':') {
+            error = "bad length prefix";
+            return false;
+        }
+        ++i;
+        // The length counts UTF-16 code units; walk that many and never past the end.
+        size_t start = i;
+        uint64_t units = 0;
+        while (units < length) {
+            if (i >= body.size()) {
+                error = "length prefix longer than the payload";
+                return false;
+            }
+            uint32_t cp = 0;
+            size_t n = Utf8Sequence(body, i, cp);
+            if (n == 0) {
+                error = "payload is not valid UTF-8";
+                return false;
+            }
+            units += cp >= 0x10000 ? 2 : 1;
+            i += n;
+        }
+        if (units != length) {
+            error = "length prefix splits a character";
+            return false;
+        }
+        if (length == 0) continue;  // "0:" is an empty payload
+        EnginePacket packet;
+        if (!DecodePollingPacket(body.substr(start, i - start), version, packet, error)) return false;
+        out.push_back(std::move(packet));
+    }
+    return true;
+}
+
+bool DecodeHandshake(std::string_view json, Handshake& out, std::string& error) {
+    simdjson::dom::element root;
+    simdjson::dom::object object;
+    if (!ParseJson(json, root) || root.get(object) != simdjson::SUCCESS) {
+        error = "open packet is not a JSON object";
+        return false;
+    }
+    std::string_view sid;
+    if (object["sid"].get(sid) != simdjson::SUCCESS || sid.empty() || sid.size() > 256) {
+        error = "open packet without a valid sid";
+        return false;
+    }
+    uint64_t interval = 0, timeout = 0;
+    constexpr uint64_t kDay = 86400000;
+    if (object["pingInterval"].get(interval) != simdjson::SUCCESS ||
+        object["pingTimeout"].get(timeout) != simdjson::SUCCESS || interval == 0 || interval > kDay || timeout == 0 ||
+        timeout > kDay) {
+        error = "open packet without valid ping settings";
+        return false;
+    }
+    out.sid.assign(sid);
+    out.pingIntervalMs = static_cast<uint32_t>(interval);
+    out.pingTimeoutMs = static_cast<uint32_t>(timeout);
+    out.upgrades.clear();
+    simdjson::dom::array upgrades;
+    if (object["upgrades"].get(upgrades) == simdjson::SUCCESS) {
+        for (auto item : upgrades) {
+            std::string_view name;
+            if (item.get(name) == simdjson::SUCCESS && out.upgrades.size() < 8) out.upgrades.emplace_back(name);
+        }
+    }
+    uint64_t maxPayload = 0;
+    out.maxPayload = object["maxPayload"].get(maxPayload) == simdjson::SUCCESS ? maxPayload : 0;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [socket]
+
+bool IsReservedEventName(std::string_view name) {
+    static constexpr std::string_view kReserved[] = {"connect",       "connect_error", "disconnect",
+                                                     "disconnecting", "newListener",   "removeListener"};
+    return std::find(std::begin(kReserved), std::end(kReserved), name) != std::end(kReserved);
+}
+
+bool DecodeSocketPacket(std::string_view text, SocketPacket& out, std::string& error) {
+    out = SocketPacket{};
+    if (text.empty() || text[0] < '0' || text[0] > '6') {
+        error = "unknown packet type";
+        return false;
+    }
+    out.type = static_cast<SocketPacketType>(text[0] - '0');
+    size_t i = 1;
+    bool binary = out.type == SocketPacketType::BinaryEvent || out.type == SocketPacketType::BinaryAck;
+    if (binary) {
+        uint64_t count = 0;
+        if (!ParseDigits(text, i, 3, count) || i >= text.size() || text[i] != '-') {
+            error = "bad attachment count";
+            return false;
+        }
+        if (count > kMaxAttachments) {
+            error = "too many attachments";
+            return false;
+        }
+        out.attachments = static_cast<uint32_t>(count);
+        ++i;
+    }
+    if (i < text.size() && text[i] == '/') {
+        size_t comma = text.find(',', i);
+        size_t end = comma == std::string_view::npos ? text.size() : comma;
+        out.nsp.assign(text.substr(i, end - i));
+        i = comma == std::string_view::npos ? end : comma + 1;
+    }
+    if (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        uint64_t id = 0;
+        if (!ParseDigits(text, i, 15, id)) {
+            error = "ack id too long";
+            return false;
+        }
+        out.ackId = static_cast<int64_t>(id);
+    }
+    std::string_view payload = text.substr(i);
+    simdjson::dom::element root;
+    if (!payload.empty() && !ParseJson(payload, root)) {
+        error = "invalid JSON";
+        return false;
+    }
+    switch (out.type) {
+        case SocketPacketType::Connect:
+        case SocketPacketType::ConnectError:
+            out.data.assign(payload);
+            return true;
+        case SocketPacketType::Disconnect:
+            if (!payload.empty()) {
+                error = "disconnect with a payload";
+                return false;
+            }
+            return true;
+        case SocketPacketType::Event:
+        case SocketPacketType::BinaryEvent:
+        case SocketPacketType::Ack:
+        case SocketPacketType::BinaryAck: {
+            simdjson::dom::array array;
+            if (payload.empty() || root.get(array) != simdjson::SUCCESS) {
+                error = "payload is not an array";
+                return false;
+            }
+            bool isEvent = out.type == SocketPacketType::Event || out.type == SocketPacketType::BinaryEvent;
+            if (!isEvent && out.ackId < 0) {
+                error = "ack without an id";
+                return false;
+            }
+            if (binary) {
+                int64_t highest = MaxPlaceholder(root);
+                if (highest == -2 || highest >= static_cast<int64_t>(out.attachments)) {
+                    error = "placeholder does not match the attachments";
+                    return false;
+                }
+            }
+            std::vector<std::string_view> parts;
+            SplitArray(payload, array.size(), parts);
+            size_t first = 0;
+            if (isEvent) {
+                std::string_view name;
+                if (array.size() == 0 || array.at(0).get(name) != simdjson::SUCCESS) {
+                    error = "event without a name";
+                    return false;
+                }
+                if (IsReservedEventName(name)) {
+                    error = "reserved event name";
+                    return false;
+                }
+                out.event.assign(name);
+                first = 1;
+            }
+            out.args.reserve(parts.size() - std::min(first, parts.size()));
+            for (size_t k = first; k < parts.size(); ++k) out.args.emplace_back(parts[k]);
+            return true;
+        }
+    }
+    error = "unknown packet type";
+    return false;
+}
+
+std::string EncodeSocketPacket(const SocketPacket& packet) {
+    std::string out;
+    size_t argsSize = packet.event.size() + 4;
+    for (const auto& a : packet.args) argsSize += a.size() + 1;
+    out.reserve(argsSize + packet.nsp.size() + 24);
+    out.push_back(static_cast<char>('0' + static_cast<int>(packet.type)));
+    if (packet.type == SocketPacketType::BinaryEvent || packet.type == SocketPacketType::BinaryAck) {
+        out += std::to_string(packet.attachments);
+        out.push_back('-');
+    }
+    if (!packet.nsp.empty() && packet.nsp != "/") {
+        out += packet.nsp;
+        out.push_back(',');
+    }
+    if (packet.ackId >= 0) out += std::to_string(packet.ackId);
+    switch (packet.type) {
+        case SocketPacketType::Connect:
+        case SocketPacketType::ConnectError:
+            out += packet.data;
+            break;
+        case SocketPacketType::Disconnect:
+            break;
+        case SocketPacketType::Event:
+        case SocketPacketType::BinaryEvent:
+        case SocketPacketType::Ack:
+        case SocketPacketType::BinaryAck: {
+            out.push_back('[');
+            bool isEvent = packet.type == SocketPacketType::Event || packet.type == SocketPacketType::BinaryEvent;
+            bool first = true;
+            if (isEvent) {
+                out += JsonQuote(packet.event);
+                first = false;
+            }
+            for (const auto& arg : packet.args) {
+                if (!first) out.push_back(',');
+                out += arg;
+                first = false;
+            }
+            out.push_back(']');
+            break;
+        }
+    }
+    return out;
+}
+
+PacketAssembler::Step PacketAssembler::AddText(std::string_view text, std::string& error) {
+    if (pending_) {
+        error = "text packet while attachments were expected";
+        return Step::Error;
+    }
+    attachments_.clear();
+    if (!DecodeSocketPacket(text, packet_, error)) return Step::Error;
+    if (packet_.attachments > 0) {
+        pending_ = true;
+        return Step::NeedMore;
+    }
+    return Step::Complete;
+}
+
+PacketAssembler::Step PacketAssembler::AddBinary(std::string bytes, std::string& error) {
+    if (!pending_) {
+        error = "binary message that no packet announced";
+        return Step::Error;
+    }
+    attachments_.push_back(std::move(bytes));
+    if (attachments_.size() < packet_.attachments) return Step::NeedMore;
+    pending_ = false;
+    return Step::Complete;
+}
+
+void PacketAssembler::Reset() {
+    pending_ = false;
+    attachments_.clear();
+    packet_ = SocketPacket{};
+}
+
+}  // namespace net::socketio
