@@ -1,0 +1,241 @@
+#include "app/client.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "app/automation_test_panel.h"
+#include "app/game_modules.h"
+#include "engine/audio/audio.h"
+#include "engine/platform/log.h"
+#include "engine/platform/preferences.h"
+#include "engine/platform/sdl_events.h"
+#include "engine/render/font_metrics.h"
+#include "engine/render/null_renderer.h"
+#include "engine/render/window_renderer.h"
+#include "engine/scene/layout.h"
+#include "engine/scene/resources.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/draw.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/ui_layout.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kFrameInterval = 1.0 / 60;
+
+// assets/ of the source tree: $CLIENT_ASSETS_DIR, else the nearest "assets/layouts" above the
+// executable (build/<preset>/app/client), else above the working directory.
+fs::path FindAssets() {
+    if (const char* env = std::getenv("CLIENT_ASSETS_DIR"); env && *env) return env;
+    std::error_code ec;
+    for (fs::path start : {fs::read_symlink("/proc/self/exe", ec).parent_path(), fs::current_path(ec)}) {
+        for (fs::path dir = start; !dir.empty(); dir = dir.parent_path()) {
+            if (fs::is_directory(dir / "assets" / "layouts", ec)) return dir / "assets";
+            if (dir == dir.parent_path()) break;
+        }
+    }
+    return "assets";
+}
+
+void WriteAnswer(std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+Client::Client(AppSettings settings) : settings_(std::move(settings)) {}
+
+Client::~Client() {
+    automation_.reset();
+    runtime_.reset();  // scenes first: OnDisable/OnDestroy may still use the services below
+    engine::SetFontMetrics(nullptr);
+    engine::SetTextInputHook(nullptr);
+    for (const char* path : {"Runtime/Runtime", "Runtime/Application", "Runtime/Screen", "Runtime/Keyboard",
+                             "Runtime/Preferences", "Runtime/Reachability", "Runtime/Audio"})
+        engine::Resources::Unregister(path);
+}
+
+int Client::Start(std::string& error) {
+    engine::log::SetConsoleEnabled(true);  // standard error: standard output may be the protocol
+    RegisterSettings(settings_);
+    preferences_ = std::make_unique<engine::Preferences>(settings_.dataDir);
+    engine::SetLayoutDirectory((FindAssets() / "layouts").string());
+
+    runtime_ = std::make_unique<engine::Runtime>(engine::RuntimeOptions{.virtualClock = settings_.virtualClock});
+    engine::SetDesignSize(screen_.DesignSize());
+    screen_.AddChangeListener([this](engine::ScreenOrientation) {
+        engine::SetDesignSize(screen_.DesignSize());
+        if (window_) window_->FitDesign(screen_.DesignSize());
+    });
+    app_.AddPauseListener([this](bool paused) { runtime_->SetApplicationPaused(paused); });
+    engine::SetTextInputHook([this](bool active) { active ? textInput_.Start() : textInput_.Stop(); });
+
+    if (settings_.headless) {
+        renderer_ = std::make_unique<engine::NullRenderer>();
+        audio_ = std::make_unique<engine::AudioEngine>(engine::AudioBackendKind::Silent);
+    } else {
+        auto window = engine::WindowRenderer::Create({.designSize = screen_.DesignSize()}, viewport_);
+        if (!window) {
+            error = "cannot open a window (no display? use --headless)";
+            return 1;
+        }
+        window_ = window.get();
+        renderer_ = std::move(window);
+        eventPump_ = std::make_unique<engine::SdlEventPump>(app_, keyboard_, screen_, textInput_, viewport_);
+        audio_ = std::make_unique<engine::AudioEngine>(engine::AudioBackendKind::Auto);
+    }
+    fontMetrics_ = std::make_unique<engine::TtfFontMetrics>();
+    engine::SetFontMetrics(fontMetrics_.get());
+
+    RegisterServices();
+    RegisterAutomationTestPanel();
+    InstallGameModules();
+    RegisterScenes();
+    if (!settings_.layout.empty())
+        if (int code = LoadLayout(error)) return code;
+    if (!runtime_->Scenes().LoadSceneNow("MainGame")) {
+        error = "the main scene could not be built (see the log)";
+        return 1;
+    }
+    if (settings_.automation) {
+        reader_ = std::make_unique<engine::automation::LineReader>(STDIN_FILENO);
+        automation_ = std::make_unique<engine::automation::Automation>(*runtime_, app_, *this, WriteAnswer);
+        automation_->frameInterval = kFrameInterval;
+    }
+    engine::log::Info("Client started");
+    return 0;
+}
+
+void Client::RegisterServices() {
+    using engine::Resources;
+    Resources::Register("Runtime/Runtime", runtime_.get());
+    Resources::Register("Runtime/Application", &app_);
+    Resources::Register("Runtime/Screen", &screen_);
+    Resources::Register("Runtime/Keyboard", &keyboard_);
+    Resources::Register("Runtime/Preferences", preferences_.get());
+    Resources::Register("Runtime/Reachability", &reachability_);
+    Resources::Register("Runtime/Audio", audio_.get());
+}
+
+void Client::RegisterScenes() {
+    // Looked up when the scene is built, so a module may register its builder at any time before.
+    for (const char* name : {"MainGame", "2_Slot_3X5"}) {
+        runtime_->Scenes().Register(name, [name = std::string(name)](engine::Scene& scene) {
+            using Builder = engine::SceneManager::Builder;
+            if (const Builder* b = engine::Resources::Find<Builder>("Scenes/" + name); b && *b) return (*b)(scene);
+            return true;
+        });
+    }
+}
+
+int Client::LoadLayout(std::string& error) {
+    engine::LayoutResult r = engine::LoadLayoutFile(settings_.layout);
+    if (!r) {
+        error = "layout does not load: " + r.error.ToString();
+        return 2;
+    }
+    layout_ = std::move(r.root);
+    engine::Resources::Register("Scenes/MainGame", engine::SceneManager::Builder([this](engine::Scene& scene) {
+                                    scene.AddRoot(engine::CloneTree(*layout_));
+                                    return true;
+                                }));
+    return 0;
+}
+
+void Client::RunFrame() {
+    keyboard_.BeginFrame();
+    events_.clear();
+    if (eventPump_) eventPump_->Pump(events_);
+    for (auto& e : queued_) {
+        if (auto* key = std::get_if<engine::KeyEvent>(&e)) keyboard_.Feed(*key);
+        events_.push_back(std::move(e));
+    }
+    queued_.clear();
+    for (const auto& e : events_) runtime_->Dispatch(e);
+    reachability_.Poll(realClock_.Now());
+
+    const double before = runtime_->Time().unscaledTime;
+    if (!(app_.Paused() && !screen_.RunInBackground())) runtime_->RunFrame();
+    audio_->Update(runtime_->Time().unscaledTime - before);
+    renderer_->Render(runtime_->Frame());
+    ++frames_;
+}
+
+void Client::SleepUntil(double realTime) {
+    double left = realTime - RealTime();
+    if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+}
+
+void Client::IdleUntil(double realTime) {
+    double left = realTime - RealTime();
+    if (left <= 0) return;
+    if (reader_ && !reader_->AtEnd()) {
+        pollfd fd{STDIN_FILENO, POLLIN, 0};
+        int ms = int(left * 1000) + 1;
+        if (poll(&fd, 1, ms) >= 0 || errno == EINTR) return;
+    }
+    SleepUntil(realTime);
+}
+
+bool Client::SaveScreenshot(const std::string& file, std::string& error) {
+    fs::path path(file);
+    if (file.find('\0') != std::string::npos || path.extension() != ".png") {
+        error = "the screenshot file must be a .png path";
+        return false;
+    }
+    std::error_code ec;
+    fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    if (!fs::is_directory(dir, ec)) {
+        error = "the directory of \"" + file + "\" does not exist";
+        return false;
+    }
+    engine::DrawList list;
+    engine::BuildDrawList(runtime_->Scenes(), list);
+    if (!renderer_->SavePng(list, file)) {
+        error = "cannot write \"" + file + "\" (see the log)";
+        return false;
+    }
+    return true;
+}
+
+int Client::Run() {
+    // Under automation on the virtual clock the commands run the frames; a one-shot run (--frames,
+    // --screenshot) runs its own.
+    const bool idleFrames =
+        !(automation_ && runtime_->isVirtual()) || !settings_.screenshot.empty() || settings_.frames;
+    double next = RealTime();
+    while (!app_.QuitRequested()) {
+        if (automation_) {
+            automation_->Poll(*reader_);
+            if (automation_->Finished()) return automation_->ExitCode();
+            if (app_.QuitRequested()) break;
+        }
+        if (idleFrames) {
+            RunFrame();
+            if (!settings_.screenshot.empty() && frames_ >= kScreenshotFrames) {
+                std::string error;
+                if (SaveScreenshot(settings_.screenshot, error)) return 0;
+                engine::log::Error("Screenshot failed: " + error);
+                return 1;
+            }
+            if (settings_.frames && frames_ >= *settings_.frames) return 0;
+        }
+        next = std::max(next + kFrameInterval, RealTime() - kFrameInterval);
+        IdleUntil(next);
+    }
+    return 0;
+}
+
+}  // namespace app

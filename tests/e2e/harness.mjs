@@ -1,0 +1,104 @@
+// Drives the real client binary through its automation mode, and starts the local development
+// service, for end-to-end tests run with node's test runner.
+//
+//   const server = await startServer({ fast: true, seed: 1 });
+//   const client = await startClient({ server });
+//   const answer = await client.send({ cmd: 'click', name: 'btnLogin' });
+//   await client.close(); await server.stop();
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import readline from 'node:readline';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const repoRoot = path.resolve(here, '..', '..');
+export const clientBin = process.env.CLIENT_BIN || path.join(repoRoot, 'build', 'dev', 'app', 'client');
+
+function tempDir(prefix) {
+  return mkdtempSync(path.join(tmpdir(), prefix));
+}
+
+/// Starts devserver/server.js on free ports; resolves with its READY record and a stop().
+export async function startServer({ fast = true, seed = 1, dataDir, extraArgs = [], ports = {} } = {}) {
+  const dir = dataDir || tempDir('e2e-server-');
+  const args = [path.join(repoRoot, 'devserver', 'server.js'), '--data-dir', dir,
+    '--socket-port', String(ports.socket ?? 0), '--api-port', String(ports.api ?? 0),
+    '--room-port', String(ports.room ?? 0), '--seed', String(seed), ...extraArgs];
+  if (fast) args.push('--fast');
+  const child = spawn(process.execPath, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  const stderr = [];
+  child.stderr.on('data', (d) => stderr.push(d));
+  const ready = await new Promise((resolve, reject) => {
+    const rl = readline.createInterface({ input: child.stdout });
+    const timer = setTimeout(() => reject(new Error('server did not start: ' + Buffer.concat(stderr))), 20000);
+    rl.on('line', (line) => {
+      if (line.startsWith('READY ')) { clearTimeout(timer); resolve(JSON.parse(line.slice(6))); }
+    });
+    child.on('exit', (code) => { clearTimeout(timer); reject(new Error(`server exited ${code}: ${Buffer.concat(stderr)}`)); });
+  });
+  const stop = async () => {
+    if (child.exitCode === null) {
+      const done = new Promise((r) => child.once('exit', r));
+      child.kill('SIGTERM');
+      await done;
+    }
+    if (!dataDir) rmSync(dir, { recursive: true, force: true });
+  };
+  return { ...ready, dataDir: dir, process: child, stop };
+}
+
+/// Starts the client headless under automation. `server` (from startServer) fills the URLs.
+export async function startClient({ server, args = [], virtualClock = true, dataDir } = {}) {
+  if (!existsSync(clientBin)) throw new Error(`client binary not found: ${clientBin}`);
+  const dir = dataDir || tempDir('e2e-client-');
+  const argv = ['--headless', '--automation', '--data-dir', dir, ...args];
+  if (virtualClock) argv.push('--virtual-clock');
+  if (server) {
+    argv.push('--socket-url', server.socket, '--api-url', server.api, '--room-url', server.room, '--ca-file', server.ca);
+  }
+  const child = spawn(clientBin, argv, {
+    stdio: ['pipe', 'pipe', 'pipe'],
+    env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy' },
+  });
+  const log = [];
+  child.stderr.on('data', (d) => log.push(d.toString()));
+  const pending = [];
+  const rl = readline.createInterface({ input: child.stdout });
+  rl.on('line', (line) => {
+    const waiter = pending.shift();
+    if (!waiter) return;
+    try { waiter.resolve(JSON.parse(line)); } catch (e) { waiter.reject(new Error('bad answer: ' + line)); }
+  });
+  const exited = new Promise((r) => child.once('exit', (code) => {
+    for (const w of pending.splice(0)) w.reject(new Error(`client exited (${code}): ${log.join('').slice(-4000)}`));
+    r(code);
+  }));
+
+  /// Sends one command (object or raw line) and resolves with its answer.
+  const sendRaw = (line, timeoutMs = 60000) => new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no answer to ${line}; log: ${log.join('').slice(-4000)}`)), timeoutMs);
+    pending.push({
+      resolve: (v) => { clearTimeout(timer); resolve(v); },
+      reject: (e) => { clearTimeout(timer); reject(e); },
+    });
+    child.stdin.write(line + '\n');
+  });
+  const send = (cmd, timeoutMs) => sendRaw(JSON.stringify(cmd), timeoutMs);
+  /// Like send, but throws when the answer is not ok.
+  const must = async (cmd, timeoutMs) => {
+    const answer = await send(cmd, timeoutMs);
+    if (!answer.ok) throw new Error(`${JSON.stringify(cmd)} failed: ${answer.error}\n${log.join('').slice(-3000)}`);
+    return answer;
+  };
+  const close = async () => {
+    if (child.exitCode === null) {
+      try { await send({ cmd: 'quit' }, 10000); } catch { child.kill('SIGKILL'); }
+    }
+    const code = await exited;
+    if (!dataDir) rmSync(dir, { recursive: true, force: true });
+    return code;
+  };
+  return { process: child, send, sendRaw, must, close, exited, log, dataDir: dir };
+}
