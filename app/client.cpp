@@ -231,6 +231,8 @@ int Client::Run() {
                 return 1;
             }
             if (settings_.frames && frames_ >= *settings_.frames) return 0;
+        } else {
+            runtime_->RunPumps();
         }
         next = std::max(next + kFrameInterval, RealTime() - kFrameInterval);
         IdleUntil(next);

@@ -62,12 +62,7 @@ void Runtime::RunFrame() {
 
     // 2. pumps
     scenes_->PumpLoads();
-    for (std::size_t i = 0; i < pumps_.size(); ++i)
-        if (pumps_[i].fn) {
-            auto fn = pumps_[i].fn;  // a pump may remove itself
-            fn();
-        }
-    std::erase_if(pumps_, [](const Pump& p) { return !p.fn; });
+    RunPumps();
     // 3. routines
     scheduler_.ResumeDue();
     // 4. tweens
@@ -78,6 +73,15 @@ void Runtime::RunFrame() {
     scheduler_.ResumeEndOfFrame();
     scenes_->FlushDestroys();
     if (options_.buildDrawList) BuildDrawList(*scenes_, drawList_);
+}
+
+void Runtime::RunPumps() {
+    for (std::size_t i = 0; i < pumps_.size(); ++i)
+        if (pumps_[i].fn) {
+            auto fn = pumps_[i].fn;  // a pump may remove itself
+            fn();
+        }
+    std::erase_if(pumps_, [](const Pump& p) { return !p.fn; });
 }
 
 void Runtime::Advance(double seconds) {

@@ -57,6 +57,10 @@ class Runtime {
     /// Phase 2: `pump` runs once a frame until removed. Returns its id.
     int AddPump(std::function<void()> pump);
     void RemovePump(int id);
+    /// Runs the AddPump() functions alone, outside a frame. The automation mode on the virtual
+    /// clock calls it while no command runs frames, so the network still answers heartbeats and
+    /// delivers what arrives (in arrival order, at the frozen client time).
+    void RunPumps();
 
     /// Runs one frame: on the virtual clock one step later, on the real clock at the current time.
     void RunFrame();

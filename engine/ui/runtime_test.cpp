@@ -78,6 +78,17 @@ TEST(RuntimeTest, PumpsCanBeRemovedEvenFromInsideThemselves) {
     EXPECT_EQ(b, 6);
 }
 
+TEST(RuntimeTest, RunPumpsDeliversWithoutRunningAFrame) {
+    Runtime r({.virtualClock = true});
+    int pumped = 0;
+    r.AddPump([&] { ++pumped; });
+    r.RunPumps();
+    r.RunPumps();
+    EXPECT_EQ(pumped, 2);
+    EXPECT_EQ(r.Time().frameCount, 0);
+    EXPECT_EQ(r.Time().time, 0);
+}
+
 struct PauseProbe : Behaviour {
     std::vector<bool> seen;
     void OnApplicationPause(bool paused) override { seen.push_back(paused); }
