@@ -1,0 +1,80 @@
+// Dispatch of "notify" payloads by their event name "e", compared exactly (case-sensitive). A
+// screen fills one router with the events it handles and feeds it the payload of every "notify";
+// an "e" it does not name does nothing. The handler gets the same payload text to read into its
+// own record (or to pick single members of "args").
+//
+//   NotifyRouter router("Notify callback ");          // the lobby logs every payload first
+//   router.Handle(notify::kTakeSeat, [](std::string_view payload, const NotifyData&) {
+//       auto seat = JsonParser::ParseObject<CommonResult>(payload); ...
+//   });
+//   socket.On(events::kNotify, [&](const SocketArgs& a) { router.Dispatch(a.empty() ? "" : a[0]); });
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/rpc_requests.h"
+
+namespace game {
+
+/// The "e" values of "notify" that some screen handles.
+namespace notify {
+inline constexpr const char* kTakeSeat = "takeseat";
+inline constexpr const char* kLook = "look";
+inline constexpr const char* kReLogin = "relogin";
+inline constexpr const char* kBye = "bye";
+inline constexpr const char* kEnter = "enter";
+inline constexpr const char* kGameStart = "gamestart";
+inline constexpr const char* kReady = "ready";
+inline constexpr const char* kPrompt = "prompt";
+inline constexpr const char* kStateCountdown = "state_countdown";
+inline constexpr const char* kBet = "bet";
+inline constexpr const char* kTigerDragonBet = "tigerdragonbet";
+inline constexpr const char* kDealCards = "deal_cards";
+inline constexpr const char* kSeeCard = "seecard";
+inline constexpr const char* kDealThirdCard = "deal_third_card";
+inline constexpr const char* kSeeThirdCard = "seethirdcard";
+inline constexpr const char* kPushBankerThirdCard = "push_banker_third_card";
+inline constexpr const char* kPushCard = "push_card";
+inline constexpr const char* kGamerAuto = "gamer_auto";
+inline constexpr const char* kBankerCatch = "banker_catch";
+inline constexpr const char* kResult = "result";
+inline constexpr const char* kWinnerResult = "winner_result";
+inline constexpr const char* kGameOver = "gameover";
+inline constexpr const char* kTein = "tein";
+inline constexpr const char* kRoomLeave = "room_leave";
+inline constexpr const char* kPreLeave = "preleave";
+inline constexpr const char* kPreLeaveCancel = "preleave_cancel";
+inline constexpr const char* kSendAllEmoji = "send_all_emoji";
+inline constexpr const char* kJackpot = "jackpot";
+}  // namespace notify
+
+class NotifyRouter {
+  public:
+    using Handler = std::function<void(std::string_view payload, const NotifyData& notify)>;
+
+    /// With a `logPrefix`, every payload is logged as prefix + payload before it is dispatched.
+    explicit NotifyRouter(std::string logPrefix = {}) : logPrefix_(std::move(logPrefix)) {}
+
+    /// Handles `e` with `handler`; a second handler for the same name replaces the first.
+    NotifyRouter& Handle(std::string_view e, Handler handler);
+    /// Handles `e` by doing nothing on purpose ("ready", "prompt" ...): same as not naming it,
+    /// but written down.
+    NotifyRouter& Ignore(std::string_view e);
+
+    /// Reads "e" from `payload` and runs the handler named exactly so. Returns true when one ran.
+    /// A payload that is not a JSON object is logged by JsonParser and ignored.
+    bool Dispatch(std::string_view payload) const;
+
+  private:
+    struct Entry {
+        std::string e;
+        Handler handler;
+    };
+    std::string logPrefix_;
+    std::vector<Entry> entries_;
+};
+
+}  // namespace game

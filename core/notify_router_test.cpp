@@ -1,0 +1,103 @@
+#include "core/notify_router.h"
+
+#include <gtest/gtest.h>
+
+#include "core/fake_socket_connection.h"
+#include "engine/platform/log.h"
+
+namespace game {
+namespace {
+
+TEST(NotifyRouterTest, SelectsTheHandlerByExactEventName) {
+    std::vector<std::string> ran;
+    NotifyRouter router;
+    for (const char* e : {notify::kLook, notify::kTakeSeat, notify::kGameStart, notify::kDealThirdCard}) {
+        router.Handle(e, [&ran, e](std::string_view, const NotifyData&) { ran.push_back(e); });
+    }
+    struct Case {
+        const char* payload;
+        const char* want;  // nullptr: nothing runs
+    } cases[] = {
+        {R"({"uid":"u","e":"look","args":{}})", "look"},
+        {R"({"e":"takeseat"})", "takeseat"},
+        {R"({"E":"gamestart"})", "gamestart"},  // the key is read leniently; the value is compared exactly
+        {R"({"e":"deal_third_card"})", "deal_third_card"},
+        {R"({"e":"Look"})", nullptr},
+        {R"({"e":"LOOK"})", nullptr},
+        {R"({"e":" look"})", nullptr},
+        {R"({"e":"look "})", nullptr},
+        {R"({"e":"deal_third"})", nullptr},
+        {R"({"e":"unknown_event"})", nullptr},
+        {R"({"e":""})", nullptr},
+        {R"({"e":5})", nullptr},
+        {R"({"uid":"u"})", nullptr},
+        {R"(not json)", nullptr},
+        {R"(["look"])", nullptr},
+    };
+    engine::log::Capture quiet;
+    for (const Case& c : cases) {
+        ran.clear();
+        bool handled = router.Dispatch(c.payload);
+        EXPECT_EQ(handled, c.want != nullptr) << c.payload;
+        if (c.want) {
+            ASSERT_EQ(ran.size(), 1u) << c.payload;
+            EXPECT_EQ(ran[0], c.want) << c.payload;
+        } else {
+            EXPECT_TRUE(ran.empty()) << c.payload;
+        }
+    }
+}
+
+TEST(NotifyRouterTest, HandlerGetsThePayloadToReadAgain) {
+    std::string seen;
+    NotifyData data;
+    NotifyRouter router;
+    router.Handle("room_leave", [&](std::string_view payload, const NotifyData& n) {
+        seen = std::string(payload);
+        data = n;
+    });
+    const char* payload = R"({"uid":"u5","e":"room_leave","args":{"uid":"u9"}})";
+    router.Dispatch(payload);
+    EXPECT_EQ(seen, payload);
+    EXPECT_EQ(data.uid, "u5");
+    EXPECT_EQ(data.e, "room_leave");
+}
+
+TEST(NotifyRouterTest, LogsEveryPayloadWithItsPrefixWhenAsked) {
+    NotifyRouter lobby("Notify callback ");
+    lobby.Ignore(notify::kReady);
+    engine::log::Capture capture;
+    lobby.Dispatch(R"({"e":"ready"})");
+    lobby.Dispatch(R"({"e":"nothing"})");
+    EXPECT_TRUE(capture.Contains(R"(Notify callback {"e":"ready"})"));
+    EXPECT_TRUE(capture.Contains(R"(Notify callback {"e":"nothing"})"));
+}
+
+TEST(NotifyRouterTest, AHandlerMayReplaceItselfWhileRunning) {
+    NotifyRouter router;
+    int first = 0, second = 0;
+    router.Handle("look", [&](std::string_view, const NotifyData&) {
+        ++first;
+        router.Handle("look", [&](std::string_view, const NotifyData&) { ++second; });
+    });
+    router.Dispatch(R"({"e":"look"})");
+    router.Dispatch(R"({"e":"look"})");
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+}
+
+TEST(NotifyRouterTest, ScreensUnsubscribeByEventName) {
+    FakeSocketConnection socket;
+    NotifyRouter router;
+    int looks = 0;
+    router.Handle("look", [&](std::string_view, const NotifyData&) { ++looks; });
+    socket.On("notify", [&](const SocketArgs& a) { router.Dispatch(a.empty() ? "" : a[0]); });
+    socket.Raise("notify", std::string(R"({"e":"look"})"));
+    socket.Off("notify");  // the screen is hidden
+    socket.Raise("notify", std::string(R"({"e":"look"})"));
+    EXPECT_EQ(looks, 1);
+    EXPECT_EQ(socket.HandlerCount("notify"), 0u);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,80 @@
+// The named pushes of the lobby and the tables besides "notify", and the lobby's reading of an
+// "rpc_ret" error. Read with the lenient reader; numbers sent as numeric text are accepted.
+//
+//   auto push = JsonParser::ParseObject<JackpotCoinPush>(args[0]);
+//   if (auto err = ReadErrCallBack(args[0]); err && err->Err == 444) ShowAutoClose(err->Ret);
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/account_records.h"
+#include "core/record_fields.h"
+
+namespace game {
+
+/// "jackpot" (also the tables' only member of "jackpotcoin").
+struct JackpotPush {
+    int32_t jackpot = 0;
+
+    static constexpr auto JsonFields() {
+        using R = JackpotPush;
+        return std::tuple{F("jackpot", &R::jackpot)};
+    }
+};
+
+/// "jackpotcoin": the jackpot, its two prices and the games' status flags.
+struct JackpotCoinPush {
+    int32_t jackpot = 0;
+    int32_t same_suit_price = 0;
+    int32_t different_suit_price = 0;
+    int32_t shan_status = 0;
+    int32_t slot_status = 0;
+    int32_t tiger_dragon_status = 0;
+    int32_t bugyi_status = 0;
+
+    static constexpr auto JsonFields() {
+        using R = JackpotCoinPush;
+        return std::tuple{F("jackpot", &R::jackpot),
+                          F("same_suit_price", &R::same_suit_price),
+                          F("different_suit_price", &R::different_suit_price),
+                          F("shan_status", &R::shan_status),
+                          F("slot_status", &R::slot_status),
+                          F("tiger_dragon_status", &R::tiger_dragon_status),
+                          F("bugyi_status", &R::bugyi_status)};
+    }
+};
+
+/// "winjackpot".
+struct WinJackpotPush {
+    std::string uid;
+    int32_t coins = 0;
+    std::string nickname;
+
+    static constexpr auto JsonFields() {
+        using R = WinJackpotPush;
+        return std::tuple{F("uid", &R::uid), F("coins", &R::coins), F("nickname", &R::nickname)};
+    }
+};
+
+/// "refreshcoin" and "added_coins".
+struct CoinsPush {
+    int32_t coins = 0;
+
+    static constexpr auto JsonFields() {
+        using R = CoinsPush;
+        return std::tuple{F("coins", &R::coins)};
+    }
+};
+
+/// The lobby's `errCallBack` view of an "rpc_ret" payload: none when the payload is not an
+/// object or its "ret" is not text (a login reply is no error reply).
+std::optional<lobby_manager::errCallBack> ReadErrCallBack(std::string_view payload);
+
+/// The "ret" text of an "rpc_ret" whose "err" is not 0 (the login screen's popup text); none for
+/// a success reply or a payload that is not one.
+std::optional<std::string> RpcErrorMessage(std::string_view payload);
+
+}  // namespace game
