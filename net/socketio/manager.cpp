@@ -212,7 +212,7 @@ void Manager::OnEngineOpen() {
 
 void Manager::OnEngineMessage(std::string data, bool binary) {
     std::string error;
-    auto step = binary ? assembler_.AddBinary(std::move(data), error) : assembler_.AddText(data, error);
+    auto step = binary ? assembler_.AddBinary(std::move(data), error) : assembler_.AddOwnedText(std::move(data), error);
     if (step == PacketAssembler::Step::Error) {
         ReportMalformed("Socket.IO", error);
         return Drop(std::string(kParseErrorReason), true, {});
@@ -341,9 +341,10 @@ void Manager::Deliver() {
         }
         auto it = handlers_.find(delivery.event);
         if (it == handlers_.end()) continue;
-        // A copy: handlers may add or remove handlers of this very event while it is delivered.
-        auto snapshot = it->second;
-        for (const auto& entry : snapshot) {
+        // Held, not copied: On() copies a list that a delivery holds (see HandlerList), so handlers
+        // may add or remove handlers of this very event while it is delivered.
+        std::shared_ptr<const HandlerList> snapshot = it->second;
+        for (const auto& entry : *snapshot) {
             if (entry->removed) continue;
             if (delivery.fromServer && delivery.epoch != epoch_) break;  // closed by a handler
             entry->fn(delivery.args);
@@ -364,13 +365,18 @@ bool Manager::ReservedLocalName(std::string_view name) const {
 
 void Manager::On(std::string_view event, Handler handler) {
     if (!handler) return;
-    handlers_[std::string(event)].push_back(std::make_shared<HandlerEntry>(HandlerEntry{std::move(handler)}));
+    auto& list = handlers_[std::string(event)];
+    if (!list)
+        list = std::make_shared<HandlerList>();
+    else if (list.use_count() > 1)
+        list = std::make_shared<HandlerList>(*list);  // a delivery in progress keeps the old one
+    list->push_back(std::make_shared<HandlerEntry>(HandlerEntry{std::move(handler)}));
 }
 
 void Manager::Off(std::string_view event) {
     auto it = handlers_.find(std::string(event));
     if (it == handlers_.end()) return;
-    for (auto& entry : it->second) entry->removed = true;
+    for (auto& entry : *it->second) entry->removed = true;
     handlers_.erase(it);
 }
 

@@ -216,7 +216,10 @@ class Manager {
     int64_t nextAckId_ = 0;
     std::unordered_map<int64_t, AckHandler> acks_;
 
-    std::unordered_map<std::string, std::vector<std::shared_ptr<HandlerEntry>>> handlers_;
+    /// Copy on write: Deliver() holds the list it walks, and On() copies a list that is held, so
+    /// delivering an event costs no copy of its handlers.
+    using HandlerList = std::vector<std::shared_ptr<HandlerEntry>>;
+    std::unordered_map<std::string, std::shared_ptr<HandlerList>> handlers_;
     std::deque<Delivery> queue_;
     uint64_t epoch_ = 0;
     bool pumping_ = false;

@@ -6,10 +6,16 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/platform/log.h"
 
 namespace net::socketio {
+
+static_assert(kJsonPadding >= simdjson::SIMDJSON_PADDING,
+              "arguments must keep the padding simdjson reads past the end");
 
 void ReportMalformed(std::string_view layer, std::string_view what) {
     std::string line = "Socket.IO: closing the connection on a malformed ";
@@ -34,52 +40,220 @@ bool ParseJson(std::string_view text, simdjson::dom::element& out) {
     return result.get(out) == simdjson::SUCCESS;
 }
 
-// Splits the elements of a JSON array that is already known to be valid (with `count` elements)
-// into their raw texts. The last element runs to the closing bracket, so it is never scanned:
-// an event's large payload is usually its last argument.
-void SplitArray(std::string_view text, size_t count, std::vector<std::string_view>& out) {
-    size_t i = text.find('[');
-    if (i == std::string_view::npos || count == 0) return;
-    ++i;
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    size_t close = text.rfind(']');
-    int depth = 0;
-    bool inString = false;
-    size_t start = std::string_view::npos;
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
+// One validating pass over JSON text that is already known to be valid UTF-8, with no padding
+// needed and nothing allocated. When `elements` is given and the root is an array, it receives
+// the raw text of each top-level element (whitespace trimmed), so a packet is scanned once. This
+// replaces a full DOM parse on the hot path: building a tape that nobody reads cost more than
+// everything else in decoding an event.
+constexpr int kMaxJsonDepth = 1024;  // as deep as the DOM parser accepts
+
+inline bool IsJsonSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+inline bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+inline int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+class JsonScanner {
+  public:
+    explicit JsonScanner(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    bool Scan(std::vector<std::string_view>* elements) {
+        const char* begin = p_;
+        bool stack[kMaxJsonDepth];  // true: object
+        int depth = 0;
+        bool rootIsArray = false;
+        const char* elementStart = nullptr;
+    value:
+        SkipSpace();
+        if (p_ == end_) return false;
+        if (depth == 1 && rootIsArray) elementStart = p_;
+        switch (*p_) {
+            case '{':
+            case '[': {
+                if (depth == kMaxJsonDepth) return false;
+                bool object = *p_ == '{';
+                if (depth == 0) rootIsArray = !object;
+                stack[depth++] = object;
+                ++p_;
+                SkipSpace();
+                if (p_ != end_ && *p_ == (object ? '}' : ']')) {
+                    ++p_;
+                    --depth;
+                    goto after;
+                }
+                if (object) goto key;
+                goto value;
+            }
+            case '"':
+                if (!String()) return false;
+                goto after;
+            case 't':
+                if (!Literal("true")) return false;
+                goto after;
+            case 'f':
+                if (!Literal("false")) return false;
+                goto after;
+            case 'n':
+                if (!Literal("null")) return false;
+                goto after;
+            default:
+                if (!Number()) return false;
+                goto after;
         }
-        if (start == std::string_view::npos) {
-            if (isSpace(c)) continue;
-            if (c == ']' && depth == 0) return;  // empty array
-            start = i;
-            if (out.size() + 1 == count) {
-                size_t end = close;
-                while (end > start && isSpace(text[end - 1])) --end;
-                out.push_back(text.substr(start, end - start));
+    key:
+        SkipSpace();
+        if (p_ == end_ || *p_ != '"' || !String()) return false;
+        SkipSpace();
+        if (p_ == end_ || *p_ != ':') return false;
+        ++p_;
+        goto value;
+    after:
+        if (depth == 0) {
+            SkipSpace();
+            return p_ == end_ && p_ != begin;
+        }
+        if (depth == 1 && rootIsArray && elements && elementStart) {
+            elements->emplace_back(elementStart, static_cast<size_t>(p_ - elementStart));
+            elementStart = nullptr;
+        }
+        SkipSpace();
+        if (p_ == end_) return false;
+        if (*p_ == ',') {
+            ++p_;
+            if (stack[depth - 1]) goto key;
+            goto value;
+        }
+        if (*p_ != (stack[depth - 1] ? '}' : ']')) return false;
+        ++p_;
+        --depth;
+        goto after;
+    }
+
+  private:
+    void SkipSpace() {
+        while (p_ != end_ && IsJsonSpace(*p_)) ++p_;
+    }
+
+    bool Literal(std::string_view word) {
+        if (static_cast<size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0)
+            return false;
+        p_ += word.size();
+        return true;
+    }
+
+    // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+    bool Number() {
+        if (p_ != end_ && *p_ == '-') ++p_;
+        if (p_ == end_ || !IsDigit(*p_)) return false;
+        if (*p_ == '0') {
+            ++p_;
+        } else {
+            while (p_ != end_ && IsDigit(*p_)) ++p_;
+        }
+        if (p_ != end_ && *p_ == '.') {
+            ++p_;
+            if (p_ == end_ || !IsDigit(*p_)) return false;
+            while (p_ != end_ && IsDigit(*p_)) ++p_;
+        }
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            ++p_;
+            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (p_ == end_ || !IsDigit(*p_)) return false;
+            while (p_ != end_ && IsDigit(*p_)) ++p_;
+        }
+        return true;
+    }
+
+    // Four hex digits after "\u"; -1 when malformed.
+    int32_t Hex4() {
+        if (end_ - p_ < 4) return -1;
+        int32_t v = 0;
+        for (int k = 0; k < 4; ++k) {
+            int h = HexValue(p_[k]);
+            if (h < 0) return -1;
+            v = (v << 4) | h;
+        }
+        p_ += 4;
+        return v;
+    }
+
+    // Moves to the next quote, backslash or control byte (or the end), 16 bytes at a time where
+    // it can: string content is most of a payload's bytes.
+    void SkipPlainStringBytes() {
+#if defined(__SSE2__)
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i control = _mm_set1_epi8(0x1F);
+        while (end_ - p_ >= 16) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
+            __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                                        _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
+            int mask = _mm_movemask_epi8(stop);
+            if (mask != 0) {
+                p_ += __builtin_ctz(static_cast<unsigned>(mask));
                 return;
             }
+            p_ += 16;
         }
-        if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-            ++depth;
-        else if ((c == ']' || c == '}') && depth > 0)
-            --depth;
-        else if (depth == 0 && (c == ',' || c == ']')) {
-            size_t end = i;
-            while (end > start && isSpace(text[end - 1])) --end;
-            out.push_back(text.substr(start, end - start));
-            start = std::string_view::npos;
-            if (c == ']') return;
+#endif
+        while (p_ != end_ && static_cast<unsigned char>(*p_) >= 0x20 && *p_ != '"' && *p_ != '\\') ++p_;
+    }
+
+    // At the opening quote. Escapes must be well formed, surrogates paired, no raw control bytes.
+    bool String() {
+        ++p_;
+        while (true) {
+            SkipPlainStringBytes();
+            if (p_ == end_ || static_cast<unsigned char>(*p_) < 0x20) return false;
+            if (*p_ == '"') {
+                ++p_;
+                return true;
+            }
+            ++p_;  // backslash
+            if (p_ == end_) return false;
+            char e = *p_++;
+            switch (e) {
+                case '"':
+                case '\\':
+                case '/':
+                case 'b':
+                case 'f':
+                case 'n':
+                case 'r':
+                case 't':
+                    break;
+                case 'u': {
+                    int32_t cp = Hex4();
+                    if (cp < 0 || (cp >= 0xDC00 && cp <= 0xDFFF)) return false;
+                    if (cp >= 0xD800 && cp <= 0xDBFF) {
+                        if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+                        p_ += 2;
+                        int32_t low = Hex4();
+                        if (low < 0xDC00 || low > 0xDFFF) return false;
+                    }
+                    break;
+                }
+                default:
+                    return false;
+            }
         }
     }
+
+    const char* p_;
+    const char* end_;
+};
+
+// Valid UTF-8 and one complete JSON value; `elements` as in JsonScanner::Scan.
+bool ScanJson(std::string_view text, std::vector<std::string_view>* elements) {
+    if (!simdjson::validate_utf8(text.data(), text.size())) return false;
+    return JsonScanner(text).Scan(elements);
 }
 
 // The highest placeholder number in `value`, or -2 on a malformed placeholder, -1 when none.
@@ -200,8 +374,7 @@ std::string JsonQuote(std::string_view text) {
 }
 
 bool IsValidJson(std::string_view text) {
-    simdjson::dom::element element;
-    return ParseJson(text, element);
+    return ScanJson(text, nullptr);
 }
 
 std::string JsonStringOrText(std::string_view rawJson) {
@@ -294,6 +467,20 @@ bool DecodeEnginePacket(std::string_view frame, bool binaryFrame, EioVersion ver
     }
     out.type = static_cast<EnginePacketType>(frame[0] - '0');
     out.data.assign(frame.substr(1));
+    return true;
+}
+
+bool DecodeOwnedEnginePacket(std::string&& frame, bool binaryFrame, EioVersion version, EnginePacket& out,
+                             std::string& error) {
+    // Only the first byte decides: check it on a view, then move the buffer and drop that byte in
+    // place instead of copying the rest.
+    EnginePacket header;
+    if (!DecodeEnginePacket(std::string_view(frame).substr(0, 1), binaryFrame, version, header, error)) return false;
+    out.type = header.type;
+    out.binary = header.binary;
+    bool dropTypeByte = !binaryFrame || version == EioVersion::V3;
+    out.data = std::move(frame);
+    if (dropTypeByte) out.data.erase(0, 1);
     return true;
 }
 
@@ -480,8 +667,19 @@ bool IsReservedEventName(std::string_view name) {
     return std::find(std::begin(kReserved), std::end(kReserved), name) != std::end(kReserved);
 }
 
-bool DecodeSocketPacket(std::string_view text, SocketPacket& out, std::string& error) {
-    out = SocketPacket{};
+namespace {
+
+// The decoder behind both entry points. `owner`, when set, is the string that `text` views: the
+// last argument may take its buffer over instead of copying it.
+bool DecodeSocketPacketFrom(std::string_view text, std::string* owner, SocketPacket& out, std::string& error) {
+    // Reset field by field: the strings keep their capacity from one packet to the next.
+    out.type = SocketPacketType::Event;
+    out.nsp.assign("/");
+    out.ackId = -1;
+    out.attachments = 0;
+    out.event.clear();
+    out.args.clear();
+    out.data.clear();
     if (text.empty() || text[0] < '0' || text[0] > '6') {
         error = "unknown packet type";
         return false;
@@ -517,8 +715,12 @@ bool DecodeSocketPacket(std::string_view text, SocketPacket& out, std::string& e
         out.ackId = static_cast<int64_t>(id);
     }
     std::string_view payload = text.substr(i);
-    simdjson::dom::element root;
-    if (!payload.empty() && !ParseJson(payload, root)) {
+    const bool isArrayPacket = out.type == SocketPacketType::Event || out.type == SocketPacketType::BinaryEvent ||
+                               out.type == SocketPacketType::Ack || out.type == SocketPacketType::BinaryAck;
+    // Scratch reused across packets, like the parser: no allocation per packet once warm.
+    thread_local std::vector<std::string_view> parts;
+    parts.clear();
+    if (!payload.empty() && !ScanJson(payload, isArrayPacket ? &parts : nullptr)) {
         error = "invalid JSON";
         return false;
     }
@@ -537,8 +739,8 @@ bool DecodeSocketPacket(std::string_view text, SocketPacket& out, std::string& e
         case SocketPacketType::BinaryEvent:
         case SocketPacketType::Ack:
         case SocketPacketType::BinaryAck: {
-            simdjson::dom::array array;
-            if (payload.empty() || root.get(array) != simdjson::SUCCESS) {
+            size_t first = payload.find_first_not_of(" \t\n\r");
+            if (first == std::string_view::npos || payload[first] != '[') {
                 error = "payload is not an array";
                 return false;
             }
@@ -548,35 +750,66 @@ bool DecodeSocketPacket(std::string_view text, SocketPacket& out, std::string& e
                 return false;
             }
             if (binary) {
-                int64_t highest = MaxPlaceholder(root);
+                // Rare and small: the placeholders are checked on a full parse.
+                simdjson::dom::element root;
+                int64_t highest = ParseJson(payload, root) ? MaxPlaceholder(root) : -2;
                 if (highest == -2 || highest >= static_cast<int64_t>(out.attachments)) {
                     error = "placeholder does not match the attachments";
                     return false;
                 }
             }
-            std::vector<std::string_view> parts;
-            SplitArray(payload, array.size(), parts);
-            size_t first = 0;
+            size_t firstArg = 0;
             if (isEvent) {
-                std::string_view name;
-                if (array.size() == 0 || array.at(0).get(name) != simdjson::SUCCESS) {
+                if (parts.empty() || parts[0].front() != '"') {
                     error = "event without a name";
                     return false;
                 }
-                if (IsReservedEventName(name)) {
+                std::string_view quoted = parts[0];
+                std::string_view name = quoted.substr(1, quoted.size() - 2);
+                if (name.find('\\') == std::string_view::npos)
+                    out.event.assign(name);
+                else
+                    out.event = JsonStringOrText(quoted);
+                if (IsReservedEventName(out.event)) {
+                    out.event.clear();
                     error = "reserved event name";
                     return false;
                 }
-                out.event.assign(name);
-                first = 1;
+                firstArg = 1;
             }
-            out.args.reserve(parts.size() - std::min(first, parts.size()));
-            for (size_t k = first; k < parts.size(); ++k) out.args.emplace_back(parts[k]);
+            if (parts.size() > firstArg) out.args.reserve(parts.size() - firstArg);
+            for (size_t k = firstArg; k < parts.size(); ++k) {
+                std::string_view part = parts[k];
+                // The last argument is usually the payload and most of the packet: trim the
+                // packet's own buffer down to it instead of copying. Only when it is at least half
+                // the buffer, so a small argument never pins a large buffer.
+                bool last = k + 1 == parts.size();
+                if (last && owner && part.data() >= owner->data() &&
+                    part.data() + part.size() <= owner->data() + owner->size() && part.size() * 2 >= owner->size()) {
+                    size_t offset = static_cast<size_t>(part.data() - owner->data());
+                    owner->resize(offset + part.size());
+                    owner->erase(0, offset);
+                    out.args.push_back(std::move(*owner));
+                    owner->clear();
+                } else {
+                    out.args.emplace_back(part);
+                }
+            }
             return true;
         }
     }
     error = "unknown packet type";
     return false;
+}
+
+}  // namespace
+
+bool DecodeSocketPacket(std::string_view text, SocketPacket& out, std::string& error) {
+    return DecodeSocketPacketFrom(text, nullptr, out, error);
+}
+
+bool DecodeOwnedSocketPacket(std::string&& text, SocketPacket& out, std::string& error) {
+    return DecodeSocketPacketFrom(text, &text, out, error);
 }
 
 std::string EncodeSocketPacket(const SocketPacket& packet) {
@@ -631,6 +864,20 @@ PacketAssembler::Step PacketAssembler::AddText(std::string_view text, std::strin
     }
     attachments_.clear();
     if (!DecodeSocketPacket(text, packet_, error)) return Step::Error;
+    if (packet_.attachments > 0) {
+        pending_ = true;
+        return Step::NeedMore;
+    }
+    return Step::Complete;
+}
+
+PacketAssembler::Step PacketAssembler::AddOwnedText(std::string&& text, std::string& error) {
+    if (pending_) {
+        error = "text packet while attachments were expected";
+        return Step::Error;
+    }
+    attachments_.clear();
+    if (!DecodeOwnedSocketPacket(std::move(text), packet_, error)) return Step::Error;
     if (packet_.attachments > 0) {
         pending_ = true;
         return Step::NeedMore;

@@ -12,9 +12,15 @@
 // kParseErrorReason ("parse error") after logging it through ReportMalformed(). Nothing is
 // repaired or skipped. Limits: a Socket.IO packet announces at most kMaxAttachments binary
 // attachments; length prefixes are checked against the bytes actually present before anything is
-// allocated; text must be valid UTF-8 and JSON must be complete and valid.
+// allocated; text must be valid UTF-8 and JSON must be complete and valid (RFC 8259 grammar,
+// at most 1024 levels deep, escapes well formed and surrogates paired).
+//
+// Cost: an event is checked in one pass that also records where its arguments start and end
+// (no DOM is built), and the owned variants move the frame's buffer from the socket into the
+// event's payload argument, so a large event is copied once, out of the socket's read buffer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -28,6 +34,10 @@ enum class EioVersion { V3 = 3, V4 = 4 };
 
 inline constexpr std::string_view kParseErrorReason = "parse error";
 inline constexpr uint32_t kMaxAttachments = 10;
+/// Spare capacity the network leaves after each received message. It travels with the buffer into
+/// an event's last argument, so a handler that parses that std::string with simdjson parses it
+/// where it is instead of first copying it into a padded buffer.
+inline constexpr size_t kJsonPadding = 64;
 
 /// Logs why a connection is about to be closed for a malformed packet (the one place that does).
 void ReportMalformed(std::string_view layer, std::string_view what);
@@ -46,6 +56,9 @@ struct EnginePacket {
 /// One WebSocket frame (or one polling packet) into a packet. `binaryFrame` tells a binary frame.
 bool DecodeEnginePacket(std::string_view frame, bool binaryFrame, EioVersion version, EnginePacket& out,
                         std::string& error);
+/// The same, taking the frame's buffer over: `out.data` is that buffer without its type byte.
+bool DecodeOwnedEnginePacket(std::string&& frame, bool binaryFrame, EioVersion version, EnginePacket& out,
+                             std::string& error);
 
 /// A packet as one WebSocket frame: text for text packets; binary for binary messages (protocol 3
 /// puts the type byte 0x04 in front, protocol 4 sends the bytes as they are).
@@ -90,6 +103,10 @@ struct SocketPacket {
 };
 
 bool DecodeSocketPacket(std::string_view text, SocketPacket& out, std::string& error);
+/// The same, taking the packet's buffer over: when the last argument is at least half the packet
+/// (an event's payload), it becomes that buffer, trimmed in place, instead of a copy. The buffer's
+/// spare capacity stays with it (see kJsonPadding).
+bool DecodeOwnedSocketPacket(std::string&& text, SocketPacket& out, std::string& error);
 
 /// Encodes any packet; for events and acks `data` is ignored and the array is built from `event`
 /// and `args` (raw JSON texts, spliced as they are).
@@ -104,6 +121,8 @@ class PacketAssembler {
     enum class Step { Complete, NeedMore, Error };
 
     Step AddText(std::string_view text, std::string& error);
+    /// AddText for a buffer the caller gives up (see DecodeOwnedSocketPacket).
+    Step AddOwnedText(std::string&& text, std::string& error);
     Step AddBinary(std::string bytes, std::string& error);
     void Reset();
 

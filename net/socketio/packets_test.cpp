@@ -308,6 +308,89 @@ TEST(PacketAssemblerTest, JoinsAttachmentsAndRefusesStrayOrInterleavedMessages) 
     EXPECT_EQ(interleaved.AddText(R"(2["plain"])", error), PacketAssembler::Step::Error);
 }
 
+TEST(CodecHelpersTest, IsValidJsonFollowsTheJsonGrammar) {
+    struct Case {
+        std::string text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"0", true},
+        {"-0.5e+10", true},
+        {"1E-2", true},
+        {" [1 , {\"a\" : [true,false,null]} ]\n", true},
+        {R"("\u00e9\ud83d\ude00\"\\\/\b\f\n\r\t")", true},
+        {"{}", true},
+        {"[]", true},
+        {std::string(1024, '[') + std::string(1024, ']'), true},
+        {"", false},
+        {" ", false},
+        {"01", false},  // leading zero
+        {"1.", false},  // fraction without digits
+        {"1e", false},  // exponent without digits
+        {"-", false},
+        {"+1", false},
+        {".5", false},
+        {"[1,]", false},  // trailing comma
+        {"{\"a\":1,}", false},
+        {"{\"a\" 1}", false},  // missing colon
+        {"{1:2}", false},      // key not a string
+        {"[1 2]", false},      // missing comma
+        {"[1}", false},        // mismatched close
+        {"[1]]", false},       // trailing close
+        {"1 2", false},        // two values
+        {"nul", false},
+        {"truex", false},
+        {"\"abc", false},        // unterminated string
+        {"\"a\\x\"", false},     // unknown escape
+        {"\"\\u12g4\"", false},  // bad hex
+        {"\"\\ud83d\"", false},  // lone high surrogate
+        {"\"\\ude00\"", false},  // lone low surrogate
+        {"\"\\ud83d\\u0041\"", false},
+        {std::string("\"a\x01\""), false},                         // raw control character
+        {"\"\xC3\"", false},                                       // invalid UTF-8
+        {std::string(1025, '[') + std::string(1025, ']'), false},  // deeper than the limit
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsValidJson(c.text), c.valid) << "\"" << c.text.substr(0, 40) << "\"";
+}
+
+TEST(SocketPacketTest, OwnedDecodeMovesTheFrameIntoTheLastArgumentWithItsPadding) {
+    const std::string payload =
+        R"({"e":"look","args":{"seats":[1,2,3],"room":"88231","pad":")" + std::string(600, 'x') + "\"}}";
+    std::string frame = R"(42["notify",1,)" + payload + "]";
+    frame.reserve(frame.size() + kJsonPadding);
+    const char* buffer = frame.data();
+
+    EnginePacket engine;
+    std::string error;
+    ASSERT_TRUE(DecodeOwnedEnginePacket(std::move(frame), false, EioVersion::V4, engine, error)) << error;
+    EXPECT_EQ(engine.type, T::Message);
+    SocketPacket packet;
+    ASSERT_TRUE(DecodeOwnedSocketPacket(std::move(engine.data), packet, error)) << error;
+    EXPECT_EQ(packet.event, "notify");
+    ASSERT_EQ(packet.args, (std::vector<std::string>{"1", payload}));
+    EXPECT_EQ(packet.args[1].data(), buffer) << "the payload was copied instead of moved";
+    EXPECT_GE(packet.args[1].capacity() - packet.args[1].size(), kJsonPadding);
+
+    // A small last argument is copied: it must not hold on to a large buffer.
+    std::string small = R"(2["notify",)" + payload + ",7]";
+    ASSERT_TRUE(DecodeOwnedSocketPacket(std::move(small), packet, error)) << error;
+    ASSERT_EQ(packet.args, (std::vector<std::string>{payload, "7"}));
+    EXPECT_LT(packet.args[1].capacity(), 64u);
+
+    // Malformed input is refused by the owned variants exactly as by the others.
+    const char* bad[] = {R"(2["notify",{"e":1,}])", R"(2["connect",{}])", "2[\"notify\",\"\xC3\"]", ""};
+    for (const char* text : bad) {
+        EXPECT_FALSE(DecodeOwnedSocketPacket(std::string(text), packet, error)) << text;
+    }
+    EXPECT_FALSE(DecodeOwnedEnginePacket(std::string("9x"), false, EioVersion::V4, engine, error));
+    ASSERT_TRUE(DecodeOwnedEnginePacket(std::string("\x04"
+                                                    "ab",
+                                                    3),
+                                        true, EioVersion::V3, engine, error));
+    EXPECT_EQ(engine.data, "ab");
+    EXPECT_TRUE(engine.binary);
+}
+
 TEST(CodecHelpersTest, Base64RoundTripsAndRefusesForeignCharacters) {
     const std::string samples[] = {"", "f", "fo", "foo", "foob", std::string("\x00\xFF\x10", 3)};
     for (const auto& s : samples) {

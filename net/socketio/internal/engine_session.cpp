@@ -174,7 +174,7 @@ void EngineSession::OnPostDone(HttpResult result) {
 void EngineSession::OnSocketMessage(std::string data, bool binary) {
     EnginePacket packet;
     std::string error;
-    if (!DecodeEnginePacket(data, binary, options_.version, packet, error)) return Malformed(error);
+    if (!DecodeOwnedEnginePacket(std::move(data), binary, options_.version, packet, error)) return Malformed(error);
     HandlePacket(std::move(packet));
 }
 

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "net/socketio/internal/network.h"
+#include "net/socketio/packets.h"
 
 namespace net::socketio::internal {
 
@@ -179,7 +180,12 @@ class WsConnection : public std::enable_shared_from_this<WsConnection> {
         auto self = shared_from_this();
         ws_.async_read(buffer_, [self](beast::error_code ec, std::size_t) {
             if (ec) return self->Finish(ec == websocket::error::closed ? "closed by the server" : Describe(ec));
-            std::string data = beast::buffers_to_string(self->buffer_.data());
+            // The one copy of a message: into a string with room for kJsonPadding, which then
+            // travels up to the event's argument without being copied again.
+            auto bytes = self->buffer_.data();
+            std::string data;
+            data.reserve(bytes.size() + kJsonPadding);
+            data.append(static_cast<const char*>(bytes.data()), bytes.size());
             self->buffer_.consume(self->buffer_.size());
             bool binary = self->ws_.got_binary();
             if (self->listener_) self->listener_->OnWebSocketMessage(std::move(data), binary);
@@ -391,7 +397,9 @@ class TlsNetwork final : public Network {
         connection->Run(std::move(state));
     }
 
-    asio::io_context io_;  // first: destroyed last, after everything that uses it
+    // First: destroyed last, after everything that uses it. One thread runs it (the frame loop),
+    // which spares the scheduler its cross-thread wake-ups.
+    asio::io_context io_{1};
     ssl::context ctx_;
     TlsSettings settings_;
     std::string caError_;
