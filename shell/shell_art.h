@@ -1,0 +1,15 @@
+// The shell's own pictures, drawn by code when the shell is installed and registered by path
+// for the layouts: "Shell/bg" (the screens' backdrop), "Shell/panel" (the login window),
+// "Shell/panelTall" (the registration window), "Shell/popup" (the message window), "Shell/field"
+// (an input field), "Shell/fieldSmall", "Shell/btnGold", "Shell/btnBlue", "Shell/btnRed",
+// "Shell/btnSmall", "Shell/spinner" (a ring with a bright head), "Shell/logo" (the card emblem)
+// and "Shell/avatarFrame".
+//
+//   game::RegisterShellArt();   // idempotent
+#pragma once
+
+namespace game {
+
+void RegisterShellArt();
+
+}  // namespace game

@@ -1,0 +1,82 @@
+// UIManager: the screen switcher of the main scene. It owns the seven full-screen panels of
+// `UiType`, keeps exactly one of them visible, turns the screen for it, and follows the socket:
+// the cover until the connection reports connect, then the login screen (which signs in again by
+// itself when the player was signed in), and the cover again on a disconnect.
+//
+//   UIManager::Instance->ShowUi(UiType::UiLobby);       // hides the old panel first
+//   UIManager::Instance->ShowCover(true);               // over the visible panel
+//   engine::Node* table = UIManager::Instance->GetUi(4); // UiGame; null outside 0..6
+//
+// The panels are the roots of "MainGame" named as `UiType` names them. The switcher subscribes
+// to "connect" and "disconnect" once per connection and routes them to the current Instance, so a
+// main scene created anew (the way back from the slot scene) is served by its own switcher. When
+// the connection is already open as the switcher starts (the socket outlives the main scene),
+// the switcher handles that as the connect it did not hear.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "engine/scene/behaviour.h"
+
+namespace game {
+
+class SocketConnection;
+
+enum class UiType : int32_t {
+    UiCover = 0,
+    UiLogin = 1,
+    UiRegister = 2,
+    UiLobby = 3,
+    UiGame = 4,
+    UiTigerAndDragon = 5,
+    UiBuGyi = 6,
+};
+inline constexpr int kUiTypeCount = 7;
+
+/// "UiCover", "UiLogin", ...; "" for a value outside 0..6.
+const char* UiTypeName(int value);
+
+class UIManager : public engine::Behaviour {
+  public:
+    static inline UIManager* Instance = nullptr;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    /// Hides the visible panel, shows the panel of `uiType`, remembers it and sets the
+    /// orientation (landscape for UiTigerAndDragon, portrait otherwise).
+    void ShowUi(UiType uiType);
+    /// Shows or hides the cover without changing the visible panel.
+    void ShowCover(bool show);
+    /// The panel of a UiType value; null outside 0..6.
+    engine::Node* GetUi(int value) const;
+    engine::Node* GetUi(UiType type) const { return GetUi(int(type)); }
+    /// The UiType of the visible panel (none before Start).
+    std::optional<UiType> CurrentType() const;
+
+    void OnConnect();
+    void OnDisconnect();
+
+    engine::Node* uiCanvasCover = nullptr;
+    engine::Node* uiLogin = nullptr;
+    engine::Node* uiRegister = nullptr;
+    engine::Node* uiLobby = nullptr;
+    engine::Node* uiGame = nullptr;
+    engine::Node* uiTigerAndDragon = nullptr;
+    engine::Node* uiBuGyi = nullptr;
+    SocketConnection* socketManager = nullptr;
+    engine::Node* curUi = nullptr;
+    bool isDisconnected = false;
+
+    /// Subscribes the switcher's connect and disconnect handlers to `socket` unless already done.
+    static void EnsureSubscribed(SocketConnection* socket);
+    /// Forgets which connection was subscribed (tests make a new fake connection per case).
+    static void ForgetSubscription();
+
+  private:
+    void SetPortrait(bool portrait);
+};
+
+}  // namespace game
