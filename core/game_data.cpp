@@ -46,9 +46,7 @@ std::optional<std::string> GameData::PreviousSceneName;
 bool GameData::IsChangeRoom = false;
 bool GameData::IsLogOut = false;
 
-std::string GameData::RoomServiceUrl() {
-    return settings::kRoomUrl;
-}
+std::string GameData::roomServiceUrl = settings::kRoomUrl;
 
 void GameData::ResetToLaunchValues() {
     socketLocalUrl = kSocketLocalUrl;
@@ -56,6 +54,7 @@ void GameData::ResetToLaunchValues() {
     socketProductionUrl = settings::kSocketUrl;
     serverStagingUrl = settings::kApiUrl;
     serverProductionUrl = settings::kApiUrl;
+    roomServiceUrl = settings::kRoomUrl;
     IsLogin = false;
     IsFirstTimeLogin = true;
     PlayerUid.reset();

@@ -64,8 +64,10 @@ class GameData {
 
     /// The API base URL (the same text as serverProductionUrl).
     static const std::string& ServerUrl() { return serverProductionUrl; }
-    /// The room service base URL (the API's host, port 6000).
-    static std::string RoomServiceUrl();
+    /// The room service base URL (the API's host, port 6000); a build setting that development
+    /// runs override.
+    static std::string roomServiceUrl;
+    static std::string RoomServiceUrl() { return roomServiceUrl; }
 
     /// Puts every member back to its launch value.
     static void ResetToLaunchValues();

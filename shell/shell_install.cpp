@@ -42,9 +42,11 @@ void StartShellNetwork() {
     gNetworkStarted = true;
     const std::string socketUrl = Setting<std::string>("SocketUrl", "");
     const std::string apiUrl = Setting<std::string>("ApiUrl", "");
+    const std::string roomUrl = Setting<std::string>("RoomUrl", "");
     const std::string caFile = Setting<std::string>("CaFile", "");
     if (!socketUrl.empty()) GameData::socketProductionUrl = socketUrl;
     if (!apiUrl.empty()) GameData::serverProductionUrl = apiUrl;
+    if (!roomUrl.empty()) GameData::roomServiceUrl = roomUrl;
 
     if (!api::ApiClient::HttpClient()) {
         net::http::ClientOptions options;

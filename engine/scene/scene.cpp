@@ -51,7 +51,13 @@ Node* Scene::Find(std::string_view path) const {
 
 void Scene::SetLoaded(bool loaded) {
     loaded_ = loaded;
-    for (std::size_t i = 0; i < roots_.size(); ++i) roots_[i]->RefreshActive();
+    // A root's Awake may move a root to the persistent scene (DontDestroyOnLoad) or add one, so walk
+    // a snapshot and skip what left; a root added meanwhile was refreshed when it was added.
+    std::vector<Weak<Node>> roots;
+    roots.reserve(roots_.size());
+    for (auto& r : roots_) roots.push_back(r->Handle());
+    for (auto& w : roots)
+        if (Node* n = w.Get(); n && n->scene() == this) n->RefreshActive();
 }
 
 // --- AsyncOperation ---

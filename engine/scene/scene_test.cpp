@@ -59,6 +59,30 @@ TEST(SceneTest, AsyncLoadTakesTwoFramesAndReportsProgress) {
     EXPECT_EQ(f.Loaded(), (std::vector<std::string>{"Test", "MainGame", "DontDestroyOnLoad"}));
 }
 
+// A persistent object made in a scene moves itself out while the scene is being shown; the roots
+// after it must still be shown.
+struct MovesToPersistent : Behaviour {
+    void Awake() override { DontDestroyOnLoad(node()); }
+};
+
+TEST(SceneTest, ARootMovedToThePersistentSceneOnShowDoesNotHideTheNextRoot) {
+    TestWorld w;
+    w.scenes.Register("MainGame", [](Scene& s) {
+        s.CreateRoot("Socket")->AddComponent<MovesToPersistent>();
+        s.CreateRoot("UiCover");
+        s.CreateRoot("UiLogin");
+        return true;
+    });
+    w.scenes.LoadSceneAsync("MainGame", LoadMode::Additive);
+    w.Frames(2);
+    EXPECT_NE(w.scenes.FindByPath("DontDestroyOnLoad/Socket"), nullptr);
+    for (const char* path : {"MainGame/UiCover", "MainGame/UiLogin"}) {
+        Node* n = w.scenes.FindByPath(path);
+        ASSERT_NE(n, nullptr) << path;
+        EXPECT_TRUE(n->activeInHierarchy()) << path;
+    }
+}
+
 TEST(SceneTest, SingleLoadReplacesEverythingButThePersistentScene) {
     ScenesFixture f;
     ASSERT_TRUE(f.w.scenes.LoadSceneNow("MainGame", LoadMode::Single));
