@@ -134,6 +134,7 @@ void LoginPanel::AttemptLogin(const std::string& userName, const std::string& pa
     LoginRequest request;
     request.args.uid = userName;
     request.args.passwd = password;
+    attemptPassword_ = password;
     SocketManagerInstance::Send(request);
     if (isLoginSuccess) loginSuccess = std::move(isLoginSuccess);
 }
@@ -154,7 +155,7 @@ void LoginPanel::RpcRectCallback(std::string_view payload) {
     auto result = JsonParser::ParseObject<LoginResult>(payload);
     if (!result || !result->Ret) return;
     GameData::PlayerUid = result->Ret->Profile.Uid;
-    if (!GameData::PlayerPassword) GameData::PlayerPassword = fieldPassword ? fieldPassword->text() : std::string();
+    if (!GameData::PlayerPassword) GameData::PlayerPassword = attemptPassword_;
     OnLoginSuccessful(*result);
     if (loginSuccess) loginSuccess(true);
 }

@@ -69,6 +69,10 @@ class LoginPanel : public engine::Behaviour {
     void OnUserIdEndEdit(const std::string& text);
     void SetFormVisible(bool visible);
     bool duplicate_ = false;
+    /// The password of the last attempt. A successful sign-in keeps it when no password is known
+    /// yet, so a player signed in by registration (whose password was never typed into this
+    /// screen) can be signed in again after a reconnect.
+    std::string attemptPassword_;
 };
 
 }  // namespace game

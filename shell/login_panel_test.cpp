@@ -88,6 +88,13 @@ TEST_F(LoginTest, ASuccessfulReplyFillsTheLoginStateAndOpensTheLobby) {
     }
 }
 
+TEST_F(LoginTest, ASignInByRegistrationKeepsTheRegisteredPasswordForTheNextAutomaticSignIn) {
+    login().fieldPassword->SetText("");  // registration never fills the login form
+    login().AttemptLogin("newplayer", "secret99", nullptr);
+    w.socket->Raise("rpc_ret", Reply("1"));
+    EXPECT_EQ(GameData::PlayerPassword, "secret99");
+}
+
 TEST_F(LoginTest, AKnownPasswordIsKeptWhenTheReplyComes) {
     GameData::PlayerPassword = "earlier";
     login().fieldPassword->SetText("typed");
