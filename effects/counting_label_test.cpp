@@ -1,0 +1,101 @@
+#include "effects/counting_label.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/test_ui.h"
+
+namespace game {
+namespace {
+
+using engine::testing::UiWorld;
+
+TEST(FormatCoinsTest, GroupsDigitsByThousands) {
+    struct Case {
+        int64_t value;
+        const char* text;
+    } cases[] = {{0, "0"},
+                 {999, "999"},
+                 {1000, "1,000"},
+                 {20000, "20,000"},
+                 {1234567, "1,234,567"},
+                 {-1500, "-1,500"},
+                 {2147483647, "2,147,483,647"}};
+    for (const Case& c : cases) EXPECT_EQ(FormatCoins(c.value), c.text) << c.value;
+}
+
+// Each rule counts from the held value to the new one over its own time, with the tween system's
+// default ease (OutQuad: three quarters of the way at half time); the probes are the label's text
+// at given times after the new value was set.
+TEST(CountingLabelTest, EachRuleCountsOverItsOwnDuration) {
+    struct Probe {
+        double at;
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        CounterRule rule;
+        int64_t held;
+        int64_t next;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"seat 1 s", kSeatCounter, 0, 1000, {{0.5, "750"}, {1.0, "1,000"}, {2.0, "1,000"}}},
+        {"lobby coin 1.5 s", kLobbyCoinCounter, 10000, 13000, {{0.75, "12,250"}, {1.5, "13,000"}}},
+        {"lobby coin counts down", kLobbyCoinCounter, 20000, 5000, {{0.5, "11,667"}, {1.5, "5,000"}}},
+        {"jackpot 3 s",
+         kJackpotCounter,
+         1000000,
+         1300000,
+         {{1.5, "1,225,000"}, {2.9, "1,299,667"}, {3.0, "1,300,000"}}},
+        {"jackpot from 0 at once", kJackpotCounter, 0, 1250000, {{0.0, "1,250,000"}}},
+    };
+    for (const Case& c : cases) {
+        UiWorld w;
+        auto* label = UiWorld::Box(w.root, "Label", {0, 0, 200, 40})->AddComponent<engine::Text>();
+        CountingLabel counter(c.rule);
+        counter.Attach(label);
+        counter.SetImmediate(c.held);
+        w.runtime.Advance(1.0 / 60);
+        counter.Set(c.next);
+        EXPECT_EQ(counter.value(), c.next) << c.name << ": the owner holds the new value at once";
+        double now = 0;
+        for (const Probe& p : c.probes) {
+            if (p.at > now) w.runtime.Advance(p.at - now);
+            now = p.at;
+            EXPECT_EQ(label->text(), p.text) << c.name << " at " << p.at;
+        }
+    }
+}
+
+TEST(CountingLabelTest, ANewValueWhileCountingRestartsFromTheHeldValue) {
+    UiWorld w;
+    auto* label = UiWorld::Box(w.root, "Label", {0, 0, 200, 40})->AddComponent<engine::Text>();
+    CountingLabel coins(kLobbyCoinCounter);
+    coins.Attach(label);
+    coins.SetImmediate(1000);
+    w.runtime.Advance(1.0 / 60);
+    coins.Set(4000);
+    w.runtime.Advance(0.75);
+    EXPECT_EQ(label->text(), "3,250");
+    coins.Set(7000);  // from 4,000 (held), not from the 3,250 shown
+    w.runtime.Advance(0.75);
+    EXPECT_EQ(label->text(), "6,250");
+    w.runtime.Advance(0.75);
+    EXPECT_EQ(label->text(), "7,000");
+    EXPECT_FALSE(coins.IsCounting());
+}
+
+TEST(CountingLabelTest, ADestroyedLabelEndsTheCountSilently) {
+    UiWorld w;
+    engine::Node* n = UiWorld::Box(w.root, "Label", {0, 0, 200, 40});
+    CountingLabel coins(kSeatCounter);
+    coins.Attach(n->AddComponent<engine::Text>());
+    coins.Set(500);
+    engine::Destroy(n);
+    w.runtime.Advance(1.5);
+    coins.Set(900);  // no label any more: only the value is kept
+    EXPECT_EQ(coins.value(), 900);
+    EXPECT_EQ(w.runtime.Tweens().ActiveCount(), 0);
+}
+
+}  // namespace
+}  // namespace game
