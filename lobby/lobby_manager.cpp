@@ -1,0 +1,604 @@
+#include "lobby/lobby_manager.h"
+
+#include <charconv>
+#include <filesystem>
+
+#include "core/game_data.h"
+#include "core/json_parser.h"
+#include "core/notify_router.h"
+#include "core/push_records.h"
+#include "core/socket_manager.h"
+#include "engine/platform/keyboard.h"
+#include "engine/platform/log.h"
+#include "engine/platform/preferences.h"
+#include "engine/scene/layout.h"
+#include "engine/scene/resources.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
+#include "lobby/friends_panel.h"
+#include "lobby/lobby_shell.h"
+#include "lobby/mail_panel.h"
+#include "lobby/music_manager.h"
+#include "lobby/panel_support.h"
+#include "lobby/private_room_panel.h"
+#include "lobby/scroll_info.h"
+#include "text/converter.h"
+
+namespace game {
+
+namespace {
+
+constexpr engine::Color kTierDim{128, 128, 128, 255};  // (0.5, 0.5, 0.5, 1)
+constexpr engine::Color kTierLit{255, 255, 255, 255};
+
+const char* const kPushEvents[] = {events::kAddedCoins,  events::kWinJackpot,  events::kJackpot,
+                                   events::kJackpotCoin, events::kRefreshCoin, events::kNotify};
+
+std::string_view Payload(const SocketArgs& args) {
+    return args.empty() ? std::string_view() : std::string_view(args[0]);
+}
+
+int32_t ToInt(std::string_view text) {
+    int32_t v = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() ? v : 0;
+}
+
+// Layout labels are written in Unicode so that the files stay readable; Zawgyi-font labels are
+// converted once, when the screen is built.
+void ConvertZawgyiLabels(engine::Node& root) {
+    for (engine::Text* t : root.GetComponentsInChildren<engine::Text>(true))
+        if (t->font == "zawgyi" && !t->text().empty()) t->SetText(text::Converter::Uni2ZG(t->text()));
+}
+
+rpc::Identity Me() {
+    return rpc::Identity::FromGameData();
+}
+
+SocketConnection* gRpcRetSocket = nullptr;  // the connection "rpc_ret" is subscribed on (once)
+
+}  // namespace
+
+// The lobby's side of the panels' seam: the popup through the shell, the rest through the hub.
+class LobbyManager::Host final : public PanelHost {
+  public:
+    explicit Host(LobbyManager& lobby) : lobby_(lobby) {}
+    void ShowPopUpWithOk(const std::string& msg, std::function<void()> onOk) override {
+        GetLobbyShell().ShowPopUpWithOk(msg, std::move(onOk));
+    }
+    void ShowLoading(const std::string& msg) override { GetLobbyShell().ShowLoading(msg); }
+    void HideLoading() override { GetLobbyShell().ClosePopUp(); }
+    void ClosePopUp() override { GetLobbyShell().ClosePopUp(); }
+    void SetFriendNoti(bool show) override { lobby_.SetFriendNoti(show); }
+    void SetMailNoti(bool show) override { lobby_.SetMailNoti(show); }
+    void OnClickRefreshCoin() override { lobby_.OnClickRefreshCoin(); }
+    void ShowHeaderAvatar(int32_t id) override {
+        if (lobby_.imgProfile) lobby_.imgProfile->SetSpritePath("ProfilePic/" + std::to_string(id));
+    }
+    int32_t SameSuitPrice() override { return lobby_.SameSuitPrice(); }
+    int32_t DiffSuitPrice() override { return lobby_.DiffSuitPrice(); }
+    void EnterPrivateRoom(const std::string& roomType, int32_t roomId) override {
+        lobby_.EnterPrivateRoom(roomType, roomId);
+    }
+    PanelScreen CurrentScreen() override {
+        return lobby_.node()->activeInHierarchy() ? PanelScreen::Lobby : PanelScreen::Other;
+    }
+
+  private:
+    LobbyManager& lobby_;
+};
+
+LobbyManager::LobbyManager() = default;
+LobbyManager::~LobbyManager() {
+    if (Instance == this) Instance = nullptr;
+}
+
+// ---- lifecycle ----------------------------------------------------------------------------------
+
+void LobbyManager::Awake() {
+    if (!Instance) Instance = this;
+    ConvertZawgyiLabels(*node());
+    BindScene();
+    LoadPanels();
+    host_ = std::make_unique<Host>(*this);
+    SetPanelHost(host_.get());
+}
+
+void LobbyManager::BindScene() {
+    imgProfile = Bind<engine::Image>("Header/OnClickEditProfile/imgProfile");
+    tmpPlayerName = Bind<engine::Text>("Header/tmpPlayerName");
+    tmpPlayerUid = Bind<engine::Text>("Header/tmpPlayerUid");
+    tmpPlayerCoin = Bind<engine::Text>("Header/CoinBar/tmpPlayerCoin");
+    tmpJackPotCoin = Bind<engine::Text>("Jackpot/tmpJackPotCoin");
+    tmpSameSuitPrice = Bind<engine::Text>("Jackpot/SameSuit/tmpSameSuitPrice");
+    tmpDiffSuitPrice = Bind<engine::Text>("Jackpot/DiffSuit/tmpDiffSuitPrice");
+    scrollInfo = Bind<ScrollInfo>("scrollInfo");
+    btnShan = Bind<engine::Button>("Games/btnShan");
+    btnBugyi = Bind<engine::Button>("Games/btnBugyi");
+    btnTigerDragon = Bind<engine::Button>("Games/btnTigerDragon");
+    btnSlot3x3 = Bind<engine::Button>("Games/btnSlot3x3");
+    shanLevels = BindNode("Levels/ShanLevels");
+    buGyiLevels = BindNode("Levels/BuGyiLevels");
+    btnFriend = BindNode("BottomBar/OnClickFriend");
+    btnMail = BindNode("BottomBar/OnClickMail");
+    coinLabel_.Attach(tmpPlayerCoin);
+    jackpotLabel_.Attach(tmpJackPotCoin);
+    sameSuitLabel_.Attach(tmpSameSuitPrice);
+    diffSuitLabel_.Attach(tmpDiffSuitPrice);
+
+    roomLevelButtons.clear();
+    for (int i = 0; i <= kTierCount; ++i) {
+        engine::Button* b = Bind<engine::Button>("Levels/ShanLevels/roomLevelButtons_" + std::to_string(i));
+        roomLevelButtons.push_back(b);
+        if (b) b->onClick.AddListener([this, lvl = i + 1] { OnClickEnterGame(lvl); });
+    }
+    buGyiLevelButtons.clear();
+    for (int lvl = 1; lvl <= kTierCount; ++lvl) {
+        engine::Button* b = Bind<engine::Button>("Levels/BuGyiLevels/OnClickBuGyiGame_" + std::to_string(lvl));
+        buGyiLevelButtons.push_back(b);
+        if (b) b->onClick.AddListener([this, lvl] { OnClickBuGyiGame(lvl); });
+    }
+    auto wire = [this](const char* path, std::function<void()> action) {
+        if (auto* b = Bind<engine::Button>(path)) b->onClick.AddListener(std::move(action));
+    };
+    if (btnShan)
+        btnShan->onClick.AddListener([this] {
+            if (shanLevels) shanLevels->SetActive(true);
+            if (buGyiLevels) buGyiLevels->SetActive(false);
+        });
+    if (btnBugyi)
+        btnBugyi->onClick.AddListener([this] {
+            if (shanLevels) shanLevels->SetActive(false);
+            if (buGyiLevels) buGyiLevels->SetActive(true);
+        });
+    if (btnTigerDragon) btnTigerDragon->onClick.AddListener([this] { OnClickEnterTigerAndDragonGame(); });
+    if (btnSlot3x3) btnSlot3x3->onClick.AddListener([this] { OnClickSlot(); });
+    wire("Header/CoinBar/OnClickRefreshCoin", [this] { OnClickRefreshCoin(); });
+    wire("Header/OnClickEditProfile", [this] { OnClickEditProfile(); });
+    wire("Jackpot/OnClickJackpot", [this] { OnClickJackpot(); });
+    wire("BottomBar/OnClickSetting", [this] { OnClickSetting(); });
+    wire("BottomBar/OnClickMail", [this] { OnClickMail(); });
+    wire("BottomBar/OnClickFriend", [this] { OnClickFriend(); });
+    wire("BottomBar/OnClickDeposit", [this] { OnClickDeposit(); });
+    wire("BottomBar/OnClickWithdraw", [this] { OnClickWithdraw(); });
+}
+
+void LobbyManager::LoadPanels() {
+    engine::Node* panels = BindNode("Panels");
+    if (!panels) return;
+    for (const char* file : kPanelFiles) {
+        const std::filesystem::path path =
+            std::filesystem::path(engine::LayoutDirectory()) / (std::string(file) + ".json");
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) {
+            engine::log::Warning(std::string("Lobby panel layout ") + file + ".json not found; the panel is left out.");
+            continue;
+        }
+        engine::InstantiateLayout(file, panels);
+    }
+    panelSetting = FindDescendant(panels, "panelSetting");
+    panelMail = FindDescendant(panels, "panelMail");
+    panelFriend = FindDescendant(panels, "panelFriend");
+    panelDeposit = FindDescendant(panels, "panelDeposit");
+    panelWithdraw = FindDescendant(panels, "panelWithdraw");
+    panelPlayJackpot = FindDescendant(panels, "panelPlayJackpot");
+    panelEditProfile = FindDescendant(panels, "panelEditProfile");
+    panelPrivateRoom = FindDescendant(panels, "panelPrivateRoom");
+    // Wake the two panels the lobby asks for data on each show, so their Instance exists.
+    for (engine::Node* p : {panelMail, panelFriend}) {
+        if (!p || p->activeSelf()) continue;
+        p->SetActive(true);
+        p->SetActive(false);
+    }
+}
+
+void LobbyManager::OnEnable() {
+    socketManager = SocketManagerInstance::SocketManager;
+    if (MailPanelController::Instance) MailPanelController::Instance->GetMailList();
+    if (FriendPanelController::Instance) FriendPanelController::Instance->GetFriendRequestList();
+    Subscribe();
+    FillHeader();
+    GetJackPot();
+    SocketManagerInstance::Send(rpc::RefreshCoin(Me()), "Refresh Coin : ");
+    if (scrollInfo && GameData::NotiHall) scrollInfo->ShowText(*GameData::NotiHall);
+    if (GameData::IsFirstTimeLogin) {
+        GameData::IsFirstTimeLogin = false;
+        GetLobbyShell().ShowPopUpWithOk(GameData::NotiPopup.value_or(""));
+    }
+    if (GameData::IsChangeRoom) {
+        GameData::IsChangeRoom = false;
+        if (GetCurrentLevelByCoin(GameData::PlayerCoin) == GameData::CurPlayerLevel)
+            OnChangeRoomDelay(kChangeRoomDelaySeconds);
+    }
+    if (engine::Preferences* p = LobbyPreferences()) {
+        if (!p->HasKey(prefs::kMusic) || p->GetInt(prefs::kMusic) == 1) {
+            p->SetInt(prefs::kMusic, 1);
+            MusicManager::PlayWhenReady();
+            engine::log::Info("Play Audio in Lobby");
+        }
+        if (!p->HasKey(prefs::kSoundEffect) || p->GetInt(prefs::kSoundEffect) == 1) p->SetInt(prefs::kSoundEffect, 1);
+    }
+}
+
+void LobbyManager::Start() {
+    engine::log::Info("Lobby is Start.");
+    mainSceneController = GetLobbyShell().FindSceneController(*node());
+    if (!mainSceneController) engine::log::Error("MainSceneControllerObject not found!");
+    if (btnSlot3x3) btnSlot3x3->interactable = true;
+}
+
+void LobbyManager::OnDisable() {
+    Unsubscribe();
+}
+
+void LobbyManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+    SetPanelHost(nullptr);
+}
+
+void LobbyManager::Update() {
+    auto* const* keyboard = engine::Resources::Find<engine::Keyboard*>("Runtime/Keyboard");
+    if (!keyboard || !*keyboard) return;
+    if ((*keyboard)->WasPressed("A")) PreLeaveRoom();
+    if ((*keyboard)->WasPressed("Escape"))
+        GetLobbyShell().ShowPopUpYesNo("Do you want to exit?", [](bool yes) {
+            if (yes)
+                GetLobbyShell().Quit();
+            else
+                GetLobbyShell().ClosePopUp();
+        });
+}
+
+// ---- subscriptions ------------------------------------------------------------------------------
+
+void LobbyManager::Subscribe() {
+    SocketConnection* s = socketManager;
+    if (!s || subscribed_) return;
+    subscribed_ = true;
+    s->On(events::kAddedCoins, [](const SocketArgs& a) {
+        if (Instance) Instance->OnAddedCoins(Payload(a));
+    });
+    s->On(events::kWinJackpot, [](const SocketArgs& a) {
+        if (Instance) Instance->OnWinJackpot(Payload(a));
+    });
+    s->On(events::kJackpot, [](const SocketArgs& a) {
+        if (Instance) Instance->OnJackpot(Payload(a));
+    });
+    s->On(events::kJackpotCoin, [](const SocketArgs& a) {
+        if (Instance) Instance->OnJackpotCoin(Payload(a));
+    });
+    s->On(events::kRefreshCoin, [](const SocketArgs& a) {
+        if (Instance) Instance->OnRefreshCoin(Payload(a));
+    });
+    s->On(events::kNotify, [](const SocketArgs& a) {
+        if (Instance) Instance->OnNotify(Payload(a));
+    });
+    if (gRpcRetSocket != s) {  // once per connection: it outlives the screen
+        gRpcRetSocket = s;
+        s->On(events::kRpcRet, [](const SocketArgs& a) { OnRpcRet(Payload(a)); });
+    }
+}
+
+void LobbyManager::Unsubscribe() {
+    if (!subscribed_) return;
+    subscribed_ = false;
+    if (SocketConnection* s = socketManager)
+        for (const char* e : kPushEvents) s->Off(e);
+}
+
+// ---- header and properties ----------------------------------------------------------------------
+
+void LobbyManager::FillHeader() {
+    const auto& login = GameData::LoginResult;
+    const bool hasRet = login && login->Ret;
+    SetPlayerCoin(hasRet ? ToInt(login->Ret->Profile.Coins) : GameData::PlayerCoin);
+    if (imgProfile) imgProfile->SetSpritePath("ProfilePic/" + std::to_string(GameData::AvatarId));
+    if (tmpPlayerName) tmpPlayerName->SetText(hasRet ? text::Converter::Uni2ZG(login->Ret->Profile.Name) : "");
+    if (tmpPlayerUid) tmpPlayerUid->SetText(hasRet && login->Ret->Token ? login->Ret->Token->Uid : "");
+}
+
+void LobbyManager::SetPlayerCoin(int32_t v) {
+    coinLabel_.Set(v);
+    playerCoin = v;
+    GameData::PlayerCoin = v < 0 ? 0 : v;
+    UpdateLevelButtons(v);
+}
+
+void LobbyManager::SetJackpotCoin(int32_t v) {
+    jackpotLabel_.Set(v);
+    jackpotCoin = v;
+}
+
+void LobbyManager::SetSameSuitPrice(int32_t v) {
+    sameSuitLabel_.Set(v);
+    sameSuitPrice = v;
+}
+
+void LobbyManager::SetDiffSuitPrice(int32_t v) {
+    diffSuitLabel_.Set(v);
+    diffSuitPrice = v;
+}
+
+void LobbyManager::UpdateLevelButtons(int32_t pCoin) {
+    const int lit = LevelButtonIndex(pCoin);
+    for (std::size_t i = 0; i < roomLevelButtons.size(); ++i) {
+        engine::Button* b = roomLevelButtons[i];
+        if (!b) continue;
+        auto* img = b->node()->GetComponent<engine::Image>();
+        if (!img) continue;
+        const bool white = int(i) == lit || i == std::size_t(kTierCount);
+        img->SetColor(white ? kTierLit : kTierDim);
+    }
+}
+
+// ---- entering tables ----------------------------------------------------------------------------
+
+bool LobbyManager::IsCanEnter(int lvl) {
+    playerCoin = GameData::PlayerCoin;
+    EntryCheck check = CheckEntry(lvl, GameData::PlayerCoin);
+    switch (check.verdict) {
+        case EntryVerdict::Allowed:
+            return true;
+        case EntryVerdict::Refused:
+            GetLobbyShell().ShowPopUpWithOk(check.message);
+            return false;
+        case EntryVerdict::PrivateRooms:
+            if (PrivateRoomPanel::Instance)
+                PrivateRoomPanel::Instance->Open();
+            else
+                ShowPanel(panelPrivateRoom, "panelPrivateRoom");
+            return false;
+    }
+    return false;
+}
+
+void LobbyManager::EnterTier(int lvl, int32_t status, const std::string& roomType) {
+    if (status == 0) {
+        GetLobbyShell().ShowPopUpWithOk(kMaintenanceMessage);
+        return;
+    }
+    if (!IsCanEnter(lvl)) return;
+    GetLobbyShell().ShowLoading(kEnteringText);
+    StartEntryTimeout();
+    GameData::CurPlayerLevel = lvl >= 1 && lvl <= kTierCount ? lvl : 1;
+    SocketManagerInstance::Send(rpc::EnterGame(Me(), roomType), "Enter Game : ");
+}
+
+void LobbyManager::OnClickEnterGame(int lvl) {
+    engine::log::Info("Clicked enter game.");
+    EnterTier(lvl, shanStatus, ShanRoomType(lvl));
+}
+
+void LobbyManager::OnClickBuGyiGame(int lvl) {
+    engine::log::Info("Clicked enter game.");
+    EnterTier(lvl, bugyiStatus, BuGyiRoomType(lvl));
+}
+
+void LobbyManager::OnClickEnterTigerAndDragonGame() {
+    engine::log::Info("Clicked enter Tiger and Dragon game.");
+    if (tigerDragonStatus == 0) {
+        GetLobbyShell().ShowPopUpWithOk(kMaintenanceMessage);
+        return;
+    }
+    GetLobbyShell().ShowLoading(kEnteringText);
+    StartEntryTimeout();
+    GameData::CurPlayerLevel = 1;
+    SocketManagerInstance::Send(rpc::EnterGame(Me(), kTigerAndDragonRoom), "Enter Game : ");
+}
+
+void LobbyManager::EnterPrivateRoom(const std::string& roomType, int32_t roomId) {
+    GetLobbyShell().ShowLoading(kEnteringText);
+    StartEntryTimeout();
+    enterRoomId = roomId;
+    SocketManagerInstance::Send(rpc::EnterPrivateRoom(Me(), roomType, roomId), "Enter Private Room : ");
+}
+
+void LobbyManager::StartEntryTimeout() {
+    if (roomEnterCorotine) StopRoutine(roomEnterCorotine);
+    roomEnterCorotine = StartRoutine(EntryTimeout());
+}
+
+engine::Routine LobbyManager::EntryTimeout() {
+    co_await engine::Wait(kEntryTimeoutSeconds);
+    roomEnterCorotine = {};
+    LeaveRoom();
+    GetLobbyShell().ClosePopUp();
+}
+
+void LobbyManager::OnChangeRoomDelay(float delay) {
+    StartRoutine(ChangeRoom(delay));
+}
+
+engine::Routine LobbyManager::ChangeRoom(float delay) {
+    GetLobbyShell().ShowLoading(kChangingRoomText);
+    co_await engine::Wait(delay);
+    GetLobbyShell().ClosePopUp();
+    OnClickEnterGame(GameData::CurPlayerLevel);
+}
+
+void LobbyManager::PreLeaveRoom() {
+    SocketManagerInstance::Send(rpc::PreLeave(Me()), "Pre Leave Room : ");
+}
+void LobbyManager::LeaveRoom() {
+    SocketManagerInstance::Send(rpc::Leave(Me()), "Leave Room : ");
+}
+void LobbyManager::GetJackPot() {
+    SocketManagerInstance::Send(rpc::JackpotCoin(Me()), "Get Jackpot : ");
+}
+void LobbyManager::OnClickRefreshCoin() {
+    SocketManagerInstance::Send(rpc::RefreshCoin(Me()), "Refresh Coin : ");
+}
+
+// ---- panels and the slot ------------------------------------------------------------------------
+
+void LobbyManager::ShowPanel(engine::Node* panel, const char* name) {
+    if (!panel) {
+        engine::log::Warning(std::string("The lobby has no panel ") + name + " yet.");
+        return;
+    }
+    panel->SetActive(true);
+}
+
+void LobbyManager::OnClickSetting() {
+    ShowPanel(panelSetting, "panelSetting");
+}
+void LobbyManager::OnClickMail() {
+    ShowPanel(panelMail, "panelMail");
+}
+void LobbyManager::OnClickFriend() {
+    ShowPanel(panelFriend, "panelFriend");
+}
+void LobbyManager::OnClickDeposit() {
+    ShowPanel(panelDeposit, "panelDeposit");
+}
+void LobbyManager::OnClickWithdraw() {
+    ShowPanel(panelWithdraw, "panelWithdraw");
+}
+void LobbyManager::OnClickJackpot() {
+    ShowPanel(panelPlayJackpot, "panelPlayJackpot");
+}
+
+void LobbyManager::OnClickEditProfile() {
+    ShowPanel(panelEditProfile, "panelEditProfile");
+    if (panelEditProfile)
+        if (engine::Node* pick = FindDescendant(panelEditProfile, "PanelSelectAvatar")) pick->SetActive(true);
+}
+
+void LobbyManager::OnClickSlot() {
+    if (slotStatus == 0) {
+        GetLobbyShell().ShowPopUpWithOk(kMaintenanceMessage);
+        return;
+    }
+    if (btnSlot3x3) btnSlot3x3->interactable = false;
+    if (MusicManager::Instance) MusicManager::Instance->StopAudio();
+    if (!mainSceneController) {
+        engine::log::Error("MainSceneController not found or assigned!");
+        return;
+    }
+    GetLobbyShell().LoadSlotScene(*mainSceneController);
+}
+
+void LobbyManager::SetFriendNoti(bool show) {
+    if (btnFriend) SetShown(btnFriend->Find("ImgNoti"), show);
+    if (panelFriend) SetShown(panelFriend->Find("Buttons/BtnFriendRequest/ImgNoti"), show);
+}
+
+void LobbyManager::SetMailNoti(bool show) {
+    if (btnMail) SetShown(btnMail->Find("ImgNoti"), show);
+}
+
+void LobbyManager::OnClickPrivateRoomEnter(int32_t roomId) {
+    enterRoomId = roomId;
+    if (PrivateRoomPanel::Instance)
+        PrivateRoomPanel::Instance->OnClickPrivateRoomEnter(roomId);
+    else
+        engine::log::Warning("Private room " + std::to_string(roomId) +
+                             " tapped, but the private rooms are not loaded.");
+}
+
+void LobbyManager::OnSubmitChangePassword() {
+    if (ChangePasswordWindow::Instance)
+        ChangePasswordWindow::Instance->OnSubmitChangePassword();
+    else
+        engine::log::Warning("The password change window is not loaded.");
+}
+
+// ---- server events ------------------------------------------------------------------------------
+
+void LobbyManager::ShowTableFor(const std::string& roomType) {
+    std::optional<LobbyScreen> screen = TableScreenFor(roomType);
+    if (!screen) return;
+    engine::log::Info(std::string(*screen == LobbyScreen::TigerAndDragon ? "tiger and dragon room type is - "
+                                                                         : "shan room type is - ") +
+                      roomType);
+    GetLobbyShell().ShowUi(*screen);
+}
+
+void LobbyManager::OnNotify(std::string_view payload) {
+    static const NotifyRouter router = [] {
+        NotifyRouter r("Notify callback ");
+        r.Handle(notify::kTakeSeat, [](std::string_view p, const NotifyData&) {
+            engine::log::Error("gamer is take seat");
+            auto seat = JsonParser::ParseObject<CommonResult>(p);
+            if (!seat || !Instance) return;
+            LobbyManager& self = *Instance;
+            GameData::MySeatId = int32_t(seat->Args.Seat);
+            if (self.roomEnterCorotine) self.StopRoutine(self.roomEnterCorotine);
+            self.roomEnterCorotine = {};
+            self.ShowTableFor(seat->Args.Room_type);
+            engine::log::Info("Take a seat. My Seat number is : " + std::to_string(seat->Args.Seat));
+        });
+        r.Handle(notify::kLook, [](std::string_view p, const NotifyData&) {
+            engine::log::Error("gamer is look");
+            auto look = JsonParser::ParseObject<RoomLook>(p);
+            if (!look || !Instance) return;
+            GameData::RoomLookData = *look;
+            GameData::RoomOptions = look->Args.Options;
+            engine::log::Error("Look : " + look->Args.CurrentGameState);
+            engine::log::Error("Look : " + look->Args.Type);
+            Instance->ShowTableFor(look->Args.Type);
+        });
+        r.Handle(notify::kReLogin, [](std::string_view p, const NotifyData&) {
+            engine::log::Info("Relogin.");
+            if (auto look = JsonParser::ParseObject<RoomLook>(p)) GameData::RoomLookData = *look;
+            GameData::IsReLogin = true;
+        });
+        r.Handle(notify::kBye, [](std::string_view, const NotifyData&) {
+            GetLobbyShell().ShowPopUpWithOk(kByeMessage, [] { GetLobbyShell().ShowUi(LobbyScreen::Login); });
+        });
+        r.Ignore(notify::kReady).Ignore(notify::kGameStart).Ignore(notify::kEnter).Ignore(notify::kPrompt);
+        return r;
+    }();
+    router.Dispatch(payload);
+}
+
+void LobbyManager::OnJackpotCoin(std::string_view payload) {
+    engine::log::Info("Get Jackpot value ..." + std::string(payload));
+    auto push = JsonParser::ParseObject<JackpotCoinPush>(payload);
+    if (!push) return;
+    GameData::CurJackPotCoin = push->jackpot;
+    SetJackpotCoin(push->jackpot);
+    SetSameSuitPrice(push->same_suit_price);
+    SetDiffSuitPrice(push->different_suit_price);
+    shanStatus = push->shan_status;
+    slotStatus = push->slot_status;
+    tigerDragonStatus = push->tiger_dragon_status;
+    bugyiStatus = push->bugyi_status;
+    engine::log::Info("shan = " + std::to_string(shanStatus) + " slot = " + std::to_string(slotStatus) +
+                      " tigerDragon = " + std::to_string(tigerDragonStatus));
+    if (btnShan) btnShan->interactable = shanStatus == 1;
+    if (btnSlot3x3) btnSlot3x3->interactable = slotStatus == 1;
+    if (btnTigerDragon) btnTigerDragon->interactable = tigerDragonStatus == 1;
+    if (btnBugyi) btnBugyi->interactable = bugyiStatus == 1;
+}
+
+void LobbyManager::OnJackpot(std::string_view payload) {
+    engine::log::Info("Jack pot is calling..." + std::string(payload));
+    if (auto push = JsonParser::ParseObject<JackpotPush>(payload)) SetJackpotCoin(push->jackpot);
+}
+
+void LobbyManager::OnWinJackpot(std::string_view payload) {
+    engine::log::Info("Win Jackpot: " + std::string(payload));
+    auto win = JsonParser::ParseObject<WinJackpotPush>(payload);
+    if (!win || !GameData::PlayerUid || win->uid != *GameData::PlayerUid) return;
+    SetPlayerCoin(PlayerCoin() + win->coins);
+    GetLobbyShell().ShowPopupAutoClose("Congratulations!\nYou Won the Jackpot\n" + std::to_string(win->coins),
+                                       kJackpotWinPopupSeconds);
+}
+
+void LobbyManager::OnRefreshCoin(std::string_view payload) {
+    if (auto push = JsonParser::ParseObject<CoinsPush>(payload)) SetPlayerCoin(push->coins);
+}
+
+void LobbyManager::OnAddedCoins(std::string_view payload) {
+    engine::log::Info("Add coins from server : " + std::string(payload));
+    if (auto push = JsonParser::ParseObject<CoinsPush>(payload)) SetPlayerCoin(push->coins);
+}
+
+void LobbyManager::OnRpcRet(std::string_view payload) {
+    engine::log::Info("Rpc Rect Callback : " + std::string(payload));
+    auto err = ReadErrCallBack(payload);
+    if (err && err->Err == 444) GetLobbyShell().ShowPopupAutoClose(err->Ret, kErrorPopupSeconds);
+}
+
+}  // namespace game

@@ -1,0 +1,210 @@
+// LobbyManager: the lobby hub. It shows the player's header (avatar, name, id, coins), the jackpot
+// and its two prices, one entry button per game and the five tier buttons; it checks the balance
+// against a tier, asks the server for a seat ("entergame"), gives up after 5 s ("leave"), and
+// shows the table screen the seating reply names. It follows the server's coin and jackpot
+// pushes while shown, re-enters a Shan table 3 s after a table's "change room", opens the side
+// panels and switches to the slot scene.
+//
+//   LobbyManager::Instance->OnClickEnterGame(2);      // "shan5000" if 20,000..75,000 coins
+//   LobbyManager::Instance->SetPlayerCoin(51000);     // the label counts there over 1.5 s
+//
+// Sections: how a panel plugs in; the hub; registration.
+//
+// ---- How a panel plugs in -------------------------------------------------------------------
+//
+// 1. Layout. A panel is its own layout file. At Awake the lobby instantiates, in this order, the
+//    files of `kPanelFiles` under its node "Panels" (a file that does not exist yet is skipped with
+//    a warning). The file's root keeps the activity it has in the file: either the root is the
+//    panel itself, hidden ("panelFriend"), or an always-shown container holding hidden panels
+//    ("panel_cashier" holds "panelDeposit" and "panelWithdraw").
+// 2. Opening. The lobby finds each panel it opens by the member's name anywhere under "Panels"
+//    (`panelSetting`, `panelMail`, `panelFriend`, `panelDeposit`, `panelWithdraw`,
+//    `panelPlayJackpot`, `panelEditProfile`, `panelPrivateRoom`) and opens it by showing that node
+//    (SetActive(true)); the panel does its work in OnEnable and hides its own node to close.
+//    `panelMail` and `panelFriend` are woken once at the lobby's Awake (shown and hidden at once)
+//    so that their `Instance` exists: the lobby calls `MailPanelController::Instance->GetMailList()`
+//    and `FriendPanelController::Instance->GetFriendRequestList()` each time it is shown.
+// 3. Back to the hub. Panels reach the popup and the hub through `PanelHost` (panel_support.h),
+//    which the lobby installs at Awake (`SetPanelHost`): markers, refresh coin, header avatar,
+//    jackpot prices, entering a granted private room (loading popup, the 5 s entry time-out,
+//    "entergame" with the room id).
+// 4. Operations of the hub written by a panel's unit go to that unit's Instance: the sixth tier
+//    button and a private-room row to `PrivateRoomPanel` (Open, OnClickPrivateRoomEnter), the
+//    settings panel's password submit to `ChangePasswordWindow` (private_room_panel.h).
+// 5. Registration. Every `void Register<Name>Behaviours();` declared at the start of a line in a
+//    lobby/*.h header is called by InstallLobby() (lobby_install.h); the build collects them, so a
+//    new unit needs no edit elsewhere.
+//
+// ---- Layout names (ui_lobby.json) -------------------------------------------------------------
+// Members carry their names (`imgProfile`, `tmpPlayerCoin`, `btnShan`, `roomLevelButtons_0` ...
+// `roomLevelButtons_5`, `scrollInfo`); buttons no member names are named after the operation they
+// call and its argument (`OnClickBuGyiGame_1` ... `_5`, `OnClickSetting`, `OnClickMail`,
+// `OnClickFriend`, `OnClickDeposit`, `OnClickWithdraw`, `OnClickJackpot`, `OnClickRefreshCoin`,
+// `OnClickEditProfile`). `btnShan` and `btnBugyi` show the Shan or the BuGyi tier row.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "effects/counting_label.h"
+#include "engine/scene/behaviour.h"
+#include "lobby/lobby_rules.h"
+
+namespace engine {
+class Button;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class ScrollInfo;
+class SocketConnection;
+
+/// The panel layout files the lobby instantiates, in order.
+inline constexpr const char* kPanelFiles[] = {"panel_setting", "panel_mail",    "panel_friends",     "panel_cashier",
+                                              "panel_jackpot", "panel_profile", "panel_private_room"};
+
+class LobbyManager : public engine::Behaviour {
+  public:
+    static inline LobbyManager* Instance = nullptr;
+
+    static constexpr double kEntryTimeoutSeconds = 5;
+    static constexpr float kChangeRoomDelaySeconds = 3;
+    static constexpr float kErrorPopupSeconds = 1.5f;  ///< an "rpc_ret" 444 message
+    static constexpr float kJackpotWinPopupSeconds = 3.f;
+
+    LobbyManager();
+    ~LobbyManager() override;
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // ---- properties with display
+    int32_t PlayerCoin() const { return playerCoin; }
+    /// Counts the coin label to v over 1.5 s; playerCoin and GameData::PlayerCoin become v; the
+    /// tier buttons are recoloured.
+    void SetPlayerCoin(int32_t v);
+    int32_t JackpotCoin() const { return jackpotCoin; }
+    void SetJackpotCoin(int32_t v);
+    int32_t SameSuitPrice() const { return sameSuitPrice; }
+    void SetSameSuitPrice(int32_t v);
+    int32_t DiffSuitPrice() const { return diffSuitPrice; }
+    void SetDiffSuitPrice(int32_t v);
+
+    // ---- button actions
+    void OnClickEnterGame(int lvl);
+    void OnClickBuGyiGame(int lvl);
+    void OnClickEnterTigerAndDragonGame();
+    void OnClickSlot();
+    void OnClickJackpot();
+    void OnClickSetting();
+    void OnClickMail();
+    void OnClickFriend();
+    void OnClickDeposit();
+    void OnClickWithdraw();
+    void OnClickEditProfile();
+    void OnClickRefreshCoin();
+
+    // ---- for other units
+    /// `IsCanEnter(lvl)`: shows the refusal (or opens the private rooms for tier 6) and says no.
+    bool IsCanEnter(int lvl);
+    void SetFriendNoti(bool show);
+    void SetMailNoti(bool show);
+    void PreLeaveRoom();
+    void LeaveRoom();
+    void GetJackPot();
+    void UpdateLevelButtons(int32_t pCoin);
+    /// The change-room routine: loading popup, `delay` s, then a Shan table of the current tier.
+    void OnChangeRoomDelay(float delay);
+    /// A granted private room: loading popup, entry time-out, "entergame" with the room id.
+    void EnterPrivateRoom(const std::string& roomType, int32_t roomId);
+    /// Forwarded to the private-room and password units (see "How a panel plugs in", 4).
+    void OnClickPrivateRoomEnter(int32_t roomId);
+    void OnSubmitChangePassword();
+
+    // ---- state
+    int32_t playerCoin = 0;
+    int32_t jackpotCoin = 0;
+    int32_t sameSuitPrice = 0;
+    int32_t diffSuitPrice = 0;
+    int32_t shanStatus = 0;
+    int32_t slotStatus = 0;
+    int32_t tigerDragonStatus = 0;
+    int32_t bugyiStatus = 0;
+    engine::RoutineHandle roomEnterCorotine;
+    SocketConnection* socketManager = nullptr;
+    engine::Behaviour* mainSceneController = nullptr;
+    int32_t levelSelected = 0;
+    int32_t enterRoomId = 0;
+
+    // ---- scene-bound parts
+    engine::Image* imgProfile = nullptr;
+    engine::Text* tmpPlayerName = nullptr;
+    engine::Text* tmpPlayerUid = nullptr;
+    engine::Text* tmpPlayerCoin = nullptr;
+    engine::Text* tmpJackPotCoin = nullptr;
+    engine::Text* tmpSameSuitPrice = nullptr;
+    engine::Text* tmpDiffSuitPrice = nullptr;
+    ScrollInfo* scrollInfo = nullptr;
+    std::vector<engine::Button*> roomLevelButtons;   ///< five tiers, then the private rooms
+    std::vector<engine::Button*> buGyiLevelButtons;  ///< `OnClickBuGyiGame_1` ... `_5`
+    engine::Button* btnShan = nullptr;
+    engine::Button* btnSlot3x3 = nullptr;
+    engine::Button* btnTigerDragon = nullptr;
+    engine::Button* btnBugyi = nullptr;
+    engine::Node* shanLevels = nullptr;   ///< the row of roomLevelButtons
+    engine::Node* buGyiLevels = nullptr;  ///< the row of BuGyi tiers
+    engine::Node* btnFriend = nullptr;
+    engine::Node* btnMail = nullptr;
+    engine::Node* panelSetting = nullptr;
+    engine::Node* panelMail = nullptr;
+    engine::Node* panelFriend = nullptr;
+    engine::Node* panelDeposit = nullptr;
+    engine::Node* panelWithdraw = nullptr;
+    engine::Node* panelPlayJackpot = nullptr;
+    engine::Node* panelEditProfile = nullptr;
+    engine::Node* panelPrivateRoom = nullptr;
+
+  private:
+    class Host;
+    void BindScene();
+    void LoadPanels();
+    void Subscribe();
+    void Unsubscribe();
+    void FillHeader();
+    void EnterTier(int lvl, int32_t status, const std::string& roomType);
+    void StartEntryTimeout();
+    engine::Routine EntryTimeout();
+    engine::Routine ChangeRoom(float delay);
+    void ShowPanel(engine::Node* panel, const char* name);
+
+    void OnNotify(std::string_view payload);
+    void OnJackpotCoin(std::string_view payload);
+    void OnJackpot(std::string_view payload);
+    void OnWinJackpot(std::string_view payload);
+    void OnRefreshCoin(std::string_view payload);
+    void OnAddedCoins(std::string_view payload);
+    static void OnRpcRet(std::string_view payload);
+    void ShowTableFor(const std::string& roomType);
+
+    CountingLabel coinLabel_{kLobbyCoinCounter};
+    CountingLabel jackpotLabel_{kJackpotCounter};
+    CountingLabel sameSuitLabel_{kJackpotCounter};
+    CountingLabel diffSuitLabel_{kJackpotCounter};
+    std::unique_ptr<Host> host_;
+    bool subscribed_ = false;
+};
+
+/// Registers LobbyManager and ScrollInfo (the tabs, rows and settings register in their own units).
+void RegisterLobbyHubBehaviours();
+
+}  // namespace game

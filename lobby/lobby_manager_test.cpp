@@ -1,0 +1,336 @@
+#include "lobby/lobby_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/log.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
+#include "lobby/lobby_test_world.h"
+#include "lobby/music_manager.h"
+#include "lobby/scroll_info.h"
+
+namespace game {
+namespace {
+
+using testing::LobbyWorld;
+
+constexpr const char* kAllOpen =
+    R"({"jackpot":1000000,"same_suit_price":1000,"different_suit_price":500,"shan_status":1,"slot_status":1,"tiger_dragon_status":1,"bugyi_status":1})";
+
+class LobbyManagerTest : public LobbyWorld {
+  protected:
+    LobbyManager& ShowLobby(int32_t coins) {
+        SignIn(coins);
+        GameData::NotiHall = "Welcome to the hall";
+        root = Show("ui_lobby");
+        EXPECT_NE(LobbyManager::Instance, nullptr);
+        return *LobbyManager::Instance;
+    }
+    void Click(const char* name) {
+        engine::Node* n = Find(name);
+        ASSERT_NE(n, nullptr) << name;
+        EXPECT_EQ(runtime->Events().Click(n), "") << name;
+    }
+    engine::Node* Find(const char* name) const {
+        for (engine::Node* n : runtime->Scenes().FindAllByName(name))
+            if (n->activeInHierarchy()) return n;
+        return nullptr;
+    }
+    std::string Text(const char* name) const { return Find(name)->GetComponent<engine::Text>()->text(); }
+    int Count(const std::string& command) const {
+        int n = 0;
+        for (auto& c : Commands()) n += c == command;
+        return n;
+    }
+    engine::Node* root = nullptr;
+};
+
+TEST_F(LobbyManagerTest, ShowingTheLobbyFillsTheHeaderAsksForFiguresAndSubscribes) {
+    engine::log::Capture log;
+    LobbyManager& lobby = ShowLobby(16500);
+    EXPECT_EQ(Text("tmpPlayerName"), "Mg Mg");
+    EXPECT_EQ(Text("tmpPlayerUid"), "demo01");
+    EXPECT_EQ(Find("imgProfile")->GetComponent<engine::Image>()->spritePath(), "ProfilePic/3");
+    EXPECT_EQ(Count("jackpotcoin:0"), 1);
+    EXPECT_EQ(Count("refreshcoin:0"), 1);
+    for (const char* e : {"added_coins", "winjackpot", "jackpot", "jackpotcoin", "refreshcoin", "notify", "rpc_ret"})
+        EXPECT_EQ(socket->HandlerCount(e), 1u) << e;
+    EXPECT_EQ(prefs->GetInt("STR_MUSIC", -1), 1);
+    EXPECT_EQ(prefs->GetInt("STR_SoundEffect", -1), 1);
+    ASSERT_NE(MusicManager::Instance, nullptr);
+    EXPECT_TRUE(MusicManager::Instance->IsPlaying());
+    EXPECT_TRUE(log.Contains("Play Audio in Lobby"));
+    EXPECT_TRUE(log.Contains("Lobby is Start."));
+    EXPECT_FALSE(GameData::IsFirstTimeLogin);
+    ASSERT_NE(lobby.scrollInfo, nullptr);
+    EXPECT_EQ(lobby.scrollInfo->tmpText->text(), "Welcome to the hall");
+
+    // Hidden: every push handler is gone but the process-long "rpc_ret" one.
+    root->SetActive(false);
+    for (const char* e : {"added_coins", "winjackpot", "jackpot", "jackpotcoin", "refreshcoin", "notify"})
+        EXPECT_EQ(socket->HandlerCount(e), 0u) << e;
+    EXPECT_EQ(socket->HandlerCount("rpc_ret"), 1u);
+    root->SetActive(true);
+    EXPECT_EQ(socket->HandlerCount("notify"), 1u);
+    EXPECT_EQ(socket->HandlerCount("rpc_ret"), 1u);
+}
+
+TEST_F(LobbyManagerTest, StoredMusicOffKeepsTheLobbySilent) {
+    prefs->SetInt("STR_MUSIC", 0);
+    ShowLobby(16500);
+    EXPECT_FALSE(MusicManager::Instance->IsPlaying());
+    EXPECT_EQ(prefs->GetInt("STR_MUSIC", -1), 0);
+}
+
+TEST_F(LobbyManagerTest, EveryGameRefusesWithTheMaintenanceMessageUntilTheFirstJackpotPush) {
+    ShowLobby(16500);
+    struct Case {
+        const char* button;
+    } cases[] = {{"roomLevelButtons_0"}, {"btnTigerDragon"}};
+    for (const Case& c : cases) {
+        shell.popups.clear();
+        Click(c.button);
+        ASSERT_NE(shell.Last(), nullptr) << c.button;
+        EXPECT_EQ(shell.Last()->text, "Cannot Play Now, Under Maintenance") << c.button;
+    }
+    LobbyManager::Instance->OnClickBuGyiGame(1);
+    EXPECT_EQ(shell.Last()->text, "Cannot Play Now, Under Maintenance");
+    EXPECT_EQ(Count("entergame:shan"), 0);
+}
+
+TEST_F(LobbyManagerTest, GameButtonsFollowTheStatusesOfTheJackpotPush) {
+    LobbyManager& lobby = ShowLobby(16500);
+    Push(
+        "jackpotcoin",
+        R"({"jackpot":5,"same_suit_price":1,"different_suit_price":1,"shan_status":0,"slot_status":1,"tiger_dragon_status":"1","bugyi_status":0})");
+    EXPECT_FALSE(lobby.btnShan->interactable);
+    EXPECT_TRUE(lobby.btnSlot3x3->interactable);
+    EXPECT_TRUE(lobby.btnTigerDragon->interactable);
+    EXPECT_FALSE(lobby.btnBugyi->interactable);
+    EXPECT_EQ(GameData::CurJackPotCoin, 5);
+    lobby.OnClickEnterGame(1);  // a Shan tier clicked all the same
+    EXPECT_EQ(shell.Last()->text, "Cannot Play Now, Under Maintenance");
+}
+
+TEST_F(LobbyManagerTest, AnAllowedTierSendsItsRoomTypeAndGivesUpAfterFiveSeconds) {
+    ShowLobby(51000);
+    Push("jackpotcoin", kAllOpen);
+    socket->ClearEmitted();
+    Click("roomLevelButtons_1");
+    EXPECT_EQ(Commands(), std::vector<std::string>{"entergame:shan5000"});
+    ASSERT_NE(shell.Last(), nullptr);
+    EXPECT_EQ(shell.Last()->kind, "loading");
+    EXPECT_EQ(shell.Last()->text, "ဝင်ရောက်နေပါသည်...");
+    EXPECT_EQ(GameData::CurPlayerLevel, 2);
+
+    runtime->Advance(4.9);
+    EXPECT_EQ(Count("leave:0"), 0);
+    const int closes = shell.closes;
+    runtime->Advance(0.1);
+    EXPECT_EQ(Count("leave:0"), 1);
+    EXPECT_EQ(shell.closes, closes + 1);
+    runtime->Advance(10);
+    EXPECT_EQ(Count("leave:0"), 1);
+}
+
+TEST_F(LobbyManagerTest, ASeatWithinTheTimeOutShowsTheTableAndSendsNoLeave) {
+    struct Case {
+        const char* roomType;
+        std::optional<LobbyScreen> screen;
+    } cases[] = {{"shan", LobbyScreen::Game},
+                 {"bugyi5000", LobbyScreen::BuGyi},
+                 {"tiger_and_dragon", LobbyScreen::TigerAndDragon},
+                 {"bugyi3000", std::nullopt}};
+    ShowLobby(16500);
+    Push("jackpotcoin", kAllOpen);
+    for (const Case& c : cases) {
+        socket->ClearEmitted();
+        shell.screens.clear();
+        LobbyManager::Instance->OnClickEnterGame(1);
+        runtime->Advance(2);
+        Push("notify", std::string(R"({"uid":"demo01","e":"takeseat","args":{"seat":3,"room_type":")") + c.roomType +
+                           R"(","state":"ready"}})");
+        EXPECT_EQ(GameData::MySeatId, 3) << c.roomType;
+        if (c.screen) {
+            EXPECT_EQ(shell.screens, std::vector<LobbyScreen>{*c.screen}) << c.roomType;
+        } else {
+            EXPECT_TRUE(shell.screens.empty()) << c.roomType;
+        }
+        runtime->Advance(5);
+        EXPECT_EQ(Count("leave:0"), 0) << c.roomType;
+    }
+}
+
+TEST_F(LobbyManagerTest, ARefusedTierShowsItsBandAndSendsNothing) {
+    ShowLobby(999);
+    Push("jackpotcoin", kAllOpen);
+    socket->ClearEmitted();
+    Click("roomLevelButtons_0");
+    ASSERT_NE(shell.Last(), nullptr);
+    EXPECT_EQ(shell.Last()->kind, "ok");
+    EXPECT_EQ(shell.Last()->text, "လက်ကျန်ငွေ 1,000 - 20,000 လောက်သာ အခန်းထဲ ဝင်ခွင့်ရှိပါမည်။");
+    EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(LobbyManagerTest, HidingTheLobbyEndsTheEntryTimeOut) {
+    ShowLobby(16500);
+    Push("jackpotcoin", kAllOpen);
+    LobbyManager::Instance->OnClickEnterGame(1);
+    root->SetActive(false);  // a table screen is shown
+    runtime->Advance(6);
+    EXPECT_EQ(Count("leave:0"), 0);
+}
+
+TEST_F(LobbyManagerTest, ChangeRoomReentersTheSameTierAfterThreeSecondsOnlyWhileTheBalanceIsInIt) {
+    struct Case {
+        int32_t coins;
+        int32_t level;
+        bool reenters;
+    } cases[] = {{51000, 2, true}, {16500, 2, false}};
+    for (const Case& c : cases) {
+        SetUp();
+        SignIn(c.coins);
+        GameData::IsChangeRoom = true;
+        GameData::CurPlayerLevel = c.level;
+        root = Show("ui_lobby");
+        Push("jackpotcoin", kAllOpen);
+        EXPECT_FALSE(GameData::IsChangeRoom);
+        runtime->Advance(2.9);
+        EXPECT_EQ(Count("entergame:shan5000"), 0) << c.coins;
+        runtime->Advance(0.1);
+        EXPECT_EQ(Count("entergame:shan5000"), c.reenters ? 1 : 0) << c.coins;
+        bool changing = false;
+        for (auto& p : shell.popups) changing |= p.kind == "loading" && p.text == "အခန်းပြောင်း နေပါသည်";
+        EXPECT_EQ(changing, c.reenters) << c.coins;
+        TearDown();
+    }
+}
+
+TEST_F(LobbyManagerTest, TheCoinLabelCountsOverOneAndAHalfSecondsAndTheTierButtonsFollow) {
+    LobbyManager& lobby = ShowLobby(10000);
+    runtime->Advance(2);
+    EXPECT_EQ(Text("tmpPlayerCoin"), "10,000");
+    Push("refreshcoin", R"({"coins":90000})");
+    EXPECT_EQ(lobby.PlayerCoin(), 90000);
+    EXPECT_EQ(GameData::PlayerCoin, 90000);
+    runtime->Advance(0.75);
+    EXPECT_EQ(Text("tmpPlayerCoin"), "70,000");  // OutQuad: three quarters at half time
+    runtime->Advance(0.75);
+    EXPECT_EQ(Text("tmpPlayerCoin"), "90,000");
+    for (int i = 0; i < 6; ++i) {
+        engine::Color c = lobby.roomLevelButtons[std::size_t(i)]->node()->GetComponent<engine::Image>()->color();
+        const bool white = i == 2 || i == 5;
+        EXPECT_EQ(c.r, white ? 255 : 128) << "button " << i;
+        EXPECT_EQ(c.a, 255) << "button " << i;
+    }
+    Push("added_coins", R"({"coins":95000})");
+    EXPECT_EQ(lobby.PlayerCoin(), 95000);
+}
+
+TEST_F(LobbyManagerTest, JackpotLabelsShowTheFirstValueAtOnceAndCountLaterOnesOverThreeSeconds) {
+    ShowLobby(16500);
+    Push("jackpotcoin", kAllOpen);
+    EXPECT_EQ(Text("tmpJackPotCoin"), "1,000,000");
+    EXPECT_EQ(Text("tmpSameSuitPrice"), "1,000");
+    EXPECT_EQ(Text("tmpDiffSuitPrice"), "500");
+    Push("jackpot", R"({"jackpot":1400000})");
+    EXPECT_EQ(LobbyManager::Instance->JackpotCoin(), 1400000);
+    runtime->Advance(1.5);
+    EXPECT_EQ(Text("tmpJackPotCoin"), "1,300,000");
+    runtime->Advance(1.5);
+    EXPECT_EQ(Text("tmpJackPotCoin"), "1,400,000");
+}
+
+TEST_F(LobbyManagerTest, AJackpotWinCountsOnlyForTheLocalPlayer) {
+    LobbyManager& lobby = ShowLobby(16500);
+    Push("winjackpot", R"({"uid":"demo02","coins":50000,"nickname":"x"})");
+    EXPECT_EQ(lobby.PlayerCoin(), 16500);
+    EXPECT_TRUE(shell.popups.empty() || shell.Last()->kind != "auto");
+    Push("winjackpot", R"({"uid":"demo01","coins":50000,"nickname":"x"})");
+    EXPECT_EQ(lobby.PlayerCoin(), 66500);
+    ASSERT_NE(shell.Last(), nullptr);
+    EXPECT_EQ(shell.Last()->kind, "auto");
+    EXPECT_EQ(shell.Last()->text, "Congratulations!\nYou Won the Jackpot\n50000");
+    EXPECT_FLOAT_EQ(shell.Last()->seconds, 3.f);
+}
+
+TEST_F(LobbyManagerTest, OnlyErrorReplies444AreShownAndOnlyBriefly) {
+    ShowLobby(16500);
+    shell.popups.clear();
+    Push("rpc_ret", R"({"seq":1,"err":409,"ret":"not allow this state"})");
+    EXPECT_TRUE(shell.popups.empty());
+    Push("rpc_ret", R"({"seq":2,"err":444,"ret":"band text"})");
+    ASSERT_EQ(shell.popups.size(), 1u);
+    EXPECT_EQ(shell.Last()->kind, "auto");
+    EXPECT_EQ(shell.Last()->text, "band text");
+    EXPECT_FLOAT_EQ(shell.Last()->seconds, 1.5f);
+}
+
+TEST_F(LobbyManagerTest, ByeShowsTheMessageAndOkReturnsToLogin) {
+    ShowLobby(16500);
+    Push("notify", R"({"uid":"demo01","e":"bye","args":{}})");
+    ASSERT_NE(shell.Last(), nullptr);
+    EXPECT_EQ(shell.Last()->text, "သည်အကောင့်ကို တခြားတစ်ယောက်မှ ဝင်ရောက်ကစားနေပါသည်။");
+    ASSERT_TRUE(shell.lastOk);
+    shell.lastOk();
+    EXPECT_EQ(shell.screens, std::vector<LobbyScreen>{LobbyScreen::Login});
+}
+
+TEST_F(LobbyManagerTest, LookStoresTheRoomAndShowsItsTable) {
+    ShowLobby(16500);
+    Push("notify",
+         R"({"uid":"demo01","e":"look","args":{"type":"shan10000","state":"bet","options":{"max_seats":8}}})");
+    ASSERT_TRUE(GameData::RoomLookData.has_value());
+    EXPECT_EQ(GameData::RoomLookData->Args.Type, "shan10000");
+    EXPECT_TRUE(GameData::RoomOptions.has_value());
+    EXPECT_EQ(shell.screens, std::vector<LobbyScreen>{LobbyScreen::Game});
+}
+
+TEST_F(LobbyManagerTest, TheSixthTierButtonOpensThePrivateRoomsWithoutAMessage) {
+    ShowLobby(16500);
+    Push("jackpotcoin", kAllOpen);
+    socket->ClearEmitted();
+    shell.popups.clear();
+    Click("roomLevelButtons_5");
+    EXPECT_TRUE(shell.popups.empty());
+    EXPECT_TRUE(Commands().empty());
+    ASSERT_NE(LobbyManager::Instance->panelPrivateRoom, nullptr);
+    EXPECT_TRUE(LobbyManager::Instance->panelPrivateRoom->activeInHierarchy());
+}
+
+TEST_F(LobbyManagerTest, TheBottomBarOpensItsPanelsByName) {
+    ShowLobby(16500);
+    struct Case {
+        const char* button;
+        const char* panel;
+    } cases[] = {{"OnClickSetting", "panelSetting"},
+                 {"OnClickMail", "panelMail"},
+                 {"OnClickFriend", "panelFriend"},
+                 {"OnClickDeposit", "panelDeposit"},
+                 {"OnClickWithdraw", "panelWithdraw"}};
+    for (const Case& c : cases) {
+        engine::Node* panel = nullptr;
+        for (engine::Node* n : runtime->Scenes().FindAllByName(c.panel)) panel = n;
+        if (!panel) continue;  // a panel whose file is not there yet is left out
+        Click(c.button);
+        EXPECT_TRUE(panel->activeInHierarchy()) << c.panel;
+        panel->SetActive(false);
+    }
+}
+
+TEST_F(LobbyManagerTest, TheBuGyiButtonSwitchesTheTierRowToBuGyiTiers) {
+    ShowLobby(16500);
+    Push("jackpotcoin", kAllOpen);
+    Click("btnBugyi");
+    socket->ClearEmitted();
+    Click("OnClickBuGyiGame_4");  // refused: 16,500 is not in the fourth band
+    EXPECT_TRUE(Commands().empty());
+    Click("OnClickBuGyiGame_1");
+    EXPECT_EQ(Commands(), std::vector<std::string>{"entergame:bugyi100"});
+    Click("btnShan");
+    EXPECT_NE(Find("roomLevelButtons_0"), nullptr);
+    EXPECT_EQ(Find("OnClickBuGyiGame_1"), nullptr);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,93 @@
+#include "lobby/lobby_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace game {
+namespace {
+
+TEST(LobbyRulesTest, EachTierAdmitsItsInclusiveBandAndNamesItInTheRefusal) {
+    struct Case {
+        int lvl;
+        int32_t balance;
+        EntryVerdict verdict;
+        const char* messagePart;  // part of the refusal
+    } cases[] = {
+        {1, 999, EntryVerdict::Refused, "1,000 - 20,000"},
+        {1, 1000, EntryVerdict::Allowed, ""},
+        {1, 20000, EntryVerdict::Allowed, ""},
+        {2, 20000, EntryVerdict::Allowed, ""},  // 20,000 is in both bands
+        {1, 20001, EntryVerdict::Refused, "1,000 - 20,000"},
+        {2, 19999, EntryVerdict::Refused, "20,000 - 75,000"},
+        {2, 75000, EntryVerdict::Allowed, ""},
+        {3, 75000, EntryVerdict::Allowed, ""},
+        {3, 200001, EntryVerdict::Refused, "75,000 - 200,000"},
+        {4, 199999, EntryVerdict::Refused, "200,000 - 500,000"},
+        {4, 500000, EntryVerdict::Allowed, ""},
+        {5, 499999, EntryVerdict::Refused, "အနည်းဆုံး 500,000"},
+        {5, 2000000000, EntryVerdict::Allowed, ""},
+        {6, 50000, EntryVerdict::PrivateRooms, ""},
+        {0, 0, EntryVerdict::Allowed, ""},  // any other tier is allowed
+        {7, 0, EntryVerdict::Allowed, ""},
+    };
+    for (const Case& c : cases) {
+        EntryCheck check = CheckEntry(c.lvl, c.balance);
+        EXPECT_EQ(check.verdict, c.verdict) << "tier " << c.lvl << " with " << c.balance;
+        EXPECT_NE(check.message.find(c.messagePart), std::string::npos) << "tier " << c.lvl << ": " << check.message;
+        if (c.verdict != EntryVerdict::Refused) {
+            EXPECT_TRUE(check.message.empty()) << "tier " << c.lvl;
+        }
+    }
+    // The fifth tier's message is the game's own text, trailing space included.
+    EXPECT_EQ(CheckEntry(5, 0).message, "လက်ကျန်ငွေ အနည်းဆုံး 500,000 ကျပ် ရှိမှသာ ကစားခွင့်ရှိမည်။ ");
+}
+
+TEST(LobbyRulesTest, TheTierOfABalanceAndItsHighlightedButtonUseTheSameBands) {
+    struct Case {
+        int32_t coin;
+        int level;
+        int button;
+    } cases[] = {{0, 1, 0},       {19999, 1, 0},   {20000, 2, 1},   {74999, 2, 1},  {75000, 3, 2},
+                 {199999, 3, 2},  {200000, 4, 3},  {499999, 4, 3},  {500000, 5, 4}, {-5, 1, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetCurrentLevelByCoin(c.coin), c.level) << c.coin;
+        EXPECT_EQ(LevelButtonIndex(c.coin), c.button) << c.coin;
+    }
+}
+
+TEST(LobbyRulesTest, RoomTypesByTierWithTheServicesFourthBuGyiTier) {
+    const char* shan[] = {"", "shan", "shan5000", "shan10000", "shan30000", "shan100000", ""};
+    const char* bugyi[] = {"", "bugyi100", "bugyi500", "bugyi1000", "bugyi5000", "bugyi10000", ""};
+    for (int lvl = 0; lvl <= 6; ++lvl) {
+        EXPECT_EQ(ShanRoomType(lvl), shan[lvl]) << lvl;
+        EXPECT_EQ(BuGyiRoomType(lvl), bugyi[lvl]) << lvl;
+        // What the lobby sends is what the seating reply is recognised by.
+        if (lvl >= 1 && lvl <= 5) {
+            EXPECT_EQ(TableScreenFor(BuGyiRoomType(lvl)), LobbyScreen::BuGyi) << lvl;
+        }
+    }
+}
+
+TEST(LobbyRulesTest, ASeatingReplysRoomTypeNamesItsTableScreen) {
+    struct Case {
+        const char* roomType;
+        std::optional<LobbyScreen> screen;
+    } cases[] = {
+        {"shan", LobbyScreen::Game},
+        {"shan100000", LobbyScreen::Game},
+        {"shan5000_private", LobbyScreen::Game},
+        {"shan_private", LobbyScreen::Game},
+        {"bugyi100", LobbyScreen::BuGyi},
+        {"bugyi5000", LobbyScreen::BuGyi},
+        {"tiger_and_dragon", LobbyScreen::TigerAndDragon},
+        {"bugyi3000", std::nullopt},
+        {"bugyi100_private", std::nullopt},
+        {"shan2000", std::nullopt},
+        {"SHAN", std::nullopt},
+        {"", std::nullopt},
+        {"shan_privateX", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TableScreenFor(c.roomType), c.screen) << c.roomType;
+}
+
+}  // namespace
+}  // namespace game

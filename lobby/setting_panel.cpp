@@ -1,0 +1,142 @@
+#include "lobby/setting_panel.h"
+
+#include <string>
+
+#include "core/game_data.h"
+#include "engine/platform/preferences.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
+#include "lobby/lobby_manager.h"
+#include "lobby/lobby_shell.h"
+#include "lobby/music_manager.h"
+#include "lobby/private_room_panel.h"
+#include "text/converter.h"
+
+namespace game {
+
+namespace {
+
+int ReadSwitch(const char* key) {
+    engine::Preferences* p = LobbyPreferences();
+    return p ? p->GetInt(key, 0) : 0;  // a missing key reads as off here
+}
+
+void StoreSwitch(const char* key, bool on) {
+    if (engine::Preferences* p = LobbyPreferences()) p->SetInt(key, on ? 1 : 0);
+}
+
+void Music(bool on) {
+    if (!MusicManager::Instance) return;
+    if (on)
+        MusicManager::Instance->PlayAudio();
+    else
+        MusicManager::Instance->StopAudio();
+}
+
+}  // namespace
+
+void SettingPanel::Awake() {
+    Instance = this;
+    dimmer = BindNode("dimmer");
+    imgProfile = Bind<engine::Image>("Window/imgProfile");
+    tmpPlayerName = Bind<engine::Text>("Window/tmpPlayerName");
+    tmpPlayerUid = Bind<engine::Text>("Window/tmpPlayerUid");
+    soundEffectToggleGroup = Bind<engine::ToggleGroup>("Window/SoundRow/soundEffectToggleGroup");
+    musicToggleGroup = Bind<engine::ToggleGroup>("Window/MusicRow/musicToggleGroup");
+    btnClose = Bind<engine::Button>("Window/btnClose");
+    btnLogout = Bind<engine::Button>("Window/btnLogout");
+    btnChangePassword = Bind<engine::Button>("Window/btnChangePassword");
+    panelChangePassword = BindNode("panelChangePassword");
+    btnSummitChange = Bind<engine::Button>("panelChangePassword/Window/btnSubmitChangePassword");
+    btnCloseChangePassword = Bind<engine::Button>("panelChangePassword/Window/btnCloseChangePassword");
+}
+
+void SettingPanel::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+// The first show is finished in Start: the toggles join their groups in their own Awake, which
+// runs after this node's OnEnable.
+void SettingPanel::Start() {
+    if (!shown_) FirstShow();
+}
+
+engine::Toggle* SettingPanel::ToggleNamed(engine::ToggleGroup* group, const char* name) const {
+    if (!group) return nullptr;
+    engine::Node* n = group->node()->Find(name);
+    return n ? n->GetComponent<engine::Toggle>() : nullptr;
+}
+
+void SettingPanel::FirstShow() {
+    shown_ = true;
+    if (panelChangePassword) panelChangePassword->SetActive(false);
+    if (btnClose) btnClose->onClick.AddListener([this] { OnClickClose(); });
+
+    if (imgProfile) imgProfile->SetSpritePath("ProfilePic/" + std::to_string(GameData::AvatarId));
+    const auto& login = GameData::LoginResult;
+    const bool hasRet = login && login->Ret;
+    if (tmpPlayerName) tmpPlayerName->SetText(hasRet ? text::Converter::Uni2ZG(login->Ret->Profile.Name) : "");
+    if (tmpPlayerUid)
+        tmpPlayerUid->SetText("User Id : " + (hasRet && login->Ret->Token ? login->Ret->Token->Uid : std::string()));
+
+    if (btnChangePassword)
+        btnChangePassword->onClick.AddListener([this] {
+            if (panelChangePassword) panelChangePassword->SetActive(true);
+        });
+    if (btnCloseChangePassword)
+        btnCloseChangePassword->onClick.AddListener([this] {
+            if (panelChangePassword) panelChangePassword->SetActive(false);
+        });
+    // The password window wires its own submit when it carries ChangePasswordWindow.
+    if (btnSummitChange && !(panelChangePassword && panelChangePassword->GetComponent<ChangePasswordWindow>()))
+        btnSummitChange->onClick.AddListener([] {
+            if (LobbyManager::Instance) LobbyManager::Instance->OnSubmitChangePassword();
+        });
+    if (btnLogout) btnLogout->onClick.AddListener([this] { OnLogout(); });
+
+    engine::Toggle* soundOn = ToggleNamed(soundEffectToggleGroup, "SoundEffectOn");
+    engine::Toggle* soundOff = ToggleNamed(soundEffectToggleGroup, "SoundEffectOff");
+    engine::Toggle* musicOn = ToggleNamed(musicToggleGroup, "MusicOn");
+    engine::Toggle* musicOff = ToggleNamed(musicToggleGroup, "MusicOff");
+    if (soundOn) soundOn->onValueChanged.AddListener([](bool on) { StoreSwitch(prefs::kSoundEffect, on); });
+    if (musicOn)
+        musicOn->onValueChanged.AddListener([](bool on) {
+            StoreSwitch(prefs::kMusic, on);
+            Music(on);
+        });
+
+    if (engine::Toggle* t = ReadSwitch(prefs::kSoundEffect) == 1 ? soundOn : soundOff) t->SetIsOn(true);
+    if (engine::Toggle* t = ReadSwitch(prefs::kMusic) == 1 ? musicOn : musicOff) t->SetIsOn(true);
+}
+
+void SettingPanel::StoreFromToggles() {
+    engine::Toggle* sound = soundEffectToggleGroup ? soundEffectToggleGroup->ActiveToggle() : nullptr;
+    engine::Toggle* music = musicToggleGroup ? musicToggleGroup->ActiveToggle() : nullptr;
+    StoreSwitch(prefs::kSoundEffect, sound && sound->node()->name() == "SoundEffectOn");
+    const bool musicOn = music && music->node()->name() == "MusicOn";
+    StoreSwitch(prefs::kMusic, musicOn);
+    Music(musicOn);
+}
+
+void SettingPanel::OnClickClose() {
+    StoreFromToggles();
+    node()->SetActive(false);
+}
+
+void SettingPanel::OnLogout() {
+    if (MusicManager::Instance) MusicManager::Instance->StopAudio();
+    StoreFromToggles();
+    // Storing the switches may have started the music again; a logout leaves it off.
+    if (MusicManager::Instance) MusicManager::Instance->StopAudio();
+    node()->SetActive(false);
+    GameData::PlayerPin = 0;
+    GameData::PlayerUid = std::string();
+    GetLobbyShell().ShowUi(LobbyScreen::Login);
+}
+
+void RegisterSettingBehaviours() {
+    engine::RegisterBehaviour<SettingPanel>("SettingPanel");
+    engine::RegisterBehaviour<MusicManager>("MusicManager");
+}
+
+}  // namespace game

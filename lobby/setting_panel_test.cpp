@@ -1,0 +1,120 @@
+#include "lobby/setting_panel.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
+#include "lobby/lobby_test_world.h"
+#include "lobby/music_manager.h"
+
+namespace game {
+namespace {
+
+class SettingPanelTest : public testing::LobbyWorld {
+  protected:
+    // The lobby with its settings panel, opened with the switches stored as given (-1: missing).
+    SettingPanel& Open(int music, int sound) {
+        SignIn(16500);
+        root = Show("ui_lobby");
+        if (music >= 0)
+            prefs->SetInt("STR_MUSIC", music);
+        else
+            prefs->DeleteKey("STR_MUSIC");
+        if (sound >= 0)
+            prefs->SetInt("STR_SoundEffect", sound);
+        else
+            prefs->DeleteKey("STR_SoundEffect");
+        engine::Node* panel = nullptr;
+        for (engine::Node* n : runtime->Scenes().FindAllByName("panelSetting")) panel = n;
+        EXPECT_NE(panel, nullptr);
+        panel->SetActive(true);
+        runtime->RunFrame();
+        return *SettingPanel::Instance;
+    }
+    engine::Toggle* ToggleNamed(const char* name) {
+        for (engine::Node* n : runtime->Scenes().FindAllByName(name)) return n->GetComponent<engine::Toggle>();
+        return nullptr;
+    }
+    engine::Node* root = nullptr;
+};
+
+TEST_F(SettingPanelTest, TheTogglesShowTheStoredSwitchesAndTheMusicFollowsThem) {
+    struct Case {
+        int music, sound;  // stored
+        const char* musicOn;
+        const char* soundOn;
+        bool playing;
+    } cases[] = {{0, 1, "MusicOff", "SoundEffectOn", false},
+                 {1, 0, "MusicOn", "SoundEffectOff", true},
+                 {-1, -1, "MusicOff", "SoundEffectOff", false}};  // a missing key reads as off here
+    for (const Case& c : cases) {
+        SetUp();
+        SettingPanel& panel = Open(c.music, c.sound);
+        EXPECT_EQ(panel.musicToggleGroup->ActiveToggle()->node()->name(), c.musicOn);
+        EXPECT_EQ(panel.soundEffectToggleGroup->ActiveToggle()->node()->name(), c.soundOn);
+        EXPECT_EQ(MusicManager::Instance->IsPlaying(), c.playing) << c.musicOn;
+        TearDown();
+    }
+}
+
+TEST_F(SettingPanelTest, ChoosingMusicOnStartsTheMusicAtOnceAndStoresIt) {
+    Open(0, 1);
+    EXPECT_FALSE(MusicManager::Instance->IsPlaying());
+    EXPECT_EQ(runtime->Events().Click(ToggleNamed("MusicOn")->node()), "");
+    EXPECT_TRUE(MusicManager::Instance->IsPlaying());
+    EXPECT_EQ(prefs->GetInt("STR_MUSIC", -1), 1);
+    EXPECT_EQ(runtime->Events().Click(ToggleNamed("MusicOff")->node()), "");
+    EXPECT_FALSE(MusicManager::Instance->IsPlaying());
+    EXPECT_EQ(prefs->GetInt("STR_MUSIC", -1), 0);
+}
+
+TEST_F(SettingPanelTest, ClosingStoresTheActiveToggles) {
+    SettingPanel& panel = Open(1, 1);
+    ToggleNamed("SoundEffectOff")->SetIsOn(true);
+    EXPECT_EQ(prefs->GetInt("STR_SoundEffect", -1), 0);
+    prefs->SetInt("STR_SoundEffect", 1);  // closing writes it again from the toggles
+    EXPECT_EQ(runtime->Events().Click(panel.btnClose->node()), "");
+    EXPECT_EQ(prefs->GetInt("STR_SoundEffect", -1), 0);
+    EXPECT_EQ(prefs->GetInt("STR_MUSIC", -1), 1);
+    EXPECT_FALSE(panel.node()->activeSelf());
+}
+
+TEST_F(SettingPanelTest, TheHeaderIsFilledFromTheLogin) {
+    SettingPanel& panel = Open(1, 1);
+    EXPECT_EQ(panel.tmpPlayerName->text(), "Mg Mg");
+    EXPECT_EQ(panel.tmpPlayerUid->text(), "User Id : demo01");
+    EXPECT_EQ(panel.imgProfile->spritePath(), "ProfilePic/3");
+    EXPECT_FALSE(panel.panelChangePassword->activeSelf());
+    EXPECT_EQ(runtime->Events().Click(panel.btnChangePassword->node()), "");
+    EXPECT_TRUE(panel.panelChangePassword->activeInHierarchy());
+    EXPECT_EQ(runtime->Events().Click(panel.btnCloseChangePassword->node()), "");
+    EXPECT_FALSE(panel.panelChangePassword->activeSelf());
+}
+
+TEST_F(SettingPanelTest, LogoutClearsTheSignInShowsLoginAndLeavesTheMusicOff) {
+    SettingPanel& panel = Open(1, 1);
+    EXPECT_TRUE(MusicManager::Instance->IsPlaying());
+    EXPECT_EQ(runtime->Events().Click(panel.btnLogout->node()), "");
+    EXPECT_FALSE(MusicManager::Instance->IsPlaying());
+    EXPECT_EQ(GameData::PlayerPin, 0);
+    EXPECT_EQ(GameData::PlayerUid, std::string());
+    EXPECT_EQ(shell.screens, std::vector<LobbyScreen>{LobbyScreen::Login});
+    EXPECT_EQ(prefs->GetInt("STR_MUSIC", -1), 1) << "the switch itself stays as chosen";
+}
+
+TEST(MusicManagerTest, ASecondInstanceDestroysItself) {
+    engine::testing::UiWorld w;
+    engine::Node* a = w.root->AddChild("MusicA");
+    auto* first = a->AddComponent<MusicManager>();
+    engine::Node* b = w.root->AddChild("MusicB");
+    b->AddComponent<MusicManager>();
+    EXPECT_EQ(MusicManager::Instance, first);
+    EXPECT_TRUE(b->IsDestroying());
+    w.runtime.RunFrame();
+    engine::Destroy(a);
+    w.runtime.RunFrame();
+    EXPECT_EQ(MusicManager::Instance, nullptr);
+}
+
+}  // namespace
+}  // namespace game
