@@ -184,7 +184,12 @@ void LobbyManager::LoadPanels() {
     panelPlayJackpot = FindDescendant(panels, "panelPlayJackpot");
     panelEditProfile = FindDescendant(panels, "panelEditProfile");
     panelPrivateRoom = FindDescendant(panels, "panelPrivateRoom");
-    // Wake the two panels the lobby asks for data on each show, so their Instance exists.
+}
+
+void LobbyManager::WakeDataPanels() {
+    // The two panels the lobby asks for data on each show must have woken (their Instance set).
+    // That can only happen once the lobby's tree is shown: during the lobby's own Awake and
+    // OnEnable its children are not active yet, so waking them there does nothing.
     for (engine::Node* p : {panelMail, panelFriend}) {
         if (!p || p->activeSelf()) continue;
         p->SetActive(true);
@@ -222,6 +227,11 @@ void LobbyManager::OnEnable() {
 
 void LobbyManager::Start() {
     engine::log::Info("Lobby is Start.");
+    // The first show's OnEnable ran before the panels could wake: ask for their data now.
+    const bool mailMissing = !MailPanelController::Instance, friendMissing = !FriendPanelController::Instance;
+    WakeDataPanels();
+    if (mailMissing && MailPanelController::Instance) MailPanelController::Instance->GetMailList();
+    if (friendMissing && FriendPanelController::Instance) FriendPanelController::Instance->GetFriendRequestList();
     mainSceneController = GetLobbyShell().FindSceneController(*node());
     if (!mainSceneController) engine::log::Error("MainSceneControllerObject not found!");
     if (btnSlot3x3) btnSlot3x3->interactable = true;

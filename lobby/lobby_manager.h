@@ -178,6 +178,7 @@ class LobbyManager : public engine::Behaviour {
     class Host;
     void BindScene();
     void LoadPanels();
+    void WakeDataPanels();
     void Subscribe();
     void Unsubscribe();
     void FillHeader();

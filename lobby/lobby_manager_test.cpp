@@ -1,4 +1,6 @@
+#include "lobby/friends_panel.h"
 #include "lobby/lobby_manager.h"
+#include "lobby/mail_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,10 @@ TEST_F(LobbyManagerTest, ShowingTheLobbyFillsTheHeaderAsksForFiguresAndSubscribe
     EXPECT_TRUE(MusicManager::Instance->IsPlaying());
     EXPECT_TRUE(log.Contains("Play Audio in Lobby"));
     EXPECT_TRUE(log.Contains("Lobby is Start."));
+    // The panels whose data the lobby asks for on every show have woken by the first show's end,
+    // so the mail and friend markers can be set from the first sign-in on.
+    EXPECT_NE(MailPanelController::Instance, nullptr);
+    EXPECT_NE(FriendPanelController::Instance, nullptr);
     EXPECT_FALSE(GameData::IsFirstTimeLogin);
     ASSERT_NE(lobby.scrollInfo, nullptr);
     EXPECT_EQ(lobby.scrollInfo->tmpText->text(), "Welcome to the hall");
