@@ -1,0 +1,414 @@
+#include "tables/shan/panels.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/game_data.h"
+#include "engine/platform/log.h"
+#include "engine/platform/preferences.h"
+#include "engine/scene/resources.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
+#include "tables/shan/game.h"
+#include "tables/shan/player.h"
+#include "tables/shan/table_host.h"
+#include "text/converter.h"
+
+namespace game {
+
+namespace tw = engine::tween;
+
+// ---- Bet panel -------------------------------------------------------------------------------
+
+void BetPanelController::Awake() {
+    betStage = BindNode("betPanel");
+    betDonePanel = BindNode("betDonePanel");
+    btnBets.clear();
+    btnBetsDone.clear();
+    for (int i = 0; i < 5; ++i) btnBets.push_back(Bind<engine::Button>("betPanel/btnBets_" + std::to_string(i)));
+    for (int i = 0; i < 4; ++i)
+        btnBetsDone.push_back(Bind<engine::Button>("betDonePanel/btnBetsDone_" + std::to_string(i)));
+    betSlider = Bind<engine::Slider>("betPanel/betSlider");
+    btnBet = Bind<engine::Button>("betPanel/btnBet");
+    btnReset = Bind<engine::Button>("betPanel/btnReset");
+    auto* btnMin = Bind<engine::Button>("betPanel/mainBetUI/BtnMin");
+    auto* btnMax = Bind<engine::Button>("betPanel/mainBetUI/BtnMax");
+    auto* btnShowDone = Bind<engine::Button>("betPanel/OnClickShowBetDone");
+    btnDoneMax = Bind<engine::Button>("betDonePanel/btnDoneMax");
+    btnResetDone = Bind<engine::Button>("betDonePanel/btnResetDone");
+    auto* btnTawP = Bind<engine::Button>("betDonePanel/OnClickDoneTawP");
+    auto* btnBetDone = Bind<engine::Button>("betDonePanel/OnClickBetDone");
+    txtBetAmount = Bind<engine::Text>("txtBetAmount");
+    txtBetAmountDone = Bind<engine::Text>("txtBetAmountDone");
+    txtBankerCoins = Bind<engine::Text>("txtBankerCoins");
+    txtCountDown = Bind<engine::Text>("txtCountDown");
+    for (int i = 0; i < 5; ++i)
+        if (btnBets[i]) btnBets[i]->onClick.AddListener([this, i] { IncreaseBetAmount(kBetChips[i]); });
+    for (int i = 0; i < 4; ++i)
+        if (btnBetsDone[i]) btnBetsDone[i]->onClick.AddListener([this, i] { IncreaseBetAmountDone(kDoneChips[i]); });
+    if (betSlider) betSlider->onValueChanged.AddListener([this](float v) { OnSliderChange(v); });
+    if (btnBet) btnBet->onClick.AddListener([this] { OnClickBet(); });
+    if (btnReset) btnReset->onClick.AddListener([this] { ResetPanel(); });
+    if (btnMin) btnMin->onClick.AddListener([this] { OnClickBetMinimum(); });
+    if (btnMax) btnMax->onClick.AddListener([this] { OnClickBetMaximum(); });
+    if (btnShowDone) btnShowDone->onClick.AddListener([this] { OnClickShowBetDone(); });
+    if (btnDoneMax) btnDoneMax->onClick.AddListener([this] { OnClickDoneBetMaximum(); });
+    if (btnResetDone) btnResetDone->onClick.AddListener([this] { BtnResetDone(); });
+    if (btnTawP) btnTawP->onClick.AddListener([this] { OnClickDoneTawP(); });
+    if (btnBetDone) btnBetDone->onClick.AddListener([this] { OnClickBet(); });
+}
+
+int32_t BetPanelController::GetMinBetAmount() const {
+    return GameData::RoomOptions ? int32_t(GameData::RoomOptions->BetMin) : 0;
+}
+int32_t BetPanelController::Coins() const {
+    return Game::Instance && Game::Instance->myPlayer ? Game::Instance->myPlayer->PlayerCoin() : 0;
+}
+int32_t BetPanelController::Pot() const {
+    return Game::Instance ? Game::Instance->BankerPotCoin : 0;
+}
+int32_t BetPanelController::PotOfBankerSeat() const {
+    Player* banker = Game::Instance ? Game::Instance->mBanker : nullptr;
+    return banker ? banker->BetCoin() : 1000;
+}
+
+void BetPanelController::OnEnable() {
+    if (!firstShown_) {
+        firstShown_ = true;
+        int32_t min = GetMinBetAmount();
+        int hide = min == 1000 ? 1 : (min == 3000 || min == 10000) ? 2 : 0;
+        for (int i = 0; i < hide && i < int(btnBets.size()); ++i)
+            if (btnBets[i]) btnBets[i]->node()->SetActive(false);
+    }
+    sent_ = false;
+    ResetPanel();
+}
+
+void BetPanelController::ResetPanel() {
+    ChipsByPot(PotOfBankerSeat());
+    if (txtBankerCoins) txtBankerCoins->SetText(tw::FormatThousands(PotOfBankerSeat()));
+    if (betStage) betStage->SetActive(true);
+    if (betDonePanel) betDonePanel->SetActive(false);
+    WriteBet(0);
+    WriteBetDone(0);
+    if (betSlider) {
+        betSlider->minValue = 0;
+        betSlider->maxValue = float(std::max(0, GetMaxBetAmount()));
+        betSlider->SetValueWithoutNotify(0);
+    }
+}
+
+void BetPanelController::ChipsByPot(int32_t p) {
+    int mainFrom = p > 9999 ? 5 : p >= 5000 ? 4 : p >= 1000 ? 3 : p >= 500 ? 2 : 1;
+    int doneFrom = p > 9999 ? 4 : p >= 5000 ? 4 : p >= 1000 ? 3 : p >= 500 ? 2 : 1;
+    if (p > 9999) engine::log::Info("ALL in");
+    for (int i = 0; i < int(btnBets.size()); ++i)
+        if (btnBets[i]) btnBets[i]->interactable = i < mainFrom;
+    for (int i = 0; i < int(btnBetsDone.size()); ++i)
+        if (btnBetsDone[i]) btnBetsDone[i]->interactable = i < doneFrom;
+}
+
+void BetPanelController::Update() {
+    if (betCountDown > 0) betCountDown -= float(Time().deltaTime);
+    if (betCountDown < 1 && !sent_) {
+        OnClickBet();
+        return;
+    }
+    if (txtCountDown) txtCountDown->SetText(std::to_string(int(std::max(0.f, betCountDown))));
+}
+
+int32_t BetPanelController::GetMaxBetAmount() {
+    curBankerCoin = Pot();
+    int32_t c = Coins();
+    return int64_t(c) < 2 * int64_t(curBankerCoin) ? c / 2 : curBankerCoin;
+}
+
+int32_t BetPanelController::GetMaxBetAmountDone() {
+    curBankerCoin = Pot();
+    int32_t b = betAmount > 0 ? betAmount : GetMinBetAmount();
+    return std::min(curBankerCoin, Coins() - 2 * b);
+}
+
+void BetPanelController::WriteBet(int32_t x) {
+    betAmount = x;
+    if (txtBetAmount) txtBetAmount->SetText(tw::FormatThousands(x));
+}
+void BetPanelController::WriteBetDone(int32_t x) {
+    betAmountDone = x;
+    if (txtBetAmountDone) txtBetAmountDone->SetText(tw::FormatThousands(x));
+}
+
+void BetPanelController::ReviseDone(int32_t b) {
+    int32_t room = Coins() - 2 * b;
+    if (betAmountDone > 0 && room < betAmountDone) WriteBetDone(room);
+}
+
+int32_t BetPanelController::LimitDone(int32_t x) const {
+    if (betAmount > 0) return std::min(x, Coins() - 2 * betAmount);
+    int32_t room = Coins() - 2 * GetMinBetAmount();
+    return room < x ? room : x;
+}
+
+void BetPanelController::RefreshMainChips() {
+    int32_t p = Pot();
+    for (int i = 0; i < int(btnBets.size()); ++i)
+        if (btnBets[i]) btnBets[i]->interactable = int64_t(p) >= int64_t(betAmount) + kBetChips[i];
+    if (int64_t(p) >= int64_t(betAmount) + 10000) engine::log::Info("All clear");
+}
+
+void BetPanelController::RefreshDoneChips() {
+    int32_t p = Pot();
+    for (int i = 0; i < int(btnBetsDone.size()); ++i)
+        if (btnBetsDone[i]) btnBetsDone[i]->interactable = int64_t(p) >= int64_t(betAmountDone) + kDoneChips[i];
+}
+
+void BetPanelController::SetBetAmount(int32_t x) {
+    WriteBet(x);
+    if (betSlider) betSlider->SetValueWithoutNotify(float(x));
+    ReviseDone(x);
+    RefreshMainChips();
+}
+
+void BetPanelController::SetBetAmountDone(int32_t x) {
+    WriteBetDone(LimitDone(x));
+    RefreshDoneChips();
+}
+
+void BetPanelController::IncreaseBetAmount(int32_t n) {
+    int32_t c = Coins();
+    int32_t b = betAmount + n;
+    if (int64_t(c) < 2 * int64_t(b)) b = c / 2;
+    SetBetAmount(b);
+}
+
+void BetPanelController::IncreaseBetAmountDone(int32_t n) {
+    SetBetAmountDone(betAmountDone + n);
+}
+void BetPanelController::OnClickBetMinimum() {
+    SetBetAmount(GetMinBetAmount());
+}
+void BetPanelController::OnClickBetMaximum() {
+    SetBetAmount(GetMaxBetAmount());
+}
+void BetPanelController::OnClickDoneBetMaximum() {
+    SetBetAmountDone(GetMaxBetAmountDone());
+}
+
+void BetPanelController::OnSliderChange(float v) {
+    if (v > float(GetMinBetAmount())) {
+        WriteBet(int32_t(v));
+        ReviseDone(betAmount);
+    }
+    RefreshMainChips();
+}
+
+void BetPanelController::OnClickShowBetDone() {
+    if (betAmount == 0) WriteBet(GetMinBetAmount());
+    if (2 * int64_t(betAmount) >= Coins()) {
+        OnClickBet();
+        return;
+    }
+    if (betStage) betStage->SetActive(false);
+    if (betDonePanel) betDonePanel->SetActive(true);
+    int32_t p = PotOfBankerSeat();
+    int doneFrom = p >= 5000 ? 4 : p >= 1000 ? 3 : p >= 500 ? 2 : 1;
+    for (int i = 0; i < int(btnBetsDone.size()); ++i)
+        if (btnBetsDone[i]) btnBetsDone[i]->interactable = i < doneFrom;
+}
+
+void BetPanelController::Send(int32_t main, int32_t done) {
+    sent_ = true;
+    if (main == 0) main = GetMinBetAmount();
+    if (Game::Instance) Game::Instance->OnClickBet(main, done);
+    lastBetAmount = main;
+    lastBetAmountDone = done;
+    if (betStage) betStage->SetActive(true);
+    if (betDonePanel) betDonePanel->SetActive(false);
+    node()->SetActive(false);
+}
+
+void BetPanelController::OnClickBet() {
+    Send(betAmount, betAmountDone);
+}
+void BetPanelController::OnClickDoneTawP() {
+    Send(betAmount, 0);
+}
+
+void BetPanelController::BtnResetDone() {
+    int32_t p = PotOfBankerSeat();
+    int doneFrom = p >= 5000 ? 4 : p >= 1000 ? 3 : p >= 500 ? 2 : 1;
+    for (int i = 0; i < int(btnBetsDone.size()); ++i)
+        if (btnBetsDone[i]) btnBetsDone[i]->interactable = i < doneFrom;
+    WriteBetDone(0);
+}
+
+// ---- Catch ring and catch result --------------------------------------------------------------
+
+void BtnCatchScript::Awake() {
+    imgProgress = Bind<engine::Image>("imgProgress");
+}
+
+void BtnCatchScript::OnDisable() {
+    ring_.Kill();
+    if (imgProgress) imgProgress->SetFillAmount(1);
+}
+
+void BtnCatchScript::ShowProgress(float seconds) {
+    if (!imgProgress) return;
+    ring_.Kill();
+    imgProgress->SetFillAmount(1);
+    ring_ = tw::FillAmount(*imgProgress, 0.f, seconds).SetEase(tw::Ease::Linear);
+}
+
+void CatchPanelController::Awake() {
+    txtBankerName = Bind<engine::Text>("txtBankerName");
+    txtMyName = Bind<engine::Text>("txtMyName");
+    bankerCards.clear();
+    myCards.clear();
+    for (int i = 0; i < 2; ++i) bankerCards.push_back(Bind<engine::Image>("bankerCards_" + std::to_string(i)));
+    for (int i = 0; i < 3; ++i) myCards.push_back(Bind<engine::Image>("myCards_" + std::to_string(i)));
+    imgBankerAuto = BindNode("imgBankerAuto");
+    imgMyAuto = BindNode("imgMyAuto");
+    imgBankerWin = BindNode("imgBankerWin");
+    imgBankerLose = BindNode("imgBankerLose");
+    imgMyWin = BindNode("imgMyWin");
+    imgMyLose = BindNode("imgMyLose");
+}
+
+void CatchPanelController::OnEnable() {
+    for (engine::Node* n : {imgBankerAuto, imgMyAuto, imgBankerWin, imgBankerLose, imgMyWin, imgMyLose})
+        if (n) n->SetActive(false);
+    Game* g = Game::Instance;
+    Player* banker = g ? g->GetBanker() : nullptr;
+    Player* me = g ? g->myPlayer : nullptr;
+    if (txtBankerName) txtBankerName->SetText(banker ? text::Converter::Uni2ZG(banker->PlayerName()) : "");
+    if (txtMyName) txtMyName->SetText(me ? text::Converter::Uni2ZG(me->PlayerName()) : "");
+    StartRoutine(Close());
+}
+
+engine::Routine CatchPanelController::Close() {
+    co_await engine::Wait(kCloseSeconds);
+    node()->SetActive(false);
+}
+
+void CatchPanelController::ShowResult(const BankerCatchResult& catchResult) {
+    Game* g = Game::Instance;
+    Player* banker = g ? g->GetBanker() : nullptr;
+    Player* me = g ? g->myPlayer : nullptr;
+    for (int i = 0; i < 2; ++i) {
+        if (bankerCards[i] && banker) bankerCards[i]->SetSprite(banker->GetCardSpriteByIndex(i + 1));
+        if (myCards[i] && me) myCards[i]->SetSprite(me->GetCardSpriteByIndex(i + 1));
+    }
+    bool three = me && me->PlacedCount() == 3;
+    if (myCards[2]) {
+        myCards[2]->node()->SetActive(three);
+        if (three) myCards[2]->SetSprite(me->GetCardSpriteByIndex(3));
+    }
+    bool bankerWon = catchResult.Arg.IsBankerWin;
+    if (imgMyLose) imgMyLose->SetActive(bankerWon);
+    if (imgBankerWin) imgBankerWin->SetActive(bankerWon);
+    if (imgMyWin) imgMyWin->SetActive(!bankerWon);
+    if (imgBankerLose) imgBankerLose->SetActive(!bankerWon);
+}
+
+// ---- Table menu -------------------------------------------------------------------------------
+
+void GameMenuPanelScript::Awake() {
+    imgDimmer = Bind<engine::Image>("imgDimmer");
+    menuWindow = BindNode("menuWindow");
+    btnLeaveRoom = Bind<engine::Button>("menuWindow/btnLeaveRoom");
+    btnChangeRoom = Bind<engine::Button>("menuWindow/btnChangeRoom");
+    btnSound = Bind<engine::Button>("menuWindow/btnSound");
+    btnClose = Bind<engine::Button>("menuWindow/CloseMenu");
+    if (btnLeaveRoom) btnLeaveRoom->onClick.AddListener([this] { OnClickLeaveRoom(); });
+    if (btnChangeRoom) btnChangeRoom->onClick.AddListener([this] { OnClickChangeRoom(); });
+    if (btnSound) btnSound->onClick.AddListener([this] { OnClickSound(); });
+    if (btnClose) btnClose->onClick.AddListener([this] { CloseMenu(); });
+}
+
+void GameMenuPanelScript::OnDestroy() {
+    for (engine::Button* b : {btnLeaveRoom, btnChangeRoom, btnSound, btnClose})
+        if (b) b->onClick.RemoveAllListeners();
+}
+
+void GameMenuPanelScript::OnEnable() {
+    isMenuShow = isLeaveRoom = isChangeRoom = false;
+    std::string type = GameData::RoomLookData ? GameData::RoomLookData->Args.Type : "";
+    static constexpr const char* kPrivate[] = {"shan_private", "shan5000_private", "shan10000_private",
+                                               "shan30000_private", "shan100000_private"};
+    bool isPrivate = std::any_of(std::begin(kPrivate), std::end(kPrivate), [&](const char* t) { return type == t; });
+    if (btnChangeRoom) btnChangeRoom->node()->SetActive(!isPrivate);
+    if (imgDimmer) {
+        tw::Kill(imgDimmer->node());
+        imgDimmer->SetAlpha(0);
+        imgDimmer->raycastTarget = false;
+    }
+    if (menuWindow) {
+        tw::Kill(menuWindow);
+        menuWindow->transform.anchoredPosition.x = -outPos;
+    }
+}
+
+void GameMenuPanelScript::ShowSoundPicture() {
+    auto* const* prefs = engine::Resources::Find<engine::Preferences*>("Runtime/Preferences");
+    bool on = prefs && *prefs && (*prefs)->GetInt(prefs::kMusic, 0) == 1;
+    if (!btnSound) return;
+    if (engine::Node* n = btnSound->node()->Find("On")) n->SetActive(on);
+    if (engine::Node* n = btnSound->node()->Find("Off")) n->SetActive(!on);
+}
+
+void GameMenuPanelScript::ShowMenu() {
+    isMenuShow = true;
+    ShowSoundPicture();
+    if (imgDimmer) {
+        imgDimmer->raycastTarget = true;
+        tw::Fade(*imgDimmer, 0.65f, 0.25f);
+    }
+    if (menuWindow) tw::LocalMoveX(menuWindow, kInPos, 0.25f).SetEase(tw::Ease::OutQuint);
+}
+
+void GameMenuPanelScript::CloseMenu() {
+    isMenuShow = false;
+    if (imgDimmer) {
+        imgDimmer->raycastTarget = false;
+        tw::Fade(*imgDimmer, 0.f, 0.25f);
+    }
+    if (menuWindow) tw::LocalMoveX(menuWindow, -outPos, 0.25f).SetEase(tw::Ease::OutQuint);
+}
+
+void GameMenuPanelScript::OnClickLeaveRoom() {
+    if (Game* g = Game::Instance) {
+        if (!isLeaveRoom)
+            g->OnClickLeaveRoom();
+        else
+            g->OnClickCancelLeaveRoom();
+    }
+    isLeaveRoom = !isLeaveRoom;
+    CloseMenu();
+}
+
+void GameMenuPanelScript::OnClickChangeRoom() {
+    if (Game* g = Game::Instance) {
+        if (!isChangeRoom) {
+            g->OnClickChangeRoom();
+        } else {
+            GameData::IsChangeRoom = false;
+            g->OnClickCancelLeaveRoom();
+        }
+    }
+    isChangeRoom = !isChangeRoom;
+    CloseMenu();
+}
+
+void GameMenuPanelScript::OnClickSound() {
+    auto* const* prefs = engine::Resources::Find<engine::Preferences*>("Runtime/Preferences");
+    bool on = false;
+    if (prefs && *prefs) {
+        on = (*prefs)->GetInt(prefs::kMusic, 0) != 1;
+        (*prefs)->SetInt(prefs::kMusic, on ? 1 : 0);
+    }
+    ShowSoundPicture();
+    shan::Host().playMusic(on);
+}
+
+}  // namespace game

@@ -1,0 +1,589 @@
+#include "tables/shan/player.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "core/game_data.h"
+#include "core/resources/game_resources.h"
+#include "engine/audio/audio.h"
+#include "engine/platform/log.h"
+#include "engine/platform/preferences.h"
+#include "engine/scene/resources.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
+#include "tables/shan/game.h"
+#include "tables/shan/panels.h"
+#include "text/converter.h"
+
+namespace game {
+
+using engine::Vec2;
+namespace tw = engine::tween;
+
+namespace {
+
+int32_t ParseDecimal(const std::string& text) {
+    int64_t v = 0;
+    const char* b = text.data();
+    auto [p, ec] = std::from_chars(b, b + text.size(), v);
+    if (ec != std::errc()) return 0;
+    return int32_t(v);
+}
+
+engine::SpritePtr SmallBack() {
+    return GameResources::Instance ? GameResources::Instance->gameRes.cardCoverSmall : nullptr;
+}
+
+void Show(engine::Node* n, bool on) {
+    if (n) n->SetActive(on);
+}
+
+}  // namespace
+
+Player::Player() {
+    SetWantsUpdate(false);
+}
+Player::~Player() = default;
+
+void Player::Awake() {
+    txtPlayerName = Bind<engine::Text>("txtPlayerName");
+    txtBetCoin = Bind<engine::Text>("txtBetCoin");
+    txtBetDone = Bind<engine::Text>("txtBetDone");
+    txtPlayerCoin = Bind<engine::Text>("txtPlayerCoin");
+    imgProfile = Bind<engine::Image>("imgProfile");
+    cards.clear();
+    cardPos.clear();
+    for (int i = 0; i < 3; ++i) {
+        auto* img = Bind<engine::Image>("Cards/cards_" + std::to_string(i));
+        cards.push_back(img);
+        cardPos.push_back(img ? img->node()->transform.anchoredPosition : Vec2{});
+        if (img) img->node()->SetActive(false);
+    }
+    imgBanker = BindNode("imgBanker");
+    imgAuto = BindNode("Cards/imgAuto");
+    imgCheck = BindNode("Cards/imgCheck");
+    imgCatch = BindNode("Cards/imgCatch");
+    imgx2 = BindNode("Cards/imgx2");
+    imgx3 = BindNode("Cards/imgx3");
+    imgx5 = BindNode("Cards/imgx5");
+    imgEyeIcon = BindNode("imgEyeIcon");
+    imgWin = BindNode("Cards/imgWin");
+    imgLose = BindNode("Cards/imgLose");
+    roundProgress = Bind<engine::Image>("roundProgress");
+    imgChip = BindNode("imgChip");
+    btnCatch = Bind<engine::Button>("Cards/btnCatch");
+    imgEmoji = BindNode("ImgEmoji");
+    imgPreLeave = BindNode("ImgPreLeave");
+    if (btnCatch) {
+        catchRing = btnCatch->node()->GetComponent<BtnCatchScript>();
+        btnCatch->onClick.AddListener([this] { OnClickCatch(); });
+    }
+    isLocalPlayer = node()->name() == "myPlayer";
+    // One template serves every seat. The hand sits beside the avatar, towards the table's
+    // centre; a seat right of the centre stacks its cards on the right, the local seat shows
+    // them side by side (it never fans them by animation).
+    if (isLocalPlayer) {
+        for (std::size_t i = 0; i < cardPos.size(); ++i) cardPos[i] = {float(45 * i), 10};
+    } else if (!IsLeftSeat()) {
+        for (Vec2& p : cardPos) p = {100, 10};
+        if (engine::Node* hand = node()->Find("Cards")) hand->transform.anchoredPosition.x *= -1;
+    }
+    for (engine::Node* s : {imgWin, imgLose, imgCatch, imgCheck})
+        stampScale_.push_back(s ? s->transform.scale : Vec2{1, 1});
+}
+
+void Player::OnEnable() {
+    Show(imgBanker, false);
+    InitRound();
+}
+
+bool Player::IsLeftSeat() const {
+    return node()->transform.anchoredPosition.x < 0;
+}
+
+void Player::Count(engine::Text* label, tw::Tween& tween, int64_t from, int64_t to) {
+    if (!label) return;
+    tween.Kill();
+    if (from == to) {
+        label->SetText(tw::FormatThousands(to));
+        return;
+    }
+    tween = tw::Counter(*label, from, to, kCountSeconds);
+}
+
+void Player::SetPlayerCoin(int32_t value) {
+    int32_t old = playerCoin;
+    playerCoin = std::max(0, value);
+    if (value < 0 && txtPlayerCoin) {
+        coinTween_.Kill();
+        engine::Text* label = txtPlayerCoin;
+        coinTween_ = tw::NewSequence()
+                         .Append(tw::Counter(*label, old, value, kCountSeconds))
+                         .Append(tw::Counter(*label, value, 0, kCountSeconds / 2));
+        return;
+    }
+    Count(txtPlayerCoin, coinTween_, old, playerCoin);
+}
+
+void Player::SetBetCoin(int32_t value, bool instant) {
+    int32_t old = betCoin;
+    betCoin = std::max(0, value);
+    if (instant) {
+        betTween_.Kill();
+        if (txtBetCoin) txtBetCoin->SetText(tw::FormatThousands(betCoin));
+        return;
+    }
+    Count(txtBetCoin, betTween_, old, betCoin);
+}
+
+void Player::SetBetDone(int32_t value) {
+    int32_t old = betDone;
+    betDone = std::max(0, value);
+    Count(txtBetDone, doneTween_, old, betDone);
+}
+
+void Player::SetPlayerName(const std::string& name) {
+    playerName = name;
+    if (txtPlayerName) txtPlayerName->SetText(text::Converter::Uni2ZG(name));
+}
+
+void Player::SetPlayerProfile(engine::SpritePtr sprite) {
+    if (imgProfile) imgProfile->SetSprite(std::move(sprite));
+}
+
+void Player::ResetPlayer() {
+    IsBanker = false;
+    Show(imgBanker, false);
+}
+
+void Player::InitRound() {
+    for (engine::Node* n :
+         {imgWin, imgLose, imgx2, imgx3, imgx5, imgAuto, imgCatch, imgCheck, imgEyeIcon, imgEmoji, imgPreLeave})
+        Show(n, false);
+    if (btnCatch) btnCatch->node()->SetActive(false);
+    cardOne.reset();
+    cardTwo.reset();
+    cardThree.reset();
+    holdCard1.reset();
+    holdCard2.reset();
+    holdCard3.reset();
+    isCaught = false;
+    isCheck = true;
+    IsDrawThirdCard = false;
+    HideProgress();
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        engine::Image* c = cards[i];
+        if (!c) continue;
+        tw::Kill(c->node());
+        c->SetSprite(SmallBack());
+        c->node()->transform.anchoredPosition = cardPos[i];
+        c->node()->transform.scale = {1, 1};
+        c->node()->SetActive(false);
+    }
+}
+
+void Player::OnAppFocus() {
+    cardOne.reset();
+    cardTwo.reset();
+    cardThree.reset();
+    holdCard1.reset();
+    holdCard2.reset();
+    holdCard3.reset();
+    allCards.clear();
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (!cards[i]) continue;
+        tw::Kill(cards[i]->node());
+        cards[i]->SetSprite(SmallBack());
+        cards[i]->node()->transform.anchoredPosition = cardPos[i];
+        cards[i]->node()->transform.scale = {1, 1};
+        cards[i]->node()->SetActive(false);
+    }
+}
+
+void Player::CreatePlayer(const Gamer& gamer) {
+    ResetPlayer();
+    InitRound();
+    SetPlayerProfile(Game::Instance ? Game::Instance->GetProfileSprite(ParseDecimal(gamer.Avatar)) : nullptr);
+    SetPlayerName(gamer.Name);
+    PlayerUid = gamer.Uid;
+    IsDrawThirdCard = false;
+    IsCardSeen = gamer.IsCardSeen;
+    IsThirdCardSeen = gamer.IsThirdCardSeen;
+    IsInGame = gamer.IsInGame;
+    IsBet = gamer.IsBet;
+    if (gamer.IsBanker) {
+        MakeBanker(gamer);
+        return;
+    }
+    SetPlayerCoin(ParseDecimal(gamer.Coins));
+    SetBetCoin(ParseDecimal(gamer.BetAmount));
+    SetBetDone(ParseDecimal(gamer.BetAmountDone));
+    if (txtBetDone) txtBetDone->node()->SetActive(true);
+}
+
+void Player::MakeBanker(const Gamer& gamer) {
+    SetPlayerProfile(Game::Instance ? Game::Instance->GetProfileSprite(ParseDecimal(gamer.Avatar)) : nullptr);
+    IsBanker = true;
+    Show(imgBanker, true);
+    SetPlayerCoin(ParseDecimal(gamer.Coins));
+    int32_t pot = Game::Instance ? Game::Instance->BankerPotCoin : 0;
+    SetBetCoin(pot, true);
+    doneTween_.Kill();
+    if (txtBetDone) txtBetDone->SetText("BANK");
+    engine::log::Info("Create banker and banker pot coins : " + std::to_string(pot));
+}
+
+void Player::AddHoldCards(const std::vector<Card>& dealt, const game::CardsInfo& info) {
+    CardsInfo = info;
+    if (IsBanker)
+        IsValuePass =
+            (info.Factor < 2 && info.TotalNumberValue >= 4) || (info.Factor >= 2 && info.TotalNumberValue >= 3);
+    else
+        IsValuePass = info.TotalNumberValue > 3;
+    if (!isLocalPlayer && IsInGame && info.IsAuto) {
+        engine::log::Info(playerName + " is auto");
+        engine::log::Info(std::string("This player is banker? ") + (IsBanker ? "True" : "False"));
+    }
+    for (const Card& c : dealt) {
+        if (!holdCard1)
+            holdCard1 = c;
+        else if (!holdCard2)
+            holdCard2 = c;
+    }
+}
+
+void Player::AddHoldThirdCard(const Card& card, const game::CardsInfo& info) {
+    if (!holdCard3) holdCard3 = card;
+    CardsInfo = info;
+}
+
+void Player::AddCardToDesk() {
+    std::optional<Card>* held = nullptr;
+    if (holdCard1)
+        held = &holdCard1;
+    else if (holdCard2)
+        held = &holdCard2;
+    else if (holdCard3)
+        held = &holdCard3;
+    if (!held) return;
+    std::optional<Card>* slots[3] = {&cardOne, &cardTwo, &cardThree};
+    for (int i = 0; i < 3; ++i) {
+        if (*slots[i]) continue;
+        *slots[i] = **held;
+        held->reset();
+        if (i < int(cards.size()) && cards[i]) cards[i]->node()->SetActive(true);
+        return;
+    }
+}
+
+void Player::AddAllCards(const std::vector<Card>& list) {
+    if (list.empty()) return;
+    allCards = list;
+    cardOne = list[0];
+    if (list.size() > 1) cardTwo = list[1];
+    if (list.size() > 2) cardThree = list[2];
+}
+
+std::vector<Card> Player::GetCards() const {
+    std::vector<Card> out;
+    if (cardOne) out.push_back(*cardOne);
+    if (cardTwo) out.push_back(*cardTwo);
+    if (cardThree) out.push_back(*cardThree);
+    return out;
+}
+
+int Player::PlacedCount() const {
+    return int(cardOne.has_value()) + int(cardTwo.has_value()) + int(cardThree.has_value());
+}
+
+Vec2 Player::GetCardPos() const {
+    int i = !cardOne ? 0 : !cardTwo ? 1 : 2;
+    if (i >= int(cards.size()) || !cards[i]) return node()->WorldPosition();
+    engine::Node* card = cards[i]->node();
+    return card->WorldPosition();
+}
+
+Vec2 Player::GetChipPosition() const {
+    return imgChip ? imgChip->WorldPosition() : node()->WorldPosition();
+}
+
+engine::SpritePtr Player::GetCardSpriteByIndex(int n) {
+    std::optional<Card>* slots[3] = {&cardOne, &cardTwo, &cardThree};
+    if (n < 1 || n > 3 || !*slots[n - 1] || !Game::Instance) return nullptr;
+    return Game::Instance->GetCardSprite(**slots[n - 1]);
+}
+
+void Player::ShowCardCover() {
+    std::optional<Card>* slots[3] = {&cardOne, &cardTwo, &cardThree};
+    for (int i = 0; i < 3 && i < int(cards.size()); ++i)
+        if (cards[i] && *slots[i]) cards[i]->node()->SetActive(true);
+}
+
+void Player::ShowCardState() {
+    if (IsCardSeen || IsThirdCardSeen)
+        ExpandCards(0.5f);
+    else
+        CollapseCards();
+}
+
+void Player::ShowFaces() {
+    std::optional<Card>* slots[3] = {&cardOne, &cardTwo, &cardThree};
+    for (int i = 0; i < 3 && i < int(cards.size()); ++i) {
+        if (!cards[i] || !*slots[i] || !Game::Instance) continue;
+        cards[i]->SetSprite(Game::Instance->GetCardSprite(**slots[i]));
+        cards[i]->node()->SetActive(true);
+    }
+}
+
+void Player::ShowCards() {
+    GameState s = Game::Instance ? Game::Instance->currentGameState : GameState::InitGame;
+    if (s == GameState::Bet || s == GameState::GameOver) return;
+    ShowFaces();
+    Show(imgx2, CardsInfo.Factor == 2);
+    Show(imgx3, CardsInfo.Factor == 3);
+    Show(imgx5, CardsInfo.Factor == 5);
+}
+
+void Player::ShowAuto() {
+    GameState s = Game::Instance ? Game::Instance->currentGameState : GameState::InitGame;
+    if (s == GameState::Bet || s == GameState::GameOver || !IsInGame || !CardsInfo.IsAuto) return;
+    Show(imgAuto, true);
+    if (CardsInfo.Factor == 2 || CardsInfo.Factor == 3) {
+        Show(imgx2, CardsInfo.Factor == 2);
+        Show(imgx3, CardsInfo.Factor == 3);
+    }
+}
+
+void Player::ExpandCards(float duration) {
+    if (isLocalPlayer || cards.size() < 3) return;
+    auto move = [duration](engine::Image* c, Vec2 to) {
+        if (c) tw::LocalMove(c->node(), to, duration);
+    };
+    move(cards[1], {50, 10});
+    if (IsLeftSeat())
+        move(cards[2], {100, 10});
+    else
+        move(cards[0], {0, 10});
+}
+
+void Player::CollapseCards() {
+    if (isLocalPlayer || cards.size() < 3) return;
+    auto move = [](engine::Image* c, Vec2 to) {
+        if (c) tw::LocalMove(c->node(), to, 0.5f);
+    };
+    if (IsLeftSeat()) {
+        move(cards[1], {0, 10});
+        move(cards[2], {0, 10});
+    } else {
+        move(cards[1], {100, 10});
+        move(cards[0], {100, 10});
+    }
+}
+
+void Player::FoldCards() {
+    for (engine::Node* n : {imgx2, imgx3, imgx5, imgAuto, imgCheck, imgWin, imgLose}) Show(n, false);
+    engine::Node* pack = Game::Instance ? Game::Instance->cardPack : nullptr;
+    for (engine::Image* c : cards) {
+        if (!c || !c->node()->activeSelf()) continue;
+        tw::Scale(c->node(), 0.6f, 0.4f).SetEase(tw::Ease::OutQuart);
+        if (pack) tw::Move(c->node(), pack->WorldPosition(), 0.4f).SetEase(tw::Ease::OutQuart);
+    }
+}
+
+void Player::ShowProgress(float seconds) {
+    if (isLocalPlayer || !IsInGame || !roundProgress) return;
+    ringTween_.Kill();
+    roundProgress->node()->SetActive(true);
+    roundProgress->SetFillAmount(1);
+    float d = std::max(0.f, seconds - 0.5f);
+    ringTween_ =
+        tw::FillAmount(*roundProgress, 0.f, d).SetEase(tw::Ease::Linear).OnComplete([this] { ExpandCards(0.4f); });
+}
+
+void Player::HideProgress() {
+    ringTween_.Kill();
+    if (roundProgress) roundProgress->SetFillAmount(0);
+}
+
+void Player::OnBet(int64_t bet, int64_t done) {
+    int32_t c = playerCoin;
+    SetBetCoin(int32_t(bet));
+    SetBetDone(int32_t(done));
+    SetPlayerCoin(int32_t(c - bet - done));
+}
+
+void Player::AddWinCoins(int32_t a) {
+    int32_t b = betCoin, d = betDone, c = playerCoin;
+    if (IsBanker) {
+        SetBetCoin(b + a);
+        return;
+    }
+    if (isWinner) {
+        SetBetCoin(a + b - d);
+        SetBetDone(2 * d);
+        TransferCoins();
+        engine::log::Info("Winning Amount : " + std::to_string(a));
+        return;
+    }
+    if (b < a) {
+        SetPlayerCoin(b + c + d - a);
+        SetBetCoin(0);
+        SetBetDone(0);
+    } else {
+        SetBetCoin(b + d - a);
+        SetBetDone(0);
+    }
+    engine::log::Info("Losing Amount : " + std::to_string(a));
+}
+
+void Player::TransferCoins() {
+    if (isActiveAndEnabled()) StartRoutine(TransferAfterDelay());
+}
+
+engine::Routine Player::TransferAfterDelay() {
+    co_await engine::Wait(kTransferDelay);
+    SetPlayerCoin(playerCoin + betCoin + betDone);
+    SetBetCoin(0);
+    SetBetDone(0);
+}
+
+void Player::Stamp(engine::Node* stamp, std::function<void()> after) {
+    if (!stamp) {
+        if (after) after();
+        return;
+    }
+    Vec2 normal{1, 1};
+    stamp->SetActive(true);
+    tw::Kill(stamp);
+    stamp->transform.scale = normal * 2.f;
+    auto t = tw::Scale(stamp, normal, 0.2f).SetEase(tw::Ease::OutExpo);
+    if (after) t.OnComplete(std::move(after));
+}
+
+void Player::ShowWinLose(bool isWin, int32_t factor) {
+    if (IsBanker) return;
+    HideProgress();
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        if (cards[i]) tw::Kill(cards[i]->node());
+    isWinner = isWin;
+    ShowFaces();
+    ExpandCards(0.5f);
+    if (factor == 2) Show(imgx2, true);
+    for (engine::Node* n : {imgAuto, imgCheck, imgCatch}) Show(n, false);
+    Show(isWin ? imgLose : imgWin, false);
+    Stamp(isWin ? imgWin : imgLose);
+}
+
+void Player::ShowCheck() {
+    isCheck = false;
+    Stamp(imgCheck);
+}
+
+void Player::ShowCatch(std::function<void()> complete) {
+    if (isLocalPlayer) return;
+    Show(imgCheck, false);
+    if (!imgCatch) {
+        if (complete) complete();
+        return;
+    }
+    imgCatch->SetActive(true);
+    tw::Kill(imgCatch);
+    imgCatch->transform.scale = {2, 2};
+    auto seq = tw::NewSequence();
+    seq.Append(tw::Scale(imgCatch, Vec2{1, 1}, 0.2f).SetEase(tw::Ease::OutExpo)).AppendInterval(1.f);
+    if (complete) seq.AppendCallback(std::move(complete));
+    seq.SetTarget(imgCatch);
+}
+
+void Player::ShowCatchButton(bool show, float seconds) {
+    if (!IsInGame || isCaught || !btnCatch) return;
+    btnCatch->node()->SetActive(show);
+    if (show && catchRing) catchRing->ShowProgress(seconds);
+}
+
+void Player::OnClickCatch() {
+    if (btnCatch) btnCatch->node()->SetActive(false);
+    if (Game::Instance) Game::Instance->OnCatch(PlayerUid);
+}
+
+void Player::OnCaught() {
+    isCaught = true;
+    if (btnCatch) btnCatch->node()->SetActive(false);
+    Show(imgEyeIcon, true);
+}
+
+bool Player::IsAuto() const {
+    return IsInGame && CardsInfo.IsAuto;
+}
+
+static bool SoundEffectOn() {
+    auto* const* prefs = engine::Resources::Find<engine::Preferences*>("Runtime/Preferences");
+    return !(prefs && *prefs && (*prefs)->GetInt(prefs::kSoundEffect, 1) == 0);
+}
+
+void Player::ShowEmoji(const std::string& name) {
+    if (!imgEmoji) return;
+    if (auto* img = imgEmoji->GetComponent<engine::Image>()) img->SetSpritePath("Emojis/" + name);
+    imgEmoji->SetActive(true);
+    imgEmoji->transform.scale = {0, 0};
+    tw::Kill(imgEmoji);
+    tw::Scale(imgEmoji, 1.f, 1.2f).SetEase(tw::Ease::OutBack);
+    bool on = SoundEffectOn();
+    engine::log::Info(std::string("SoundEffect ON/Off ") + (on ? "True" : "False"));
+    if (auto* const* audio = engine::Resources::Find<engine::AudioEngine*>("Runtime/Audio"); audio && *audio) {
+        if (!emojiSound_) emojiSound_ = std::make_unique<engine::AudioPlayer>(**audio);
+        emojiSound_->SetClip(engine::Resources::Load<engine::AudioClip>("Emojis/Sound/" + name));
+        emojiSound_->SetVolume(on ? 1.f : 0.f);
+        emojiSound_->Play();
+    }
+    if (emojiRoutine_) StopRoutine(emojiRoutine_);
+    if (isActiveAndEnabled()) emojiRoutine_ = StartRoutine(HideEmojiAfter());
+}
+
+engine::Routine Player::HideEmojiAfter() {
+    co_await engine::Wait(3.0);
+    if (imgEmoji) imgEmoji->SetActive(false);
+    if (emojiSound_) emojiSound_->Stop();
+}
+
+void Player::ShowPreLeave(bool show) {
+    Show(imgPreLeave, show);
+}
+
+engine::AudioPlayer* Player::Sound() {
+    if (!soundTried_) {
+        soundTried_ = true;
+        if (auto* const* audio = engine::Resources::Find<engine::AudioEngine*>("Runtime/Audio"); audio && *audio)
+            sound_ = std::make_unique<engine::AudioPlayer>(**audio);
+    }
+    return sound_.get();
+}
+
+void Player::PlaySound(SoundType type, float volume) {
+    if (!SoundEffectOn()) return;
+    lastSound = type;
+    ++soundsPlayed;
+    engine::AudioPlayer* player = Sound();
+    if (!player || !GameResources::Instance) return;
+    const GameDataSO& res = GameResources::Instance->gameRes;
+    player->SetVolume(volume);
+    switch (type) {
+        case SoundType::DealSound:
+            player->SetClip(res.sndDealCard);
+            break;
+        case SoundType::ChipMoveSound:
+            player->SetClip(res.sndMoveChip);
+            break;
+        case SoundType::TawPi:
+            player->SetClip(res.sndTawPi);
+            break;
+        case SoundType::SwelMal:
+            player->SetClip(res.sndSwelMal);
+            break;
+        default:
+            break;  // replays the clip last set
+    }
+    player->Play();
+}
+
+}  // namespace game

@@ -1,0 +1,181 @@
+// Player: one seat view of the Shan table: avatar, name, coins, the main and the second bet, up
+// to three cards, badges, stamps, the countdown ring, the catch button, the pre-leave mark and
+// emojis. The table controller (`Game`) and its sequences drive it; the seat reads back from the
+// controller only the round phase, the banker's pot, the card pack position and the local id.
+//
+//   Player* seat = game->players[3];
+//   seat->CreatePlayer(gamer);                 // fill from a Gamer of the room
+//   seat->AddHoldCards(info.Cards, info.CardsInfo);
+//   seat->AddCardToDesk();                     // at the end of a card flight
+//   seat->ShowWinLose(false, seat->CardsInfo.Factor);
+//   seat->AddWinCoins(500);                    // settle against the banker
+//
+// Layout (shan_seat.json, one copy per seat): txtPlayerName, txtBetCoin, txtBetDone,
+// txtPlayerCoin, imgProfile, cards_0..cards_2, the badges imgBanker, imgAuto, imgCheck, imgCatch,
+// imgx2, imgx3, imgx5, imgEyeIcon, the stamps imgWin, imgLose, the ring roundProgress, the chip
+// anchor imgChip, the catch button btnCatch, and the children "ImgEmoji" and "ImgPreLeave".
+// A seat whose node lies left of the centre (x below 0) fans its cards to the right.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/card_records.h"
+#include "core/table_records.h"
+#include "engine/base/math.h"
+#include "engine/render/draw_list.h"
+#include "engine/scene/behaviour.h"
+#include "engine/tween/tween.h"
+#include "tables/shan/shan_types.h"
+
+namespace engine {
+class AudioPlayer;
+class Button;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class BtnCatchScript;
+
+class Player : public engine::Behaviour {
+  public:
+    static constexpr float kCountSeconds = 1.f;
+    static constexpr float kTransferDelay = 1.5f;
+
+    Player();
+    ~Player() override;
+
+    void Awake() override;
+    void OnEnable() override;
+
+    // --- Filling the seat ---
+    void CreatePlayer(const Gamer& gamer);
+    void MakeBanker(const Gamer& gamer);
+    void ResetPlayer();
+    void InitRound();
+    void OnAppFocus();
+    void SetPlayerProfile(engine::SpritePtr sprite);
+
+    // --- Cards ---
+    void AddHoldCards(const std::vector<Card>& cards, const CardsInfo& info);
+    void AddHoldThirdCard(const Card& card, const CardsInfo& info);
+    void AddCardToDesk();
+    void AddAllCards(const std::vector<Card>& cards);
+    std::vector<Card> GetCards() const;
+    engine::Vec2 GetCardPos() const;
+    engine::Vec2 GetChipPosition() const;
+    engine::SpritePtr GetCardSpriteByIndex(int n);
+    void ShowCardCover();
+    void ShowCardState();
+    void ShowCards();
+    void ShowAuto();
+    void ExpandCards(float duration);
+    void CollapseCards();
+    void FoldCards();
+    /// Placed cards (0..3).
+    int PlacedCount() const;
+
+    // --- Ring, bets, settlement, stamps ---
+    void ShowProgress(float seconds);
+    void HideProgress();
+    void OnBet(int64_t bet, int64_t betDone);
+    void AddWinCoins(int32_t amount);
+    void TransferCoins();
+    void ShowWinLose(bool isWin, int32_t factor);
+    void ShowCheck();
+    void ShowCatch(std::function<void()> complete);
+    void ShowCatchButton(bool show, float seconds);
+    void OnClickCatch();
+    void OnCaught();
+    bool IsAuto() const;
+    void ShowEmoji(const std::string& name);
+    void ShowPreLeave(bool show);
+    void PlaySound(SoundType type, float volume);
+
+    // --- Figures (setting one counts its label over 1 s; stored clamped at 0) ---
+    int32_t PlayerCoin() const { return playerCoin; }
+    void SetPlayerCoin(int32_t value);
+    int32_t BetCoin() const { return betCoin; }
+    void SetBetCoin(int32_t value, bool instant = false);
+    int32_t BetDone() const { return betDone; }
+    void SetBetDone(int32_t value);
+    const std::string& PlayerName() const { return playerName; }
+    void SetPlayerName(const std::string& name);
+
+    bool isLocalPlayer = false;  ///< fixed by the layout (the node "myPlayer")
+    std::string PlayerUid;
+    int32_t PlayerSeadId = 0;
+    bool IsInGame = false;
+    bool IsBet = false;
+    bool IsCardSeen = false;
+    bool IsThirdCardSeen = false;
+    bool IsBanker = false;
+    bool IsDrawThirdCard = false;
+    bool IsValuePass = false;
+    bool IsShowedCards = false;  ///< never set
+    game::CardsInfo CardsInfo;
+    std::optional<Card> cardOne, cardTwo, cardThree;
+    std::optional<Card> holdCard1, holdCard2, holdCard3;
+    std::vector<Card> allCards;
+    bool isWinner = false;
+    bool isCaught = false;
+    bool isCheck = true;
+
+    std::vector<engine::Image*> cards;  ///< the three card pictures
+    std::vector<engine::Vec2> cardPos;  ///< their recorded local positions
+
+    // Scene references.
+    engine::Text* txtPlayerName = nullptr;
+    engine::Text* txtBetCoin = nullptr;
+    engine::Text* txtBetDone = nullptr;
+    engine::Text* txtPlayerCoin = nullptr;
+    engine::Image* imgProfile = nullptr;
+    engine::Node* imgBanker = nullptr;
+    engine::Node* imgAuto = nullptr;
+    engine::Node* imgCheck = nullptr;
+    engine::Node* imgCatch = nullptr;
+    engine::Node* imgx2 = nullptr;
+    engine::Node* imgx3 = nullptr;
+    engine::Node* imgx5 = nullptr;
+    engine::Node* imgEyeIcon = nullptr;
+    engine::Node* imgWin = nullptr;
+    engine::Node* imgLose = nullptr;
+    engine::Image* roundProgress = nullptr;
+    engine::Node* imgChip = nullptr;
+    engine::Button* btnCatch = nullptr;
+    BtnCatchScript* catchRing = nullptr;
+    engine::Node* imgEmoji = nullptr;
+    engine::Node* imgPreLeave = nullptr;
+
+    /// The last sound asked for (played or not), for the table's sequences to be checked by.
+    SoundType lastSound = SoundType::DealSound;
+    int soundsPlayed = 0;
+
+  private:
+    bool IsLeftSeat() const;
+    void Count(engine::Text* label, engine::tween::Tween& tween, int64_t from, int64_t to);
+    void Stamp(engine::Node* stamp, std::function<void()> after = {});
+    void ShowFaces();
+    engine::Routine TransferAfterDelay();
+    engine::Routine HideEmojiAfter();
+    engine::AudioPlayer* Sound();
+
+    std::string playerName;
+    int32_t playerCoin = 0;
+    int32_t betCoin = 0;
+    int32_t betDone = 0;
+    engine::tween::Tween coinTween_, betTween_, doneTween_, ringTween_;
+    std::vector<engine::Vec2> stampScale_;
+    std::unique_ptr<engine::AudioPlayer> sound_;
+    std::unique_ptr<engine::AudioPlayer> emojiSound_;
+    bool soundTried_ = false;
+    engine::RoutineHandle emojiRoutine_;
+};
+
+}  // namespace game
