@@ -1,5 +1,7 @@
 #include "engine/ui/event_system.h"
 
+#include "engine/ui/layout_group.h"
+
 #include <cmath>
 
 #include "engine/platform/log.h"
@@ -109,6 +111,7 @@ bool EventSystem::HitTestNode(Node& n, Vec2 p, Node*& hit) const {
 }
 
 Node* EventSystem::HitTest(Vec2 p) const {
+    ArrangeLayouts(scenes_);
     std::vector<Scene*> scenes = scenes_.LoadedScenes();
     for (std::size_t s = scenes.size(); s-- > 0;) {
         const auto& roots = scenes[s]->roots();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/layout_group.h"
 #include "engine/ui/test_ui.h"
 
 namespace engine {
@@ -30,6 +31,24 @@ TEST(EventSystemTest, AClickIsAPressAndAReleaseOnTheSameButton) {
         EXPECT_EQ(a, c.clicksA) << c.name;
         EXPECT_EQ(b, c.clicksB) << c.name;
     }
+}
+
+// Rows added by a network reply arrive between frames; a click before the next frame is drawn
+// must land on the row that will be drawn there, not on where the template put it.
+TEST(EventSystemTest, RowsAddedSinceTheLastFrameAreArrangedBeforeAHit) {
+    UiWorld w;
+    Node* list = UiWorld::Box(w.root, "List", {0, 0, 400, 600});
+    list->AddComponent<VerticalLayout>();
+    w.runtime.RunFrame();
+    std::vector<int> clicks;
+    for (int i = 0; i < 3; ++i) {
+        Button* row = UiWorld::MakeButton(list, "Row_" + std::to_string(i), {0, 0, 400, 100});
+        row->onClick.AddListener([&clicks, i] { clicks.push_back(i); });
+    }
+    w.Tap({200, 150});  // the second row once arranged; every row sits at the top before that
+    EXPECT_EQ(clicks, std::vector<int>{1});
+    EXPECT_EQ(w.runtime.Events().Click(list->Find("Row_0")), "");
+    EXPECT_EQ(clicks, (std::vector<int>{1, 0}));
 }
 
 TEST(EventSystemTest, ListenersCanBeAddedRemovedAndCleared) {

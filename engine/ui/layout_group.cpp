@@ -1,5 +1,7 @@
 #include "engine/ui/layout_group.h"
 
+#include "engine/scene/scene.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +11,21 @@ namespace engine {
 
 LayoutGroup::LayoutGroup() {
     SetTag(ui_tag::kLayoutGroup);
+}
+
+namespace {
+void ArrangeTree(Node& n) {
+    if (!n.activeSelf() || n.IsDestroying()) return;
+    for (const auto& c : n.components())
+        if (c->tag() == ui_tag::kLayoutGroup) static_cast<LayoutGroup*>(c.get())->Arrange();
+    for (const auto& child : n.children()) ArrangeTree(*child);
+}
+}  // namespace
+
+void ArrangeLayouts(const SceneManager& scenes) {
+    for (Scene* s : scenes.LoadedScenes())
+        for (const auto& root : s->roots())
+            if (root->activeInHierarchy()) ArrangeTree(*root);
 }
 
 std::vector<Node*> LayoutGroup::Items() const {

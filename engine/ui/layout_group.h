@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class SceneManager;
+
 struct Padding {
     float left = 0;
     float right = 0;
@@ -32,6 +34,10 @@ enum class ChildAlignment {
     LowerCenter,
     LowerRight
 };
+
+/// Arranges every layout group of the shown trees now, parents first. Hit testing calls it, so a
+/// click right after rows were added (before any frame drew them) lands where the rows will be.
+void ArrangeLayouts(const SceneManager& scenes);
 
 class LayoutGroup : public Component {
   public:
