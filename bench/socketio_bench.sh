@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Socket.IO client figures: throughput of pushed "notify" events and "rpc" round-trip latency,
-# for our client and for the official node client, against the same hand-rolled sender.
+# for our client and for the official node client, against the same hand-rolled sender, and the
+# sender's own rate into a client that only counts frames (so a capped sender shows).
 # Builds nothing:
 #   bench/socketio_bench.sh build/release/bench/socketio_client_bench           # 200,000 events, 10,000 round trips
 #   bench/socketio_bench.sh build/dev/bench/socketio_client_bench --short       # 20,000 and 1,000 (CI)
@@ -30,15 +31,18 @@ read -r word port < "$work/ready"
 [ "$word" = READY ] || { echo "sender did not start"; exit 1; }
 url="https://127.0.0.1:$port/socket.io/"
 
+sink=$(node "$here/socketio_node_client.mjs" --url "$url" --ca "$work/ca.pem" --events "$events" --sink 1)
 ours=$("$bin" --url "$url" --ca "$work/ca.pem" --events "$events" --rtt "$rtt")
 theirs=$(node "$here/socketio_node_client.mjs" --url "$url" --ca "$work/ca.pem" --events "$events" --rtt "$rtt")
+echo "$sink"
 echo "$ours"
 echo "$theirs"
 node -e '
-const [a, b] = [JSON.parse(process.argv[1]), JSON.parse(process.argv[2])];
+const [a, b, s] = [JSON.parse(process.argv[1]), JSON.parse(process.argv[2]), JSON.parse(process.argv[3])];
 const ratio = (x, y) => (x / y).toFixed(2);
+console.log(`sender alone: ${s.events_per_s} events/s (ours at ${ratio(a.events_per_s, s.events_per_s)} of it; near 1 means the sender is the cap)`);
 console.log(`events/s: ours ${a.events_per_s}, node ${b.events_per_s}, ratio ${ratio(a.events_per_s, b.events_per_s)} (target >= 2)`);
 console.log(`peak RSS: ours ${(a.rss_peak_kb / 1024).toFixed(1)} MB, node ${(b.rss_peak_kb / 1024).toFixed(1)} MB, ratio ${ratio(a.rss_peak_kb, b.rss_peak_kb)} (target <= 0.33)`);
 console.log(`rpc round trip p50: ours ${a.rtt_p50_us} us, node ${b.rtt_p50_us} us`);
 console.log(`rpc round trip p99: ours ${a.rtt_p99_us} us, node ${b.rtt_p99_us} us (target: ours <= node)`);
-' "$ours" "$theirs"
+' "$ours" "$theirs" "$sink"

@@ -31,6 +31,18 @@ function tablePayload() {
 const notify = '42' + JSON.stringify(['notify', tablePayload()]);
 process.stderr.write(`sender: notify frame is ${Buffer.byteLength(notify)} bytes\n`);
 
+// The notify events as ready WebSocket frames (server frames are not masked), a batch of them in
+// one buffer: written straight to the TLS socket, so the sender spends nothing per event and is
+// not the limit of either client.
+function serverFrame(text) {
+  const body = Buffer.from(text);
+  const header = body.length < 126 ? Buffer.from([0x81, body.length]) : Buffer.from([0x81, 126, body.length >> 8, body.length & 0xff]);
+  return Buffer.concat([header, body]);
+}
+const kBatch = 64;
+const notifyFrame = serverFrame(notify);
+const notifyBatch = Buffer.concat(Array(kBatch).fill(notifyFrame));
+
 const server = https.createServer({ cert: fs.readFileSync(args.cert), key: fs.readFileSync(args.key) });
 const wss = new WebSocketServer({ server, path: '/socket.io/', perMessageDeflate: false });
 wss.on('connection', (ws) => {
@@ -41,10 +53,17 @@ wss.on('connection', (ws) => {
     if (text === '40' || text.startsWith('40{')) return ws.send('40{"sid":"bench-nsp"}');
     if (text.startsWith('42["rpc",')) return ws.send('42["rpc_ret",' + text.slice(9));
     if (text.startsWith('42["start",')) {
+      // Nothing else is sent through `ws` until the client has all the events, so writing the
+      // socket directly keeps the frames whole and in order.
+      const socket = ws._socket;
       let left = Number(text.slice(11, -1));
       const pump = () => {
-        while (left > 0 && ws.bufferedAmount < 4 * 1024 * 1024) { ws.send(notify); left--; }
-        if (left > 0) setImmediate(pump);
+        while (left > 0) {
+          const n = Math.min(left, kBatch);
+          left -= n;
+          const more = socket.write(n === kBatch ? notifyBatch : notifyBatch.subarray(0, n * notifyFrame.length));
+          if (!more) return socket.once('drain', pump);
+        }
       };
       pump();
     }

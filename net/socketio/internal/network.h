@@ -58,7 +58,8 @@ class Network {
     virtual void HttpFireAndForget(const Endpoint& endpoint, const std::string& target, std::string body) = 0;
     virtual std::unique_ptr<WebSocket> OpenWebSocket(const Endpoint& endpoint, const std::string& target,
                                                      WebSocketListener& listener) = 0;
-    /// Runs completions that are ready, without blocking (the real one at most a few hundred).
+    /// Runs completions that are ready, without blocking (the real one at most a few hundred, and
+    /// stops once about 512 KB have been read).
     virtual void Poll() = 0;
 };
 

@@ -4,6 +4,7 @@
 // any time; destroying the io_context discards whatever is still pending.
 //
 // Sections: [tls] connect and verify  [http] requests and pool  [ws] WebSockets  [network]
+#include <openssl/rand.h>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -11,12 +12,13 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
-#include <deque>
+
+#include <cstring>
 #include <optional>
+#include <random>
 
 #include "net/socketio/internal/network.h"
+#include "net/socketio/internal/websocket_frames.h"
 #include "net/socketio/packets.h"
 
 namespace net::socketio::internal {
@@ -26,7 +28,6 @@ namespace {
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
-namespace websocket = beast::websocket;
 namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
@@ -53,34 +54,42 @@ std::string Describe(const beast::error_code& ec) {
 // ---------------------------------------------------------------------------------------------
 // [tls]
 
+tcp::socket& SocketOf(beast::tcp_stream& stream) {
+    return stream.socket();
+}
+tcp::socket& SocketOf(tcp::socket& socket) {
+    return socket;
+}
+
 // Resolves (unless the host is an IP literal), connects, and runs the TLS handshake with peer
 // and host name verification. `keep` holds the owner alive across the steps.
-template <typename Owner>
-void ConnectTls(std::shared_ptr<Owner> keep, TlsStream& stream, tcp::resolver& resolver, const Endpoint& endpoint,
+template <typename Owner, typename Stream>
+void ConnectTls(std::shared_ptr<Owner> keep, Stream& stream, tcp::resolver& resolver, const Endpoint& endpoint,
                 std::function<void(beast::error_code)> done) {
     stream.set_verify_mode(ssl::verify_peer);
     stream.set_verify_callback(ssl::host_name_verification(endpoint.host));
     // SNI carries names only, never IP literals.
     if (!endpoint.hostIsIpLiteral) SSL_set_tlsext_host_name(stream.native_handle(), endpoint.host.c_str());
 
-    auto handshake = [keep, &stream, done](beast::error_code ec) {
+    tcp::socket& socket = SocketOf(beast::get_lowest_layer(stream));
+    auto handshake = [keep, &stream, &socket, done](beast::error_code ec) {
         if (ec) return done(ec);
         beast::error_code ignored;
-        beast::get_lowest_layer(stream).socket().set_option(tcp::no_delay(true), ignored);
+        socket.set_option(tcp::no_delay(true), ignored);
         stream.async_handshake(ssl::stream_base::client, [keep, done](beast::error_code ec2) { done(ec2); });
     };
     if (endpoint.hostIsIpLiteral) {
         beast::error_code ec;
         auto address = asio::ip::make_address(endpoint.host, ec);
         if (ec) return done(ec);
-        beast::get_lowest_layer(stream).async_connect(tcp::endpoint(address, endpoint.port), handshake);
+        socket.async_connect(tcp::endpoint(address, endpoint.port), handshake);
         return;
     }
     resolver.async_resolve(endpoint.host, std::to_string(endpoint.port),
-                           [keep, &stream, handshake, done](beast::error_code ec, tcp::resolver::results_type results) {
+                           [keep, &socket, handshake, done](beast::error_code ec, tcp::resolver::results_type results) {
                                if (ec) return done(ec);
-                               beast::get_lowest_layer(stream).async_connect(
-                                   results,
+                               asio::async_connect(
+                                   socket, results,
                                    [handshake](beast::error_code ec2, const tcp::endpoint&) { handshake(ec2); });
                            });
 }
@@ -129,119 +138,240 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 // ---------------------------------------------------------------------------------------------
 // [ws]
 
+// Our own framing over the TLS stream rather than Beast's WebSocket stream: Beast reads a message
+// through a 1,536-byte buffer, so a 1.6 KB event took two TLS reads and several completions. Here
+// one read takes whatever TLS has decrypted (up to a whole record) into a 64 KB buffer and every
+// frame in it is decoded in that one completion; queued sends leave in one TLS write.
 class WsConnection : public std::enable_shared_from_this<WsConnection> {
   public:
     WsConnection(asio::io_context& io, ssl::context& ctx, const Endpoint& endpoint, std::string target,
-                 const TlsSettings& settings, WebSocketListener& listener)
-        : ws_(io, ctx), resolver_(io), endpoint_(endpoint), target_(std::move(target)), listener_(&listener) {
-        ws_.read_message_max(settings.maxBodyBytes);
-        ws_.auto_fragment(false);
-        KeyValues headers = settings.headers;
-        ws_.set_option(websocket::stream_base::decorator([headers](websocket::request_type& request) {
-            for (const auto& [name, value] : headers) request.set(name, value);
-        }));
-    }
+                 const TlsSettings& settings, WebSocketListener& listener, size_t& polledBytes)
+        : stream_(io, ctx),
+          resolver_(io),
+          endpoint_(endpoint),
+          target_(std::move(target)),
+          headers_(settings.headers),
+          listener_(&listener),
+          reader_(settings.maxBodyBytes),
+          polledBytes_(polledBytes),
+          readBuffer_(std::make_unique<char[]>(kReadBufferBytes)) {}
 
     void Start() {
         auto self = shared_from_this();
-        ConnectTls(self, ws_.next_layer(), resolver_, endpoint_, [self](beast::error_code ec) {
-            if (ec) return self->Finish(Describe(ec));
-            if (self->detached_) return self->Finish("closed");
-            self->ws_.async_handshake(HostHeader(self->endpoint_), self->target_, [self](beast::error_code ec2) {
-                if (ec2) return self->Finish(Describe(ec2));
-                self->open_ = true;
-                if (self->detached_) return self->BeginClose();
-                self->Read();
-                self->WriteNext();
-                if (self->listener_) self->listener_->OnWebSocketOpen();
-            });
+        ConnectTls(self, stream_, resolver_, endpoint_, [self](beast::error_code ec) {
+            if (ec) return self->Fail(Describe(ec));
+            if (self->detached_) return self->Fail("closed");
+            self->Upgrade();
         });
     }
 
-    void Send(std::string data, bool binary) {
-        writes_.emplace_back(std::move(data), binary);
-        if (open_ && !writing_) WriteNext();
-    }
+    void Send(std::string data, bool binary) { Queue(binary ? WsOpcode::Binary : WsOpcode::Text, data); }
 
     // The owner is gone: flush what it queued, then close politely, never calling it again.
     void Detach() {
         listener_ = nullptr;
         detached_ = true;
-        if (!open_) {
-            beast::error_code ignored;
-            beast::get_lowest_layer(ws_).socket().close(ignored);
-            return;
-        }
-        if (!writing_) BeginClose();
+        if (!open_) return CloseSocket();
+        QueueClose(ClosePayload(kCloseNormal));
     }
 
   private:
-    void Read() {
+    static constexpr size_t kReadBufferBytes = 64 * 1024;
+    static constexpr uint16_t kCloseNormal = 1000;
+
+    void Upgrade() {
+        unsigned char nonce[16];
+        if (RAND_bytes(nonce, sizeof nonce) != 1) return Fail("no random bytes for the WebSocket key");
+        key_ = Base64Encode(std::string_view(reinterpret_cast<const char*>(nonce), sizeof nonce));
+        request_.method(http::verb::get);
+        request_.target(target_);
+        request_.version(11);
+        request_.set(http::field::host, HostHeader(endpoint_));
+        request_.set(http::field::upgrade, "websocket");
+        request_.set(http::field::connection, "Upgrade");
+        request_.set(http::field::sec_websocket_key, key_);
+        request_.set(http::field::sec_websocket_version, "13");
+        for (const auto& [name, value] : headers_) request_.set(name, value);
         auto self = shared_from_this();
-        ws_.async_read(buffer_, [self](beast::error_code ec, std::size_t) {
-            if (ec) return self->Finish(ec == websocket::error::closed ? "closed by the server" : Describe(ec));
-            // The one copy of a message: into a string with room for kJsonPadding, which then
-            // travels up to the event's argument without being copied again.
-            auto bytes = self->buffer_.data();
-            std::string data;
-            data.reserve(bytes.size() + kJsonPadding);
-            data.append(static_cast<const char*>(bytes.data()), bytes.size());
-            self->buffer_.consume(self->buffer_.size());
-            bool binary = self->ws_.got_binary();
-            if (self->listener_) self->listener_->OnWebSocketMessage(std::move(data), binary);
-            if (!self->finished_) self->Read();
+        http::async_write(stream_, request_, [self](beast::error_code ec, std::size_t) {
+            if (ec) return self->Fail(Describe(ec));
+            self->response_.emplace();
+            self->response_->body_limit(kReadBufferBytes);
+            http::async_read(self->stream_, self->handshakeBuffer_, *self->response_,
+                             [self](beast::error_code ec2, std::size_t) { self->OnUpgraded(ec2); });
         });
+    }
+
+    void OnUpgraded(beast::error_code ec) {
+        if (ec) return Fail(Describe(ec));
+        const auto& response = response_->get();
+        if (response.result() != http::status::switching_protocols)
+            return Fail("WebSocket upgrade refused: HTTP " + std::to_string(response.result_int()));
+        if (!beast::iequals(response[http::field::upgrade], "websocket") ||
+            !http::token_list(response[http::field::connection]).exists("upgrade") ||
+            response[http::field::sec_websocket_accept] != WebSocketAccept(key_))
+            return Fail("WebSocket upgrade answered without the right headers");
+        response_.reset();
+        // Bytes read past the response are already frames. The buffer's limit keeps them within
+        // the read buffer.
+        auto rest = handshakeBuffer_.data();
+        std::memcpy(readBuffer_.get(), rest.data(), rest.size());
+        end_ = rest.size();
+        handshakeBuffer_ = beast::flat_buffer(kReadBufferBytes);
+        open_ = true;
+        if (detached_) {
+            QueueClose(ClosePayload(kCloseNormal));
+        } else {
+            WriteNext();
+            if (listener_) listener_->OnWebSocketOpen();
+        }
+        Process();
+        ReadMore();
+    }
+
+    void ReadMore() {
+        if (socketClosed_) return;
+        // What is left unread is less than one header or one control frame: move it to the front.
+        if (begin_ > 0) {
+            std::memmove(readBuffer_.get(), readBuffer_.get() + begin_, end_ - begin_);
+            end_ -= begin_;
+            begin_ = 0;
+        }
+        auto self = shared_from_this();
+        stream_.async_read_some(asio::buffer(readBuffer_.get() + end_, kReadBufferBytes - end_),
+                                [self](beast::error_code ec, std::size_t n) {
+                                    if (ec) return self->Fail(Describe(ec));
+                                    self->polledBytes_ += n;
+                                    self->end_ += n;
+                                    self->Process();
+                                    self->ReadMore();
+                                });
+    }
+
+    // Decodes what the buffer holds and acts on it in order; a protocol violation fails the
+    // connection after the messages before it are delivered.
+    void Process() {
+        if (end_ == begin_) return;
+        size_t used = 0;
+        std::string error;
+        messages_.clear();
+        bool ok = reader_.Read(std::string_view(readBuffer_.get() + begin_, end_ - begin_), used, messages_, error);
+        begin_ += used;
+        if (begin_ == end_) begin_ = end_ = 0;
+        for (auto& message : messages_) {
+            if (socketClosed_) return;
+            Handle(message);
+        }
+        if (!ok) Fail("WebSocket protocol error: " + error);
+    }
+
+    void Handle(WsMessage& message) {
+        switch (message.opcode) {
+            case WsOpcode::Text:
+            case WsOpcode::Binary:
+                if (listener_)
+                    listener_->OnWebSocketMessage(std::move(message.data), message.opcode == WsOpcode::Binary);
+                return;
+            case WsOpcode::Ping:
+                return Queue(WsOpcode::Pong, message.data);
+            case WsOpcode::Close: {
+                closeReceived_ = true;
+                bool ours = closeQueued_;
+                // The answer echoes the server's code, as the protocol asks.
+                if (!ours) QueueClose(message.data.size() >= 2 ? message.data.substr(0, 2) : std::string());
+                Notify(ours ? "closed" : "closed by the server");
+                return MaybeCloseSocket();
+            }
+            default:
+                return;
+        }
+    }
+
+    void Queue(WsOpcode opcode, std::string_view payload) {
+        if (closeQueued_ || socketClosed_) return;
+        AppendClientFrame(opcode, payload, rng_(), pending_);
+        if (open_ && !writing_) WriteNext();
+    }
+
+    void QueueClose(const std::string& payload) {
+        if (closeQueued_ || socketClosed_) return;
+        AppendClientFrame(WsOpcode::Close, payload, rng_(), pending_);
+        closeQueued_ = true;
+        if (open_ && !writing_) WriteNext();
     }
 
     void WriteNext() {
-        if (writes_.empty() || finished_) {
-            if (detached_ && !finished_) BeginClose();
-            return;
-        }
+        if (pending_.empty() || socketClosed_) return;
+        inflight_.swap(pending_);
+        pending_.clear();
         writing_ = true;
-        ws_.binary(writes_.front().second);
+        // Nothing is queued after a close frame, so a batch taken after it was queued carries it.
+        bool carriesClose = closeQueued_;
         auto self = shared_from_this();
-        ws_.async_write(asio::buffer(writes_.front().first), [self](beast::error_code ec, std::size_t) {
+        asio::async_write(stream_, asio::buffer(inflight_), [self, carriesClose](beast::error_code ec, std::size_t) {
             self->writing_ = false;
-            if (ec) return self->Finish(Describe(ec));
-            self->writes_.pop_front();
-            self->WriteNext();
+            if (ec) return self->Fail(Describe(ec));
+            if (!carriesClose) return self->WriteNext();
+            self->closeWritten_ = true;
+            self->MaybeCloseSocket();
         });
     }
 
-    void BeginClose() {
-        if (closing_ || finished_) return;
-        closing_ = true;
-        auto self = shared_from_this();
-        ws_.async_close(websocket::close_code::normal, [self](beast::error_code) {
-            beast::error_code ignored;
-            beast::get_lowest_layer(self->ws_).socket().close(ignored);
-            self->Finish("closed");
-        });
+    void MaybeCloseSocket() {
+        if (closeWritten_ && closeReceived_) CloseSocket();
     }
 
-    void Finish(const std::string& reason) {
+    void CloseSocket() {
+        if (socketClosed_) return;
+        socketClosed_ = true;
+        pending_.clear();
+        resolver_.cancel();
+        beast::error_code ignored;
+        stream_.next_layer().close(ignored);
+    }
+
+    void Fail(const std::string& reason) {
+        CloseSocket();
+        Notify(reason);
+    }
+
+    // The listener's last call.
+    void Notify(const std::string& reason) {
         if (finished_) return;
         finished_ = true;
-        writes_.clear();
-        beast::error_code ignored;
-        if (!closing_) beast::get_lowest_layer(ws_).socket().close(ignored);
         WebSocketListener* listener = listener_;
         listener_ = nullptr;
         if (listener) listener->OnWebSocketClosed(reason);
     }
 
-    websocket::stream<TlsStream> ws_;
+    ssl::stream<tcp::socket> stream_;
     tcp::resolver resolver_;
     Endpoint endpoint_;
     std::string target_;
+    KeyValues headers_;
     WebSocketListener* listener_;
-    beast::flat_buffer buffer_;
-    std::deque<std::pair<std::string, bool>> writes_;
-    bool open_ = false;
+    WsFrameReader reader_;
+    size_t& polledBytes_;  ///< the network's count of bytes read in this Poll()
+
+    std::string key_;
+    http::request<http::empty_body> request_;
+    std::optional<http::response_parser<http::string_body>> response_;
+    beast::flat_buffer handshakeBuffer_{kReadBufferBytes};
+
+    std::unique_ptr<char[]> readBuffer_;
+    size_t begin_ = 0, end_ = 0;                ///< unread bytes of readBuffer_
+    std::vector<WsMessage> messages_;           ///< decoded from one read, reused
+    std::string pending_;                       ///< frames queued, not yet written
+    std::string inflight_;                      ///< frames being written
+    std::mt19937 rng_{std::random_device{}()};  ///< frame masks
+
+    bool open_ = false;  ///< the upgrade succeeded
     bool writing_ = false;
-    bool closing_ = false;
-    bool finished_ = false;
+    bool closeQueued_ = false;  ///< our close frame is queued: nothing more is sent
+    bool closeWritten_ = false;
+    bool closeReceived_ = false;
+    bool socketClosed_ = false;
+    bool finished_ = false;  ///< the listener has had its last call
     bool detached_ = false;
 };
 
@@ -315,16 +445,19 @@ class TlsNetwork final : public Network {
             });
             return failed;
         }
-        auto connection = std::make_shared<WsConnection>(io_, ctx_, endpoint, target, settings_, listener);
+        auto connection =
+            std::make_shared<WsConnection>(io_, ctx_, endpoint, target, settings_, listener, polledBytes_);
         connection->Start();
         return std::make_unique<WebSocketHandle>(connection);
     }
 
-    // A bounded number of completions per call: a flooding server must not keep the frame, or
-    // the memory of undelivered events, growing; what is left waits in the kernel's buffers.
+    // A bounded number of completions and of bytes read per call: a flooding server must not
+    // keep the frame, or the memory of undelivered events, growing; what is left waits in the
+    // kernel's buffers.
     void Poll() override {
         io_.restart();
-        for (int i = 0; i < kMaxCompletionsPerPoll; ++i) {
+        polledBytes_ = 0;
+        for (int i = 0; i < kMaxCompletionsPerPoll && polledBytes_ < kMaxBytesPerPoll; ++i) {
             if (io_.poll_one() == 0) break;
         }
     }
@@ -347,6 +480,7 @@ class TlsNetwork final : public Network {
   private:
     static constexpr size_t kMaxIdle = 4;
     static constexpr int kMaxCompletionsPerPoll = 256;
+    static constexpr size_t kMaxBytesPerPoll = 512 * 1024;
 
     // A WebSocket that never opened (the CA file could not be read).
     struct FailedWebSocket final : WebSocket {
@@ -404,6 +538,7 @@ class TlsNetwork final : public Network {
     TlsSettings settings_;
     std::string caError_;
     std::vector<std::shared_ptr<HttpConnection>> idle_;
+    size_t polledBytes_ = 0;  ///< WebSocket bytes read in the current Poll()
 
   public:
     size_t MaxBody() const { return settings_.maxBodyBytes; }
