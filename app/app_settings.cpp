@@ -48,7 +48,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->capture_default_str();
     cli.add_option("--data-dir", s.dataDir, "Where preferences are kept (default: the XDG data directory)");
     cli.add_option("--screenshot", s.screenshot, "Write a PNG of the screen after the first frames, then exit");
-    cli.add_option("--layout", s.layout, "Open this layout file as the only scene (development, tests)")
+    cli.add_option("--layout", s.layout, "Open this layout file as the only scene, without the game (development, tests)")
         ->check(CLI::ExistingFile);
     cli.add_option("--frames", s.frames, "Run this many frames, then exit")->check(CLI::Range(1, 1 << 30));
 

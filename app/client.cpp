@@ -101,7 +101,8 @@ int Client::Start(std::string& error) {
 
     RegisterServices();
     RegisterAutomationTestPanel();
-    InstallGameModules();
+    // A layout opened on its own is looked at without the game: no network, no game art.
+    if (settings_.layout.empty()) InstallGameModules();
     RegisterScenes();
     if (!settings_.layout.empty())
         if (int code = LoadLayout(error)) return code;

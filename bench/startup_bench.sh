@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Start-up figures of the headless client on an empty scene: wall time from exec to the end of the
-# first frame (the client runs --frames 1 and exits, so the figure includes its shutdown and is an
+# Start-up figures of the headless client on an empty scene (bench/fixtures/empty_scene.json, no
+# game modules): wall time from exec to the end of the first frame (the client runs --frames 1 and exits, so the figure includes its shutdown and is an
 # upper bound) and peak resident memory (GNU time's maximum RSS). Fails when a target is missed.
 #   bench/startup_bench.sh build/dev/app/client            # 20 runs
 #   bench/startup_bench.sh build/dev/app/client --short    # 5 runs (CI)
@@ -17,7 +17,8 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 times=() worst_kb=0
 for _ in $(seq 1 "$runs"); do
   start=$(date +%s%N)
-  /usr/bin/time -f '%M' -o "$work/rss" "$bin" --headless --virtual-clock --frames 1 --data-dir "$work/data" 2>/dev/null
+  /usr/bin/time -f '%M' -o "$work/rss" "$bin" --headless --virtual-clock --frames 1 --data-dir "$work/data" \
+    --layout "$(dirname "$0")/fixtures/empty_scene.json" 2>/dev/null
   end=$(date +%s%N)
   times+=($(( (end - start) / 1000 )))
   kb=$(tail -1 "$work/rss")
