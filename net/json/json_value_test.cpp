@@ -218,6 +218,20 @@ TEST(JsonValueToJson, WritesCompactTextThatParsesBackEqual) {
     EXPECT_EQ(*again, *v);
 }
 
+TEST(JsonValueToJson, LargeAndIntegralDoublesParseBackEqual) {
+    // Found by the fuzzer: a huge number with a fraction is a double whose shortest text is an
+    // integer that may overflow the integer types when read back.
+    for (const char* text : {"[-922337203685477555808.1873709551615]", "[1e300]", "[-9.2233720368547758e18]",
+                             "[9.2233720368547758e18]", "[18446744073709551616.5]", "[-0.0]", "[1.5e-300]"}) {
+        auto v = JsonValue::Parse(text);
+        ASSERT_TRUE(v) << text;
+        const std::string json = v->ToJson();
+        auto again = JsonValue::Parse(json);
+        ASSERT_TRUE(again) << text << " -> " << json;
+        EXPECT_EQ(*again, *v) << text << " -> " << json;
+    }
+}
+
 TEST(ParseIntegerText, AcceptsWholeDecimalIntegersOnly) {
     struct Case {
         const char* text;

@@ -1,5 +1,6 @@
 #include "net/json/json_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -110,7 +111,13 @@ void AppendDouble(std::string& out, double value) {
     }
     if (value == 0) value = 0;  // -0 would read back as the integer 0: write it as 0 in the first place
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    // The shortest form of a large integral double can be plain digits ("-922337203685477580800"),
+    // which a reader takes for an integer too big for 64 bits and refuses: write it with an exponent.
+    if (std::fabs(value) >= 9.2e18 && std::find_if(buffer, result.ptr, [](char c) {
+                                           return c == '.' || c == 'e' || c == 'E';
+                                       }) == result.ptr)
+        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     out.append(buffer, result.ptr);
 }
 
