@@ -1,5 +1,6 @@
 #include "engine/paint/canvas.h"
 
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -307,6 +308,18 @@ TEST(CanvasText, MeasureGrowsWithTextAndSize) {
     EXPECT_GT(one.x, 0);
     EXPECT_NEAR(three.x, 3 * one.x, 2);
     EXPECT_GT(big.y, one.y * 1.6f);
+}
+
+TEST(CanvasText, KeepsItsFontsWhenAnotherTextUserStartedAndQuitsFirst) {
+    // The renderer's font library starts SDL_ttf before the art is drawn and may quit before it.
+    CloseFonts();
+    ASSERT_EQ(TTF_Init(), 0);
+    const float before = MeasureText("8", "dejavu", 21).x;
+    TTF_Quit();
+    EXPECT_GT(TTF_WasInit(), 0) << "the cached fonts need SDL_ttf alive";
+    EXPECT_EQ(MeasureText("8", "dejavu", 21).x, before);
+    CloseFonts();
+    EXPECT_EQ(TTF_WasInit(), 0) << "closing gives back the one reference taken";
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Text for the canvas through SDL_ttf. Only the TTF part of SDL is needed, so this works with no
-// video device at all. Fonts stay open for the process: art is drawn at start-up in a burst of a
-// few sizes, and reopening a font file per label would dominate that time.
+// video device at all. Fonts stay open until CloseFonts or the end of the process: art is drawn at
+// start-up in a burst of a few sizes, and reopening a font file per label would dominate that time.
+//
+// The registry holds its own SDL_ttf reference while it has fonts open, even when another user
+// (the renderer's font library) started SDL_ttf first: SDL_ttf counts its users and frees FreeType
+// when the last one quits, which would leave our cached fonts pointing into freed memory.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -25,7 +29,15 @@ struct FontRegistry {
     };
     std::map<std::tuple<std::string, int, int>, TTF_Font*> open;  // name, size, outline
     std::map<std::string, bool> warned;
-    bool ttfStarted = false;
+    bool ttfStarted = false;  ///< this registry holds one TTF_Init reference
+
+    ~FontRegistry() { Close(); }
+    void Close() {
+        for (auto& [key, font] : open) TTF_CloseFont(font);
+        open.clear();
+        if (ttfStarted) TTF_Quit();
+        ttfStarted = false;
+    }
 };
 
 FontRegistry& Fonts() {
@@ -41,7 +53,7 @@ TTF_Font* OpenFont(const std::string& name, int size, int outline) {
         if (!fonts.warned[name]) engine::log::Warning(text);
         fonts.warned[name] = true;
     };
-    if (!TTF_WasInit()) {
+    if (!fonts.ttfStarted) {
         if (TTF_Init() != 0) {
             warnOnce(std::string("Text cannot be drawn: TTF_Init failed: ") + TTF_GetError());
             return nullptr;
@@ -92,11 +104,7 @@ void RegisterFont(const std::string& name, const std::string& path) {
 }
 
 void CloseFonts() {
-    FontRegistry& fonts = Fonts();
-    for (auto& [key, font] : fonts.open) TTF_CloseFont(font);
-    fonts.open.clear();
-    if (fonts.ttfStarted && TTF_WasInit()) TTF_Quit();
-    fonts.ttfStarted = false;
+    Fonts().Close();
 }
 
 Vec2 MeasureText(std::string_view utf8, const std::string& font, int size) {

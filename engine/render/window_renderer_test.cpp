@@ -1,5 +1,6 @@
 #include "engine/render/window_renderer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,11 @@ namespace {
 // Runs on SDL's offscreen video driver: a real window object, no display, never a real window.
 TEST(WindowRenderer, LetterboxesIntoTheWindowAndRecordsTheViewport) {
     ASSERT_EQ(setenv("SDL_VIDEODRIVER", "offscreen", 1), 0);
+    // Letterboxing is the window's arithmetic, not the GPU's: software drawing into a plain window
+    // surface keeps the test off the machine's GL driver, whose allocations the leak checker loses
+    // when SDL unloads the driver.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Viewport viewport;
     auto window = WindowRenderer::Create({.title = "test", .designSize = {720, 1280}, .vsync = false}, viewport);
     ASSERT_NE(window, nullptr);
