@@ -7,7 +7,6 @@
 #include "core/game_data.h"
 #include "core/json_parser.h"
 #include "engine/platform/log.h"
-#include "engine/scene/layout.h"
 #include "lobby/friends_panel.h"
 #include "lobby/panel_support.h"
 
@@ -147,7 +146,7 @@ void CashPanelBase::LoadHistory(const std::string& type) {
             if (!reply || !self.scrollContent) return;
             int number = 0;
             for (const CashHistoryEntry& e : ReadCashHistory(*reply)) {
-                engine::Node* row = engine::InstantiateLayout(self.listPrefab, self.scrollContent);
+                engine::Node* row = InstantiateLobbyLayout(self.listPrefab, self.scrollContent);
                 if (!row) return;
                 ++number;
                 row->SetName("ListPrefab_" + std::to_string(number - 1));

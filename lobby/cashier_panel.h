@@ -4,7 +4,7 @@
 //
 // Both panels sit in the layout "panel_cashier" under a root that is always shown:
 //
-//   Node* cashier = InstantiateLayout("panel_cashier", uiLobby);
+//   Node* cashier = InstantiateLobbyLayout("panel_cashier", uiLobby);
 //   Node* panelDeposit = cashier->Find("panelDeposit");      // PanelDeposit, hidden
 //   Node* panelWithdraw = cashier->Find("panelWithdraw");    // PanelWithdraw, hidden
 //   panelDeposit->SetActive(true);                           // input page, amount 0, history loaded

@@ -4,7 +4,6 @@
 #include "core/game_data.h"
 #include "core/json_parser.h"
 #include "engine/platform/log.h"
-#include "engine/scene/layout.h"
 #include "lobby/panel_support.h"
 #include "net/json/json_value.h"
 
@@ -185,7 +184,7 @@ FriendItem* FriendPanelController::AddRow(engine::Node* content, std::string_vie
     std::size_t index = content->ChildCount();
     for (const auto& c : content->children())
         if (c->IsDestroying()) --index;  // rows of the previous reply go at the end of this frame
-    engine::Node* row = engine::InstantiateLayout(friendItemPrefab, content);
+    engine::Node* row = InstantiateLobbyLayout(friendItemPrefab, content);
     if (!row) return nullptr;
     row->SetName(std::string(baseName) + "_" + std::to_string(index));
     row->transform.scale = {1, 1};

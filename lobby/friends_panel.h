@@ -3,7 +3,7 @@
 // the panel (`panelFriend`, layout "panel_friends") and learns of waiting requests through the
 // marker the panel sets (`PanelHost::SetFriendNoti`).
 //
-//   Node* panel = InstantiateLayout("panel_friends", uiLobby);   // root "panelFriend", hidden
+//   Node* panel = InstantiateLobbyLayout("panel_friends", uiLobby);   // root "panelFriend", hidden
 //   panel->SetActive(true);          // every show reloads the three lists
 //   FriendPanelController::Instance->GetFriendRequestList();      // the lobby, on its own show
 //

@@ -3,7 +3,7 @@
 // ("cancel"). The server keeps the entry and settles the jackpot itself; each show of the panel
 // reads the stored entry back.
 //
-//   Node* panel = InstantiateLayout("panel_jackpot", uiLobby);   // root "panelPlayJackpot", hidden
+//   Node* panel = InstantiateLobbyLayout("panel_jackpot", uiLobby);   // root "panelPlayJackpot", hidden
 //   panel->SetActive(true);                                      // GetUserData resynchronises
 //
 // The choice rules live in `JackpotChoice`, apart from the widgets:

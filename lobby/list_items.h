@@ -1,7 +1,7 @@
 // Rows of the lobby's lists that the hub owns: the private-room row (`PrivateRoomItem`), made
 // from the template "row_private_room" by the private-room list.
 //
-//   auto* row = InstantiateLayout("row_private_room", scrollContentPrivateRoom)->GetComponent<PrivateRoomItem>();
+//   auto* row = InstantiateLobbyLayout("row_private_room", scrollContentPrivateRoom)->GetComponent<PrivateRoomItem>();
 //   row->SetUp(roomId);           // its button asks the lobby to open the password window
 #pragma once
 

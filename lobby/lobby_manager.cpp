@@ -44,13 +44,6 @@ int32_t ToInt(std::string_view text) {
     return ec == std::errc() ? v : 0;
 }
 
-// Layout labels are written in Unicode so that the files stay readable; Zawgyi-font labels are
-// converted once, when the screen is built.
-void ConvertZawgyiLabels(engine::Node& root) {
-    for (engine::Text* t : root.GetComponentsInChildren<engine::Text>(true))
-        if (t->font == "zawgyi" && !t->text().empty()) t->SetText(text::Converter::Uni2ZG(t->text()));
-}
-
 rpc::Identity Me() {
     return rpc::Identity::FromGameData();
 }
@@ -97,7 +90,7 @@ LobbyManager::~LobbyManager() {
 
 void LobbyManager::Awake() {
     if (!Instance) Instance = this;
-    ConvertZawgyiLabels(*node());
+    ConvertLayoutLabels(*node());  // the hub's own labels; each panel converts as it is loaded
     BindScene();
     LoadPanels();
     host_ = std::make_unique<Host>(*this);
@@ -174,7 +167,7 @@ void LobbyManager::LoadPanels() {
             engine::log::Warning(std::string("Lobby panel layout ") + file + ".json not found; the panel is left out.");
             continue;
         }
-        engine::InstantiateLayout(file, panels);
+        InstantiateLobbyLayout(file, panels);
     }
     panelSetting = FindDescendant(panels, "panelSetting");
     panelMail = FindDescendant(panels, "panelMail");

@@ -16,7 +16,9 @@
 //    files of `kPanelFiles` under its node "Panels" (a file that does not exist yet is skipped with
 //    a warning). The file's root keeps the activity it has in the file: either the root is the
 //    panel itself, hidden ("panelFriend"), or an always-shown container holding hidden panels
-//    ("panel_cashier" holds "panelDeposit" and "panelWithdraw").
+//    ("panel_cashier" holds "panelDeposit" and "panelWithdraw"). Its Burmese labels are written
+//    in Unicode and converted as it is loaded (`InstantiateLobbyLayout`, panel_support.h), as are
+//    the rows and cells the panels instantiate.
 // 2. Opening. The lobby finds each panel it opens by the member's name anywhere under "Panels"
 //    (`panelSetting`, `panelMail`, `panelFriend`, `panelDeposit`, `panelWithdraw`,
 //    `panelPlayJackpot`, `panelEditProfile`, `panelPrivateRoom`) and opens it by showing that node

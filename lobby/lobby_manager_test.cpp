@@ -1,5 +1,5 @@
-#include "lobby/friends_panel.h"
 #include "lobby/lobby_manager.h"
+#include "lobby/friends_panel.h"
 #include "lobby/mail_panel.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "lobby/lobby_test_world.h"
 #include "lobby/music_manager.h"
 #include "lobby/scroll_info.h"
+#include "text/converter.h"
 
 namespace game {
 namespace {
@@ -336,6 +337,30 @@ TEST_F(LobbyManagerTest, TheBuGyiButtonSwitchesTheTierRowToBuGyiTiers) {
     Click("btnShan");
     EXPECT_NE(Find("roomLevelButtons_0"), nullptr);
     EXPECT_EQ(Find("OnClickBuGyiGame_1"), nullptr);
+}
+
+// The hub's panels, loaded under "Panels" at its Awake after it converted its own labels.
+TEST_F(LobbyManagerTest, EveryPanelsLabelIsConvertedExactlyOnce) {
+    engine::Node* lobby = ShowLobby(50000).node();
+    const struct {
+        const char* path;
+        const char* unicode;
+    } labels[] = {
+        {"Panels/Cashier/panelDeposit/Window/Header/Title", "ငွေဖြည့်ရန်"},
+        {"Panels/Cashier/panelWithdraw/Window/inputWindow/Note", "အနည်းဆုံး 10,000 ကျပ်"},
+        {"Panels/panelFriend/Window/panelAddFriend/searchField/Placeholder", "ID သို့မဟုတ် အမည်"},
+        {"Panels/panelPlayJackpot/Window/Suits/btnDifferentSuit/Label", "ပွင့်မတူ"},
+        {"Panels/panelMail/mailOpenPanel/MailPanel/BtnAccept/Label", "လက်ခံမည်"},
+        {"Panels/PrivateRooms/panelCreatePrivateRoom/Window/PasswordLabel", "လျှို့ဝှက်နံပါတ် (၆ လုံးမှ ၁၂ လုံး)"},
+        {"Panels/panelEditProfile/PanelSelectAvatar/Frame/Header/Title", "ပုံရွေးပါ"},
+    };
+    for (const auto& l : labels) {
+        engine::Node* n = lobby->Find(l.path);
+        ASSERT_NE(n, nullptr) << l.path;
+        const std::string once = text::Converter::Uni2ZG(l.unicode);
+        ASSERT_NE(text::Converter::Uni2ZG(once), once) << l.unicode << ": converting twice must show";
+        EXPECT_EQ(n->GetComponent<engine::Text>()->text(), once) << l.path;
+    }
 }
 
 }  // namespace

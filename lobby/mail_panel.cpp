@@ -7,7 +7,6 @@
 #include "core/json_parser.h"
 #include "engine/paint/canvas.h"
 #include "engine/platform/log.h"
-#include "engine/scene/layout.h"
 #include "engine/scene/resources.h"
 #include "lobby/panel_support.h"
 
@@ -166,9 +165,8 @@ void MailPanelController::GetMailList() {
             int index = 0;
             for (const MailEntry& mail : mails) {
                 std::string date = LocalDateText(mail.createdAt, DateStyle::Short12);
-                engine::Node* row = self.mailListContent
-                                        ? engine::InstantiateLayout(self.mailItemPrefab, self.mailListContent)
-                                        : nullptr;
+                engine::Node* row =
+                    self.mailListContent ? InstantiateLobbyLayout(self.mailItemPrefab, self.mailListContent) : nullptr;
                 if (!row) break;
                 row->SetName("MailItem_" + std::to_string(index++));
                 auto* item = row->GetComponent<MailItem>();

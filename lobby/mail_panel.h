@@ -3,7 +3,7 @@
 // "panel_mail") and calls `GetMailList` on each of its own shows, so that its mail button carries
 // a marker while pending mails exist (`PanelHost::SetMailNoti`).
 //
-//   Node* panel = InstantiateLayout("panel_mail", uiLobby);       // root "panelMail", hidden
+//   Node* panel = InstantiateLobbyLayout("panel_mail", uiLobby);       // root "panelMail", hidden
 //   MailPanelController::Instance->GetMailList();                  // marker without showing
 //
 // Rows come from "row_mail" (a `MailItem` with a button), named "MailItem_0", "MailItem_1", ...

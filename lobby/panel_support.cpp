@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "engine/platform/log.h"
+#include "engine/scene/layout.h"
 #include "engine/scene/node.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/graphics.h"
 #include "lobby/cashier_panel.h"
 #include "lobby/friends_panel.h"
 #include "lobby/jackpot_panel.h"
@@ -148,6 +150,27 @@ std::string LocalDateText(std::string_view serviceText, DateStyle style) {
 
 std::string Zg(std::string_view text) {
     return text::Converter::Uni2ZG(text);
+}
+
+namespace {
+// Marks a text node whose layout label has been converted. It carries no data; a copy of a
+// converted tree (Instantiate) copies the mark with the converted text.
+class ConvertedLabel final : public engine::Component {};
+}  // namespace
+
+void ConvertLayoutLabels(engine::Node& root) {
+    for (engine::Text* t : root.GetComponentsInChildren<engine::Text>(true)) {
+        if (t->font != "zawgyi" || t->node()->GetComponent<ConvertedLabel>()) continue;
+        // Empty labels are marked too: code fills them later with text it has converted itself.
+        if (!t->text().empty()) t->SetText(text::Converter::Uni2ZG(t->text()));
+        t->node()->AddComponent<ConvertedLabel>();
+    }
+}
+
+engine::Node* InstantiateLobbyLayout(std::string_view name, engine::Node* parent) {
+    engine::Node* root = engine::InstantiateLayout(name, parent);
+    if (root) ConvertLayoutLabels(*root);
+    return root;
 }
 
 void ClearRows(engine::Node* content) {

@@ -107,6 +107,26 @@ std::string LocalDateText(std::string_view serviceText, DateStyle style);
 /// `text` converted from Unicode to Zawgyi for display.
 std::string Zg(std::string_view text);
 
+// ---- layout labels ------------------------------------------------------------------------
+//
+// Layout files hold Burmese in Unicode, so that they stay readable and match the game's texts;
+// what the "zawgyi" font draws must be Zawgyi. Every tree the lobby builds from a layout (the hub,
+// each panel, each row and cell) goes through `ConvertLayoutLabels` once, here and nowhere else:
+//
+//   engine::Node* row = InstantiateLobbyLayout(friendItemPrefab, content);   // labels converted
+//   row->Find("tmpName")->GetComponent<engine::Text>()->SetText(Zg(name));  // code converts its own
+//
+// Each label converted is marked, so a later pass over a tree that already holds converted parts
+// (the hub's own tree once its panels have joined it, a name set by code) leaves them alone:
+// converting a Zawgyi text again would garble it.
+
+/// Converts every not yet converted text of `root`'s subtree (hidden nodes included) drawn with the
+/// "zawgyi" font from Unicode to Zawgyi, and marks it converted.
+void ConvertLayoutLabels(engine::Node& root);
+/// `engine::InstantiateLayout(name, parent)` with the copy's labels converted; null when the layout
+/// does not load (the engine has logged why).
+engine::Node* InstantiateLobbyLayout(std::string_view name, engine::Node* parent);
+
 // ---- row lists ----------------------------------------------------------------------------
 
 /// Destroys every child of `content` (a list container); null is ignored.

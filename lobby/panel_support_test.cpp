@@ -6,7 +6,10 @@
 #include <ctime>
 #include <string>
 
+#include "engine/ui/graphics.h"
+#include "lobby/lobby_manager.h"
 #include "lobby/panel_testing.h"
+#include "text/converter.h"
 
 namespace game {
 namespace {
@@ -131,5 +134,87 @@ TEST_F(PanelLayouts, ListMembersCarryTheirIndex) {
     }
 }
 
+// ---- layout labels ------------------------------------------------------------------------
+
+// Signs that a Burmese text is spelled in Zawgyi rather than Unicode: Zawgyi's glyph variants
+// (U+1060..U+1097, which the game's texts never use as Unicode), the vowel sign E written before its
+// consonant, the medial RA written before its consonant, and U+1039 used as the visible killer
+// (Unicode follows it with the consonant it stacks).
+bool LooksLikeZawgyi(std::string_view utf8) {
+    std::vector<char32_t> cps;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t cp = n == 1 ? b : b & (0x7F >> n);
+        for (int k = 1; k < n && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
+        cps.push_back(cp);
+        i += n;
+    }
+    auto consonant = [](char32_t c) { return c >= 0x1000 && c <= 0x1021; };
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+        const char32_t c = cps[i], prev = i ? cps[i - 1] : 0, next = i + 1 < cps.size() ? cps[i + 1] : 0;
+        if (c >= 0x1060 && c <= 0x1097) return true;
+        if (c == 0x1031 && !consonant(prev) && !(prev >= 0x103B && prev <= 0x103F)) return true;
+        if (c == 0x103B && consonant(next) && !consonant(prev)) return true;
+        if (c == 0x1039 && !consonant(next)) return true;
+    }
+    return false;
+}
+
+TEST(LayoutLabelSpelling, ZawgyiSpellingsAreToldFromUnicode) {
+    const char* unicode[] = {"ငွေဖြည့်ရန်", "လျှို့ဝှက်နံပါတ် အဟောင်း", "ကတ် ၂ ကတ် ရွေးပါ", "ID သို့မဟုတ် အမည်", "အခြေအနေ"};
+    for (const char* u : unicode) {
+        EXPECT_FALSE(LooksLikeZawgyi(u)) << u;
+        EXPECT_TRUE(LooksLikeZawgyi(text::Converter::Uni2ZG(u))) << u;
+    }
+}
+
+class LayoutLabels : public testing::PanelTest {
+  protected:
+    static std::string TextOf(engine::Node* root, const std::string& path) {
+        engine::Node* n = root ? root->Find(path) : nullptr;
+        EXPECT_NE(n, nullptr) << path;
+        auto* t = n ? n->GetComponent<engine::Text>() : nullptr;
+        return t ? t->text() : "<no text>";
+    }
+};
+
+// What the lobby's own layout files hold: Burmese in Unicode, converted when the tree is built.
+TEST_F(LayoutLabels, TheLobbysLayoutFilesHoldUnicodeBurmese) {
+    std::vector<std::string> files = {
+        "ui_lobby", "row_cash", "row_friend", "row_mail", "row_private_room", "cell_avatar", "window_change_password"};
+    files.insert(files.end(), std::begin(kPanelFiles), std::end(kPanelFiles));
+    engine::LayoutOptions options;
+    options.requireRegisteredBehaviours = false;
+    for (const std::string& name : files) {
+        engine::LayoutResult r =
+            engine::LoadLayoutFile(testing::SourceDir() + "/assets/layouts/" + name + ".json", options);
+        ASSERT_TRUE(r) << r.error.ToString();
+        for (engine::Text* t : r.root->GetComponentsInChildren<engine::Text>(true))
+            EXPECT_FALSE(LooksLikeZawgyi(t->text())) << name << ": " << t->node()->Path() << " \"" << t->text() << "\"";
+    }
+}
+
+TEST_F(LayoutLabels, AnInstantiatedRowIsConvertedOnceAndLaterPassesLeaveItAlone) {
+    engine::Node* list = Show("panel_private_room");
+    ASSERT_NE(list, nullptr);
+    engine::Node* row = InstantiateLobbyLayout("row_friend", list);
+    ASSERT_NE(row, nullptr);
+    // What code writes after the row is built is already Zawgyi: a later pass must not touch it.
+    row->Find("tmpName")->GetComponent<engine::Text>()->SetText(Zg("ကျော်ကျော်"));
+    const struct {
+        const char* path;
+        const char* unicode;
+    } labels[] = {{"btnTransfer/Label", "ငွေလွှဲ"}, {"btnAddFriend/Label", "ထည့်မည်"}, {"tmpName", "ကျော်ကျော်"}};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& l : labels) {
+            const std::string once = text::Converter::Uni2ZG(l.unicode);
+            ASSERT_NE(text::Converter::Uni2ZG(once), once) << l.unicode << ": converting twice must show";
+            EXPECT_EQ(TextOf(row, l.path), once) << l.path << " after pass " << pass;
+        }
+        ConvertLayoutLabels(*list);  // as the hub's pass over its whole tree would
+    }
+    EXPECT_EQ(TextOf(row, "tmpCoinAmount"), "") << "texts of other fonts are left as they are";
+}
 }  // namespace
 }  // namespace game

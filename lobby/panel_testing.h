@@ -86,11 +86,13 @@ class PanelTest : public ::testing::Test {
         GameData::ResetToLaunchValues();
     }
 
-    /// The named layout as a root of the test scene, shown (its root and the root's behaviours).
+    /// The named layout as a root of the test scene, shown (its root and the root's behaviours), with
+    /// its labels converted as the lobby converts them.
     engine::Node* Show(const std::string& layout) {
         auto tree = engine::CloneLayout(layout);
         EXPECT_NE(tree, nullptr) << layout;
         if (!tree) return nullptr;
+        ConvertLayoutLabels(*tree);
         tree->SetActive(true);
         engine::Node* root = world.scene->AddRoot(std::move(tree));
         world.runtime.RunFrame();

@@ -7,7 +7,6 @@
 #include "core/game_data.h"
 #include "core/json_parser.h"
 #include "engine/platform/log.h"
-#include "engine/scene/layout.h"
 #include "lobby/panel_support.h"
 
 namespace game {
@@ -143,7 +142,7 @@ void PrivateRoomPanel::OnClickGetListPrivateRoom() {
             if (!reply) return;
             int index = 0;
             for (const net::json::JsonValue& number : (*reply)["data"].Items()) {
-                engine::Node* row = engine::InstantiateLayout(self.privateRoomPrefab, self.scrollContentPrivateRoom);
+                engine::Node* row = InstantiateLobbyLayout(self.privateRoomPrefab, self.scrollContentPrivateRoom);
                 if (!row) return;
                 row->SetName("PrivateRoomItem_" + std::to_string(index++));
                 int32_t roomId = number.AsInt();

@@ -5,7 +5,7 @@
 // a stake, others pick it from the list and join with its password; playing then goes over the
 // socket like any table (`PanelHost::EnterPrivateRoom` sends "entergame" with the room id).
 //
-//   Node* rooms = InstantiateLayout("panel_private_room", uiLobby);   // root "PrivateRooms"
+//   Node* rooms = InstantiateLobbyLayout("panel_private_room", uiLobby);   // root "PrivateRooms"
 //   PrivateRoomPanel::Instance->Open();          // the sixth tier button: form reset, list shown
 //
 // The password change sits in the settings panel: put `ChangePasswordWindow` on the window that

@@ -7,7 +7,6 @@
 #include "core/json_parser.h"
 #include "core/resources/game_resources.h"
 #include "engine/platform/log.h"
-#include "engine/scene/layout.h"
 #include "engine/scene/resources.h"
 #include "lobby/panel_support.h"
 
@@ -34,7 +33,7 @@ void AvatarPicker::OnEnable() {
 void AvatarPicker::BuildGrid() {
     if (!avatarGrid) return;
     for (std::size_t i = 0; i < sprites.size(); ++i) {
-        engine::Node* cell = engine::InstantiateLayout(imgProfilePrefab, avatarGrid);
+        engine::Node* cell = InstantiateLobbyLayout(imgProfilePrefab, avatarGrid);
         if (!cell) return;
         cell->SetName("imgProfilePrefab_" + std::to_string(i));
         if (auto* img = cell->GetComponent<engine::Image>()) img->SetSprite(sprites[i]);

@@ -7,7 +7,7 @@
 //   - `ProfileScript` keeps the choice locally on the registration screen and, anywhere else,
 //     stores it on the server and shows it in the lobby's header (`PanelHost::ShowHeaderAvatar`).
 //
-//   Node* panel = InstantiateLayout("panel_profile", uiLobby);   // root "panelEditProfile" (ProfileScript)
+//   Node* panel = InstantiateLobbyLayout("panel_profile", uiLobby);   // root "panelEditProfile" (ProfileScript)
 //   panel->SetActive(true);
 //   panel->Find("PanelSelectAvatar")->SetActive(true);           // the lobby's edit-profile button
 //

@@ -313,6 +313,12 @@ test('the password change is stored: the next sign-in takes the new password', a
     await type(a, W + 'oldPasswordField', 'demo1234');
     await type(a, W + 'newPasswordField', 'fresh777');
     await type(a, W + 'confirmNewPasswordField', 'fresh777');
+    for (const field of ['oldPasswordField', 'newPasswordField', 'confirmNewPasswordField']) {
+      assert.equal((await node(a, W + field + '/Placeholder')).active, false, `${field}: the placeholder gives way to the typed text`);
+      const typed = await node(a, W + field + '/Text');
+      assert.equal(typed.text, '********', `${field}: masked`);
+      assert.equal(typed.color, '#ffffffff', `${field}: the typed text is light on the dark field`);
+    }
     await shot(a, 'password');
     await click(a, W + 'btnSubmitChangePassword');
     await okPopup(a);
