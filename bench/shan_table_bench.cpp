@@ -4,8 +4,8 @@
 // has finished, so every measured frame is a frame of dealing.
 #include <benchmark/benchmark.h>
 
+#include "effects/move_chip.h"
 #include "engine/platform/log.h"
-#include "tables/shan/chip_flight.h"
 #include "tables/shan/shan_test_rooms.h"
 #include "tables/shan/shan_test_support.h"
 
@@ -24,7 +24,8 @@ std::vector<TestGamer> FullTable() {
 std::string DealPush(const std::vector<TestGamer>& gamers) {
     std::string info;
     for (std::size_t i = 0; i < gamers.size(); ++i) {
-        std::string cards = "[" + CardJson("hearts", int(i) + 1, int(i) + 1) + "," + CardJson("spades", 13 - int(i), 0) + "]";
+        std::string cards =
+            "[" + CardJson("hearts", int(i) + 1, int(i) + 1) + "," + CardJson("spades", 13 - int(i), 0) + "]";
         info += (info.empty() ? "" : ",") + std::string("{\"uid\":\"") + gamers[i].uid + "\",\"cards\":" + cards +
                 ",\"card_info\":" + InfoJson(2, int(i) + 1, 1, false) + "}";
     }
@@ -45,8 +46,7 @@ void BM_ShanTableFrameDuringDeal(benchmark::State& state) {
         t.Push(Notify("gameover", R"({"gamers_count":8})"));
         t.Push(GameStartPush(room));
         for (const auto& g : gamers)
-            if (!g.banker)
-                t.Push(Notify("bet", "{\"uid\":\"" + g.uid + "\",\"bet\":500,\"bet_done\":100}"));
+            if (!g.banker) t.Push(Notify("bet", "{\"uid\":\"" + g.uid + "\",\"bet\":500,\"bet_done\":100}"));
         t.Push(deal);
         t.Advance(0.55);  // the first card is in the air
     };

@@ -22,11 +22,16 @@ void CountingLabel::Set(int64_t value) {
     engine::Text* label = label_.Get();
     if (!label) return;
     tween_.Kill();
-    if (rule_.instantFromZero && held == 0) {
+    if (held == value || (rule_.instantFromZero && held == 0)) {
         label->SetText(FormatCoins(value));
         return;
     }
     tween_ = CountLabel(*label, held, value, rule_.seconds);
+}
+
+void CountingLabel::Hold(int64_t value) {
+    value_ = value;
+    tween_.Kill();
 }
 
 void CountingLabel::SetImmediate(int64_t value) {

@@ -8,8 +8,9 @@
 //
 // The count runs as a tween with the tween system's default ease (OutQuad) and writes the digits
 // with thousands separators. A new value while a count runs restarts from the value held, so the
-// label never runs backwards past what the owner holds. The tween is aimed at the label's node:
-// destroying the label ends it silently.
+// label never runs backwards past what the owner holds; a value equal to the one held has nothing
+// to count and is written at once (the label may show something else: a banker seat's "BANK").
+// The tween is aimed at the label's node: destroying the label ends it silently.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +55,9 @@ class CountingLabel {
     void Set(int64_t value);
     /// Holds `value` and writes it at once (a fresh screen, a reset).
     void SetImmediate(int64_t value);
+    /// Holds `value` and stops the count, leaving the label as it is: for an owner that animates
+    /// the label its own way for a moment (a seat's coins dipping below zero and back).
+    void Hold(int64_t value);
     int64_t value() const { return value_; }
     /// True while the label is still counting.
     bool IsCounting() const { return tween_.IsActive(); }

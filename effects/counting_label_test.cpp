@@ -84,6 +84,55 @@ TEST(CountingLabelTest, ANewValueWhileCountingRestartsFromTheHeldValue) {
     EXPECT_FALSE(coins.IsCounting());
 }
 
+// Nothing to count: the label shows the held value at once, whatever it showed (a banker seat's
+// "BANK") or wherever a running count had got to.
+TEST(CountingLabelTest, AValueEqualToTheHeldOneIsWrittenAtOnce) {
+    struct Case {
+        const char* name;
+        CounterRule rule;
+        bool countRunning;
+    } cases[] = {{"seat, label showing other text", kSeatCounter, false},
+                 {"seat, during a count", kSeatCounter, true},
+                 {"jackpot, during a count", kJackpotCounter, true}};
+    for (const Case& c : cases) {
+        UiWorld w;
+        auto* label = UiWorld::Box(w.root, "Label", {0, 0, 200, 40})->AddComponent<engine::Text>();
+        CountingLabel counter(c.rule);
+        counter.Attach(label);
+        counter.SetImmediate(1000);
+        if (c.countRunning) {
+            counter.Set(4000);
+            w.runtime.Advance(0.5);
+        } else {
+            label->SetText("BANK");
+        }
+        counter.Set(counter.value());
+        EXPECT_EQ(label->text(), counter.value() == 4000 ? "4,000" : "1,000") << c.name;
+        EXPECT_FALSE(counter.IsCounting()) << c.name;
+        w.runtime.Advance(0.1);
+        EXPECT_EQ(label->text(), counter.value() == 4000 ? "4,000" : "1,000") << c.name;
+    }
+}
+
+// An owner that animates the label its own way holds the value without the count fighting it.
+TEST(CountingLabelTest, HoldStopsTheCountAndLeavesTheLabel) {
+    UiWorld w;
+    auto* label = UiWorld::Box(w.root, "Label", {0, 0, 200, 40})->AddComponent<engine::Text>();
+    CountingLabel coins(kSeatCounter);
+    coins.Attach(label);
+    coins.SetImmediate(1000);
+    coins.Set(2000);
+    w.runtime.Advance(0.5);
+    const std::string shown = label->text();
+    coins.Hold(0);
+    w.runtime.Advance(1.0);
+    EXPECT_EQ(label->text(), shown);
+    EXPECT_EQ(coins.value(), 0);
+    coins.Set(400);  // counts from the held 0
+    w.runtime.Advance(0.5);
+    EXPECT_EQ(label->text(), "300");
+}
+
 TEST(CountingLabelTest, ADestroyedLabelEndsTheCountSilently) {
     UiWorld w;
     engine::Node* n = UiWorld::Box(w.root, "Label", {0, 0, 200, 40});

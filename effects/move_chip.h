@@ -15,12 +15,17 @@
 // Timing: chip k leaves at k * 0.1 s and lands at k * 0.1 s + 0.5 s; n chips take
 // (n - 1) * 0.1 s + 0.5 s. Hiding the group stops the launching routine; chips already in the air
 // finish their tweens and still reset the stack.
+//
+// The chips are the group's own from the start, as if set in the layout: a RoundStart() before the
+// group was ever shown already puts them at the origin, so its first activation captures the
+// origin. A chip destroyed on its own is skipped by every later step.
 #pragma once
 
 #include <vector>
 
 #include "engine/base/math.h"
 #include "engine/scene/behaviour.h"
+#include "engine/scene/object.h"
 
 namespace engine {
 class Image;
@@ -34,7 +39,7 @@ class MoveChip : public engine::Behaviour {
     static constexpr float kFlightSeconds = 0.5f;   ///< one chip's flight
 
     /// The chip pictures of the group in flight order: the images among the node's children.
-    std::vector<engine::Image*> chips;
+    std::vector<engine::Weak<engine::Image>> chips;
     /// Each chip's local position (anchoredPosition) when the group was last shown.
     std::vector<engine::Vec2> startPos;
 
@@ -49,7 +54,10 @@ class MoveChip : public engine::Behaviour {
     void ResetToStart();
 
   private:
+    void CollectChips();
     engine::Routine Fly(engine::Vec2 destPos);
+
+    bool collected_ = false;
 };
 
 /// Replaces one coordinate of a node's world position and keeps the other (developer helpers).

@@ -57,6 +57,40 @@ TEST(MoveChipTest, ActivationCapturesTheChipsLocalPositionsInOrder) {
     EXPECT_TRUE(Near(g.chips->startPos[2], {0, 0}));
 }
 
+// Tables call RoundStart() at every round start, also on a group hidden since the layout was
+// loaded: its chips must still go to the origin, so the first flight starts from one pile.
+TEST(MoveChipTest, ARoundStartBeforeTheFirstShowPutsTheChipsAtTheOrigin) {
+    UiWorld w;
+    engine::Node* group = UiWorld::Box(w.root, "ChipGroup", {100, 100, 50, 50});
+    group->SetActive(false);
+    for (int i = 0; i < 3; ++i) {
+        engine::Node* chip = group->AddChild("chip_" + std::to_string(i));
+        chip->transform.anchoredPosition = {float(i * 10), 5};
+        chip->AddComponent<engine::Image>();
+    }
+    auto* chips = group->AddComponent<MoveChip>();
+    chips->RoundStart();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Near(group->Child(std::size_t(i))->transform.anchoredPosition, {0, 0}));
+    group->SetActive(true);
+    ASSERT_EQ(chips->startPos.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Near(chips->startPos[std::size_t(i)], {0, 0})) << "chip " << i;
+}
+
+TEST(MoveChipTest, AChipDestroyedDuringAFlightIsSkippedAndTheOthersStillLand) {
+    UiWorld w;
+    ChipGroup g(w, 5);
+    w.runtime.Advance(kFrame);
+    g.chips->Move({600, 600});
+    w.runtime.Advance(0.15);  // chips 0 and 1 are on their way
+    engine::Destroy(g.Chip(3));
+    w.runtime.Advance(1.0);
+    EXPECT_EQ(w.runtime.Tweens().ActiveCount(), 0);
+    EXPECT_EQ(w.runtime.Routines().Count(), 0u);
+    for (int k : {0, 1, 2, 3})  // chip 4 is now the group's fourth child
+        EXPECT_TRUE(Near(g.Chip(k)->transform.anchoredPosition, g.chips->startPos[std::size_t(k == 3 ? 4 : k)]))
+            << "child " << k;
+}
+
 TEST(MoveChipTest, ChipsLeaveATenthApartAndLandHalfASecondLater) {
     UiWorld w;
     ChipGroup g(w, 5);

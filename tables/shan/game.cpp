@@ -8,14 +8,14 @@
 #include "core/game_data.h"
 #include "core/json_parser.h"
 #include "core/resources/game_resources.h"
+#include "effects/move_chip.h"
 #include "engine/platform/log.h"
 #include "engine/platform/screen.h"
-#include "engine/scene/resources.h"
 #include "engine/scene/layout.h"
+#include "engine/scene/resources.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
-#include "tables/shan/chip_flight.h"
 #include "tables/shan/drag_panel.h"
 #include "tables/shan/game_util.h"
 #include "tables/shan/panels.h"
@@ -104,7 +104,7 @@ void Game::Awake() {
     pleaseWaitPanel = BindNode("CanvasGame/pleaseWaitPanel");
     movableCard = BindNode("CanvasGame/movableCard");
     cardPack = BindNode("CanvasGame/cardPack");
-    movableChips = Bind<ChipFlight>("CanvasGame/movableChips");
+    movableChips = Bind<MoveChip>("CanvasGame/movableChips");
     imgTeinInfo = BindNode("CanvasGame/imgTeinInfo");
     tmpRoomId = Bind<engine::Text>("CanvasGame/tmpRoomId");
     tmpMatchId = Bind<engine::Text>("CanvasGame/tmpMatchId");
@@ -119,6 +119,7 @@ void Game::Awake() {
     exitPanel = BindNode("CanvasGame/exitPanel");
     rollingText = Bind<engine::Text>("CanvasGame/rollingText/Text");
     tmpJackPot = Bind<engine::Text>("CanvasGame/tmpJackPot");
+    jackpotLabel_.Attach(tmpJackPot);
     imgTable = Bind<engine::Image>("CanvasGame/imgTable");
 
     if (btnLeaveRoom) btnLeaveRoom->onClick.AddListener([this] { OnClickLeaveRoom(); });
@@ -998,7 +999,8 @@ void Game::MoveChips(Player* from, Player* to) {
     if (!from || !to || !movableChips) return;
     movableChips->node()->SetActive(true);
     movableChips->node()->SetWorldPosition(from->GetChipPosition());
-    movableChips->Move(to->GetChipPosition());
+    // While the table itself is hidden the group stays hidden too: then nothing flies.
+    if (movableChips->isActiveAndEnabled()) movableChips->Move(to->GetChipPosition());
 }
 
 }  // namespace game

@@ -30,6 +30,7 @@
 #include "core/notify_router.h"
 #include "core/socket_manager.h"
 #include "core/table_records.h"
+#include "effects/counting_label.h"
 #include "engine/render/draw_list.h"
 #include "engine/scene/behaviour.h"
 #include "engine/tween/tween.h"
@@ -47,8 +48,8 @@ class Player;
 class BetPanelController;
 class CatchPanelController;
 class DragPanel;
-class ChipFlight;
 class GameMenuPanelScript;
+class MoveChip;
 
 class Game : public engine::Behaviour {
   public:
@@ -96,7 +97,7 @@ class Game : public engine::Behaviour {
     void OnClickEmoji();
     void SendEmoji(const std::string& name);
     void ShowMenu();
-    int32_t JackpotCoin() const { return jackpotCoin; }
+    int32_t JackpotCoin() const { return int32_t(jackpotLabel_.value()); }
     void SetJackpotCoin(int32_t value);
     void OnUpdateJackpot(std::string_view payload);
     void OnWinJackPot(std::string_view payload);
@@ -129,7 +130,6 @@ class Game : public engine::Behaviour {
     std::vector<Player*> openCatchPlayerList;
     engine::RoutineHandle payWinnerCoroutine;
     bool isCanSendEmoji = true;
-    int32_t jackpotCoin = 0;
 
     // Scene references (bound in Awake).
     BetPanelController* betPanel = nullptr;
@@ -141,7 +141,7 @@ class Game : public engine::Behaviour {
     engine::Node* pleaseWaitPanel = nullptr;
     engine::Node* movableCard = nullptr;
     engine::Node* cardPack = nullptr;
-    ChipFlight* movableChips = nullptr;
+    MoveChip* movableChips = nullptr;
     engine::Node* imgTeinInfo = nullptr;
     engine::Text* tmpRoomId = nullptr;
     engine::Text* tmpMatchId = nullptr;
@@ -210,7 +210,7 @@ class Game : public engine::Behaviour {
     NotifyRouter router_;
     SocketSubscriptions socket_;
     std::string rollingNotice_;
-    engine::tween::Tween jackpotTween_;
+    CountingLabel jackpotLabel_{kJackpotCounter};  ///< jackpotCoin and tmpJackPot
 };
 
 }  // namespace game

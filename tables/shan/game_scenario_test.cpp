@@ -6,9 +6,9 @@
 
 #include "core/game_data.h"
 #include "core/json_parser.h"
+#include "effects/move_chip.h"
 #include "engine/platform/log.h"
 #include "engine/ui/graphics.h"
-#include "tables/shan/chip_flight.h"
 #include "tables/shan/drag_panel.h"
 #include "tables/shan/panels.h"
 #include "tables/shan/shan_test_rooms.h"
@@ -318,12 +318,12 @@ TEST(ShanTableScenario, WinnerWithNothingToPayFliesNoChipsButStillTakesItsTime) 
                             R"({"uid":"a","status":"winner"},{"uid":"b","status":"winner"}],"winner_result":)" +
                                 winners + "}"));
     Player* b = t.Seat("b");
-    ChipFlight* chips = t.game().movableChips;
+    MoveChip* chips = t.game().movableChips;
     // Settled at 0, 1.5 and 3.0; the payouts: "a" at 5.0 (nothing to fly), "b" at 6.5, then none
     // for the banker's own entry.
     auto chipsAtRest = [chips] {
         for (std::size_t i = 0; i < chips->chips.size(); ++i)
-            if (!(chips->chips[i]->transform.anchoredPosition == chips->startPos[i])) return false;
+            if (!(chips->chips[i]->node()->transform.anchoredPosition == chips->startPos[i])) return false;
         return true;
     };
     t.AdvanceTo(5.2);
@@ -334,6 +334,30 @@ TEST(ShanTableScenario, WinnerWithNothingToPayFliesNoChipsButStillTakesItsTime) 
     EXPECT_EQ(b->BetCoin(), 400);
     t.AdvanceTo(6.7);
     EXPECT_FALSE(chipsAtRest()) << "the chips fly to b";
+}
+
+// The round start put the stack at the group's origin before the group was ever shown, so the
+// first flight leaves as one pile from the payer's chip anchor and lands as one.
+TEST(ShanTableScenario, TheFirstChipFlightLeavesAsOnePileFromThePayer) {
+    ShanTable t;
+    std::vector<TestGamer> gamers{{.uid = "player", .bet = 500}, {.uid = "bank", .banker = true}};
+    std::string room = RoomJson(gamers, {"player", "bank", "", "", "", "", "", ""}, "bank", 5000);
+    t.UseRoom(LookPush(room, "ready"));
+    t.Enter();
+    t.Push(GameStartPush(room));
+    t.Mark();
+    t.Push(Notify("result", R"({"result":[{"uid":"player","status":"loser","total_amount":500}],)"
+                            R"("winner_result":[]})"));
+    MoveChip* chips = t.game().movableChips;
+    ASSERT_FALSE(chips->chips.empty());
+    EXPECT_EQ(chips->startPos.size(), chips->chips.size());
+    for (std::size_t i = 0; i < chips->startPos.size(); ++i)
+        EXPECT_EQ(chips->startPos[i], (engine::Vec2{0, 0})) << "chip " << i;
+    engine::Vec2 payer = t.Seat("player")->GetChipPosition();
+    EXPECT_EQ(chips->node()->WorldPosition(), payer);
+    t.AdvanceTo(0.5 + 0.1 * double(chips->chips.size() - 1));
+    for (std::size_t i = 0; i < chips->chips.size(); ++i)
+        EXPECT_EQ(chips->chips[i]->node()->WorldPosition(), payer) << "chip " << i << " back in the pile";
 }
 
 // The three kinds of catch screens with a banker of factor 3 catching a bet of 1,000 and winning.

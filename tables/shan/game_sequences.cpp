@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "core/game_data.h"
+#include "effects/move_chip.h"
 #include "engine/platform/log.h"
 #include "engine/tween/tween.h"
-#include "tables/shan/chip_flight.h"
 #include "tables/shan/drag_panel.h"
 #include "tables/shan/game.h"
 #include "tables/shan/panels.h"

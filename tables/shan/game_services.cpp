@@ -12,7 +12,6 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/runtime.h"
-#include "tables/shan/chip_flight.h"
 #include "tables/shan/game.h"
 #include "tables/shan/panels.h"
 #include "tables/shan/player.h"
@@ -40,14 +39,7 @@ std::string Replace(std::string text, std::string_view mark, const std::string& 
 // ---- Jackpot ---------------------------------------------------------------------------------------
 
 void Game::SetJackpotCoin(int32_t value) {
-    int32_t old = jackpotCoin;
-    jackpotCoin = value;
-    if (!tmpJackPot) return;
-    jackpotTween_.Kill();
-    if (old == 0)
-        tmpJackPot->SetText(tw::FormatThousands(value));
-    else
-        jackpotTween_ = tw::Counter(*tmpJackPot, old, value, 3.f);
+    jackpotLabel_.Set(value);
 }
 
 void Game::OnUpdateJackpot(std::string_view payload) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/game_data.h"
+#include "effects/counting_label.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
 #include "engine/scene/resources.h"
@@ -86,7 +87,7 @@ void BetPanelController::OnEnable() {
 
 void BetPanelController::ResetPanel() {
     ChipsByPot(PotOfBankerSeat());
-    if (txtBankerCoins) txtBankerCoins->SetText(tw::FormatThousands(PotOfBankerSeat()));
+    if (txtBankerCoins) txtBankerCoins->SetText(FormatCoins(PotOfBankerSeat()));
     if (betStage) betStage->SetActive(true);
     if (betDonePanel) betDonePanel->SetActive(false);
     WriteBet(0);
@@ -131,11 +132,11 @@ int32_t BetPanelController::GetMaxBetAmountDone() {
 
 void BetPanelController::WriteBet(int32_t x) {
     betAmount = x;
-    if (txtBetAmount) txtBetAmount->SetText(tw::FormatThousands(x));
+    if (txtBetAmount) txtBetAmount->SetText(FormatCoins(x));
 }
 void BetPanelController::WriteBetDone(int32_t x) {
     betAmountDone = x;
-    if (txtBetAmountDone) txtBetAmountDone->SetText(tw::FormatThousands(x));
+    if (txtBetAmountDone) txtBetAmountDone->SetText(FormatCoins(x));
 }
 
 void BetPanelController::ReviseDone(int32_t b) {

@@ -74,6 +74,9 @@ void Player::Awake() {
     btnCatch = Bind<engine::Button>("Cards/btnCatch");
     imgEmoji = BindNode("ImgEmoji");
     imgPreLeave = BindNode("ImgPreLeave");
+    coinLabel_.Attach(txtPlayerCoin);
+    betLabel_.Attach(txtBetCoin);
+    doneLabel_.Attach(txtBetDone);
     if (btnCatch) {
         catchRing = btnCatch->node()->GetComponent<BtnCatchScript>();
         btnCatch->onClick.AddListener([this] { OnClickCatch(); });
@@ -101,45 +104,31 @@ bool Player::IsLeftSeat() const {
     return node()->transform.anchoredPosition.x < 0;
 }
 
-void Player::Count(engine::Text* label, tw::Tween& tween, int64_t from, int64_t to) {
-    if (!label) return;
-    tween.Kill();
-    if (from == to) {
-        label->SetText(tw::FormatThousands(to));
-        return;
-    }
-    tween = tw::Counter(*label, from, to, kCountSeconds);
-}
-
 void Player::SetPlayerCoin(int32_t value) {
-    int32_t old = playerCoin;
-    playerCoin = std::max(0, value);
+    const int64_t old = coinLabel_.value();
+    coinDip_.Kill();
     if (value < 0 && txtPlayerCoin) {
-        coinTween_.Kill();
-        engine::Text* label = txtPlayerCoin;
-        coinTween_ = tw::NewSequence()
-                         .Append(tw::Counter(*label, old, value, kCountSeconds))
-                         .Append(tw::Counter(*label, value, 0, kCountSeconds / 2));
+        // The seat holds 0, but its label first counts down to the figure it was given and then
+        // back up to 0 over half the time.
+        coinLabel_.Hold(0);
+        const float seconds = kSeatCounter.seconds;
+        coinDip_ = tw::NewSequence()
+                       .Append(CountLabel(*txtPlayerCoin, old, value, seconds))
+                       .Append(CountLabel(*txtPlayerCoin, value, 0, seconds / 2));
         return;
     }
-    Count(txtPlayerCoin, coinTween_, old, playerCoin);
+    coinLabel_.Set(std::max(0, value));
 }
 
 void Player::SetBetCoin(int32_t value, bool instant) {
-    int32_t old = betCoin;
-    betCoin = std::max(0, value);
-    if (instant) {
-        betTween_.Kill();
-        if (txtBetCoin) txtBetCoin->SetText(tw::FormatThousands(betCoin));
-        return;
-    }
-    Count(txtBetCoin, betTween_, old, betCoin);
+    if (instant)
+        betLabel_.SetImmediate(std::max(0, value));
+    else
+        betLabel_.Set(std::max(0, value));
 }
 
 void Player::SetBetDone(int32_t value) {
-    int32_t old = betDone;
-    betDone = std::max(0, value);
-    Count(txtBetDone, doneTween_, old, betDone);
+    doneLabel_.Set(std::max(0, value));
 }
 
 void Player::SetPlayerName(const std::string& name) {
@@ -228,7 +217,7 @@ void Player::MakeBanker(const Gamer& gamer) {
     SetPlayerCoin(ParseDecimal(gamer.Coins));
     int32_t pot = Game::Instance ? Game::Instance->BankerPotCoin : 0;
     SetBetCoin(pot, true);
-    doneTween_.Kill();
+    doneLabel_.Hold(doneLabel_.value());  // a running count must not overwrite "BANK"
     if (txtBetDone) txtBetDone->SetText("BANK");
     engine::log::Info("Create banker and banker pot coins : " + std::to_string(pot));
 }
@@ -406,14 +395,14 @@ void Player::HideProgress() {
 }
 
 void Player::OnBet(int64_t bet, int64_t done) {
-    int32_t c = playerCoin;
+    int32_t c = PlayerCoin();
     SetBetCoin(int32_t(bet));
     SetBetDone(int32_t(done));
     SetPlayerCoin(int32_t(c - bet - done));
 }
 
 void Player::AddWinCoins(int32_t a) {
-    int32_t b = betCoin, d = betDone, c = playerCoin;
+    int32_t b = BetCoin(), d = BetDone(), c = PlayerCoin();
     if (IsBanker) {
         SetBetCoin(b + a);
         return;
@@ -442,7 +431,7 @@ void Player::TransferCoins() {
 
 engine::Routine Player::TransferAfterDelay() {
     co_await engine::Wait(kTransferDelay);
-    SetPlayerCoin(playerCoin + betCoin + betDone);
+    SetPlayerCoin(PlayerCoin() + BetCoin() + BetDone());
     SetBetCoin(0);
     SetBetDone(0);
 }

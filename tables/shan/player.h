@@ -26,6 +26,7 @@
 
 #include "core/card_records.h"
 #include "core/table_records.h"
+#include "effects/counting_label.h"
 #include "engine/base/math.h"
 #include "engine/render/draw_list.h"
 #include "engine/scene/behaviour.h"
@@ -45,7 +46,6 @@ class BtnCatchScript;
 
 class Player : public engine::Behaviour {
   public:
-    static constexpr float kCountSeconds = 1.f;
     static constexpr float kTransferDelay = 1.5f;
 
     Player();
@@ -99,11 +99,11 @@ class Player : public engine::Behaviour {
     void PlaySound(SoundType type, float volume);
 
     // --- Figures (setting one counts its label over 1 s; stored clamped at 0) ---
-    int32_t PlayerCoin() const { return playerCoin; }
+    int32_t PlayerCoin() const { return int32_t(coinLabel_.value()); }
     void SetPlayerCoin(int32_t value);
-    int32_t BetCoin() const { return betCoin; }
+    int32_t BetCoin() const { return int32_t(betLabel_.value()); }
     void SetBetCoin(int32_t value, bool instant = false);
-    int32_t BetDone() const { return betDone; }
+    int32_t BetDone() const { return int32_t(doneLabel_.value()); }
     void SetBetDone(int32_t value);
     const std::string& PlayerName() const { return playerName; }
     void SetPlayerName(const std::string& name);
@@ -159,7 +159,6 @@ class Player : public engine::Behaviour {
 
   private:
     bool IsLeftSeat() const;
-    void Count(engine::Text* label, engine::tween::Tween& tween, int64_t from, int64_t to);
     void Stamp(engine::Node* stamp, std::function<void()> after = {});
     void ShowFaces();
     engine::Routine TransferAfterDelay();
@@ -167,10 +166,11 @@ class Player : public engine::Behaviour {
     engine::AudioPlayer* Sound();
 
     std::string playerName;
-    int32_t playerCoin = 0;
-    int32_t betCoin = 0;
-    int32_t betDone = 0;
-    engine::tween::Tween coinTween_, betTween_, doneTween_, ringTween_;
+    CountingLabel coinLabel_{kSeatCounter};  ///< playerCoin and txtPlayerCoin
+    CountingLabel betLabel_{kSeatCounter};   ///< betCoin and txtBetCoin
+    CountingLabel doneLabel_{kSeatCounter};  ///< betDone and txtBetDone
+    engine::tween::Tween coinDip_;           ///< the coin label's count below zero and back
+    engine::tween::Tween ringTween_;
     std::vector<engine::Vec2> stampScale_;
     std::unique_ptr<engine::AudioPlayer> sound_;
     std::unique_ptr<engine::AudioPlayer> emojiSound_;

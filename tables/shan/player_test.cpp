@@ -75,6 +75,21 @@ TEST(ShanSeat, FiguresNeverShowBelowZeroAndCountOverOneSecond) {
     EXPECT_EQ(f.seat->txtPlayerCoin->text(), "12,345");
 }
 
+// The second-bet label of a banker reads "BANK" even while a count was running on it; a seat made
+// a player again with the same second bet shows the figure at once, with nothing to count.
+TEST(ShanSeat, TheBankersSecondBetLabelKeepsBankAndAnUnchangedFigureIsWrittenAtOnce) {
+    SeatFixture f;
+    f.Set(1000, 0, 200);  // the second bet counts 0 -> 200
+    f.t.Advance(0.3);
+    f.seat->CreatePlayer(Gamer{.Uid = "s", .Coins = "1000", .IsBanker = true});
+    EXPECT_EQ(f.seat->txtBetDone->text(), "BANK");
+    f.t.Advance(1.0);
+    EXPECT_EQ(f.seat->txtBetDone->text(), "BANK");
+    f.seat->CreatePlayer(Gamer{.Uid = "s", .Coins = "1000", .BetAmount = "0", .BetAmountDone = "200"});
+    EXPECT_EQ(f.seat->txtBetDone->text(), "200");
+    EXPECT_EQ(f.seat->BetDone(), 200);
+}
+
 TEST(ShanSeat, OnlyTheThirdCardCallFillsTheThirdSlot) {
     SeatFixture f;
     std::vector<Card> three(3);

@@ -1,7 +1,7 @@
 #include "tables/shan/shan_install.h"
 
+#include "effects/move_chip.h"
 #include "engine/scene/behaviour.h"
-#include "tables/shan/chip_flight.h"
 #include "tables/shan/drag_panel.h"
 #include "tables/shan/game.h"
 #include "tables/shan/panels.h"
@@ -20,7 +20,7 @@ void RegisterShanBehaviours() {
     engine::RegisterBehaviour<DragPanel>("DragPanel");
     engine::RegisterBehaviour<Draggable>("Draggable");
     engine::RegisterBehaviour<GameMenuPanelScript>("GameMenuPanelScript");
-    engine::RegisterBehaviour<ChipFlight>("ShanChipFlight");
+    engine::RegisterBehaviour<MoveChip>("MoveChip");  // the effects' chip stack, named by the layout
 }
 
 void InstallShanTable() {

@@ -8,7 +8,7 @@
 namespace game {
 
 /// Registers Game, Player, BetPanelController, CatchPanelController, BtnCatchScript, DragPanel,
-/// Draggable, GameMenuPanelScript and ShanChipFlight (idempotent).
+/// Draggable, GameMenuPanelScript and the effects' MoveChip (idempotent).
 void RegisterShanBehaviours();
 /// RegisterShanBehaviours() and, in a build with the shell, the table host (shell_bridge.cpp).
 void InstallShanTable();
