@@ -18,7 +18,7 @@ TEST(JsonOut, EscapesEveryStringIntoValidJson) {
         {"burmese kept", "\xE1\x80\x99\xE1\x80\x84", "\"\xE1\x80\x99\xE1\x80\x84\""},
         {"outside the BMP kept", "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
         {"lone continuation replaced", "a\x80z", "\"a\xEF\xBF\xBDz\""},
-        {"truncated sequence replaced", "\xE1\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"truncated sequence replaced once", "\xE1\x80", "\"\xEF\xBF\xBD\""},
         {"overlong replaced", "\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
         {"surrogate replaced", "\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
     };

@@ -1,5 +1,7 @@
 #include "engine/platform/preferences.h"
 
+#include "engine/base/json_out.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,37 +24,6 @@ namespace {
 
 constexpr const char* kFileName = "preferences.json";
 
-void AppendEscaped(std::string& out, std::string_view text) {
-    out += '"';
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += char(c);
-                }
-        }
-    }
-    out += '"';
-}
 
 std::string Timestamp() {
     std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -226,12 +197,12 @@ bool Preferences::Write() {
         if (!first) json += ',';
         first = false;
         json += "\n  ";
-        AppendEscaped(json, key);
+        AppendJsonString(json, key);
         json += ": ";
         if (const int* v = std::get_if<int>(&value)) {
             json += std::to_string(*v);
         } else {
-            AppendEscaped(json, std::get<std::string>(value));
+            AppendJsonString(json, std::get<std::string>(value));
         }
     }
     json += first ? "}\n" : "\n}\n";

@@ -2,6 +2,8 @@
 //           [socket] packets, assembler
 #include "net/socketio/packets.h"
 
+#include "engine/base/json_out.h"
+
 #include <simdjson.h>
 
 #include <algorithm>
@@ -339,37 +341,7 @@ bool ParseDigits(std::string_view s, size_t& i, size_t maxDigits, uint64_t& valu
 
 std::string JsonQuote(std::string_view text) {
     std::string out;
-    out.reserve(text.size() + 2);
-    out.push_back('"');
-    for (char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    static constexpr char kHex[] = "0123456789abcdef";
-                    out += "\\u00";
-                    out.push_back(kHex[(c >> 4) & 0xF]);
-                    out.push_back(kHex[c & 0xF]);
-                } else {
-                    out.push_back(c);
-                }
-        }
-    }
-    out.push_back('"');
+    engine::AppendJsonString(out, text);
     return out;
 }
 
