@@ -135,13 +135,8 @@ void DDOL::Awake() {
         return;
     }
     Instance = this;
+    engine::DontDestroyOnLoad(node());
     engine::log::Info("Creating first object of Socket IO.");
-}
-
-void DDOL::Start() {
-    // Moved here rather than in Awake: the scene shows its roots by index while it loads, and a
-    // root leaving the list in the middle of that would make the next root miss its showing.
-    if (Instance == this) engine::DontDestroyOnLoad(node());
 }
 
 void DDOL::OnDestroy() {

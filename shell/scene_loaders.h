@@ -67,7 +67,6 @@ class DDOL : public engine::Behaviour {
   public:
     static inline DDOL* Instance = nullptr;
     void Awake() override;
-    void Start() override;
     void OnDestroy() override;
 };
 

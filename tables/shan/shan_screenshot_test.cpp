@@ -1,8 +1,9 @@
-// Pictures of the table in its main phases, for a person to look at: written only when
-// SHAN_SCREENSHOT_DIR names a folder (the test passes without it).
+// Pictures of the table in its main phases, for a person to look at: written to SHAN_SCREENSHOT_DIR
+// when it names a folder, else to a temporary one. Each must be written and hold a real picture.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/render/offscreen_renderer.h"
 #include "tables/shan/drag_panel.h"
@@ -15,8 +16,9 @@ namespace {
 using testing::ShanTable;
 
 TEST(ShanScreenshots, BetDealPeekAndResult) {
-    const char* dir = std::getenv("SHAN_SCREENSHOT_DIR");
-    if (!dir) GTEST_SKIP() << "set SHAN_SCREENSHOT_DIR to write the pictures";
+    const char* env = std::getenv("SHAN_SCREENSHOT_DIR");
+    const std::string dir = env ? env : ::testing::TempDir() + "shan_screenshots";
+    std::filesystem::create_directories(dir);
     engine::OffscreenRenderer renderer;
     ShanTable t;
     auto rec = ShanTable::Recording("round_player");
@@ -24,7 +26,10 @@ TEST(ShanScreenshots, BetDealPeekAndResult) {
     t.Enter();
     auto shot = [&](const char* name) {
         t.runtime.RunFrame();
-        EXPECT_TRUE(renderer.SavePng(t.runtime.Frame(), std::string(dir) + "/shan_" + name + ".png")) << name;
+        const std::string file = dir + "/shan_" + name + ".png";
+        ASSERT_TRUE(renderer.SavePng(t.runtime.Frame(), file)) << name;
+        // A drawn table (felt, seats, cards) compresses to tens of kilobytes; a blank frame to a few.
+        EXPECT_GT(std::filesystem::file_size(file), 20'000u) << name;
     };
     std::size_t at = t.PushUntil(rec, 1, "bet");
     t.Advance(0.5);
