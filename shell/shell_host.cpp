@@ -10,6 +10,7 @@
 #include "engine/ui/ui_layout.h"
 #include "shell/app_start_manager.h"
 #include "shell/log_console.h"
+#include "shell/music_manager.h"
 #include "shell/login_panel.h"
 #include "shell/panel_popup.h"
 #include "shell/register_panel.h"
@@ -92,6 +93,7 @@ void RegisterShellBehaviours() {
     engine::RegisterBehaviour<MyanmarLabel>("MyanmarLabel");
     engine::RegisterBehaviour<Spinner>("Spinner");
     engine::RegisterBehaviour<ShellDebug>("ShellDebug");
+    engine::RegisterBehaviour<MusicManager>("MusicManager");
 }
 
 bool BuildMainGame(engine::Scene& scene) {
@@ -102,6 +104,7 @@ bool BuildMainGame(engine::Scene& scene) {
     scene.AddRoot(ControllerRoot<AppStartManager>("AppStartManager"));
     scene.AddRoot(ControllerRoot<MainSceneController>("MainSceneController"));
     scene.AddRoot(ControllerRoot<DDOL>("SocketIO"));
+    scene.AddRoot(ControllerRoot<MusicManager>("MusicManager"));
     for (const ScreenFile& screen : kMainGameScreens) {
         auto root = ScreenRoot(screen);
         if (!root) return false;

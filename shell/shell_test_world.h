@@ -14,6 +14,7 @@
 
 #include "core/fake_socket_connection.h"
 #include "core/game_data.h"
+#include "core/platform_services.h"
 #include "core/socket_manager.h"
 #include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/runtime.h"
 #include "shell/app_start_manager.h"
 #include "shell/log_console.h"
+#include "shell/music_manager.h"
 #include "shell/login_panel.h"
 #include "shell/panel_popup.h"
 #include "shell/register_panel.h"
@@ -58,6 +60,9 @@ struct ShellWorld {
             return true;
         });
         SetShellHost({.screen = &screen, .application = &app, .preferences = prefs.get(), .buildNumber = 3});
+        platform = std::make_unique<ScopedPlatform>(PlatformServices{
+            .preferences = prefs.get(), .screen = &screen, .application = &app, .runtime = &runtime});
+        MusicManager::Instance = nullptr;
         engine::SetLayoutDirectory(SourceDir() + "/assets/layouts");
         auto fake = std::make_unique<FakeSocketConnection>();
         socket = fake.get();
@@ -71,6 +76,7 @@ struct ShellWorld {
     ~ShellWorld() {
         SocketManagerInstance::Shutdown();
         SetShellHost({});
+        platform.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
@@ -91,6 +97,7 @@ struct ShellWorld {
     engine::Application app;
     std::vector<std::string> launched;
     engine::Runtime runtime{engine::RuntimeOptions{.virtualClock = true}};
+    std::unique_ptr<ScopedPlatform> platform;
     FakeSocketConnection* socket = nullptr;
 };
 
