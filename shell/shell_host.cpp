@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/internet_checker.h"
 #include "engine/platform/log.h"
 #include "engine/scene/layout.h"
 #include "engine/scene/scene.h"
@@ -23,7 +24,8 @@ namespace {
 ShellHost gHost;
 
 bool IsShellScreen(std::string_view root) {
-    return root == "UiCover" || root == "UiLogin" || root == "UiRegister" || root == "PanelPopup";
+    return root == "UiCover" || root == "UiLogin" || root == "UiRegister" || root == "PanelPopup" ||
+           root == "InternetChecker";
 }
 
 std::unique_ptr<engine::Node> StretchedRoot(const std::string& name) {
@@ -92,6 +94,7 @@ void RegisterShellBehaviours() {
     engine::RegisterBehaviour<MyanmarLabel>("MyanmarLabel");
     engine::RegisterBehaviour<Spinner>("Spinner");
     engine::RegisterBehaviour<ShellDebug>("ShellDebug");
+    engine::RegisterBehaviour<InternetChecker>("InternetChecker");
 }
 
 bool BuildMainGame(engine::Scene& scene) {
@@ -107,6 +110,10 @@ bool BuildMainGame(engine::Scene& scene) {
         if (!root) return false;
         scene.AddRoot(std::move(root));
     }
+    auto notice = ScreenRoot({"InternetChecker", kInternetCheckerFile});
+    if (!notice) return false;
+    if (auto* checker = notice->GetComponent<InternetChecker>()) checker->reachability = gHost.reachability;
+    scene.AddRoot(std::move(notice));
     scene.AddRoot(LogConsole::MakeNode());
     scene.AddRoot(ShellDebug::MakeNode());
     return true;

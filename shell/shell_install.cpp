@@ -82,6 +82,7 @@ void InstallShell() {
     host.screen = Service<engine::Screen>("Screen");
     host.application = Service<engine::Application>("Application");
     host.preferences = Service<engine::Preferences>("Preferences");
+    host.reachability = Service<engine::Reachability>("Reachability");
     host.buildNumber = Setting<int>("BuildNumber", 0);
     SetShellHost(host);
     StartShellNetwork();

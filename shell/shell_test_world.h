@@ -17,6 +17,7 @@
 #include "core/socket_manager.h"
 #include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
+#include "engine/platform/reachability.h"
 #include "engine/platform/screen.h"
 #include "engine/scene/layout.h"
 #include "engine/ui/runtime.h"
@@ -57,7 +58,11 @@ struct ShellWorld {
             launched = argv;
             return true;
         });
-        SetShellHost({.screen = &screen, .application = &app, .preferences = prefs.get(), .buildNumber = 3});
+        SetShellHost({.screen = &screen,
+                      .application = &app,
+                      .preferences = prefs.get(),
+                      .reachability = &reachability,
+                      .buildNumber = 3});
         engine::SetLayoutDirectory(SourceDir() + "/assets/layouts");
         auto fake = std::make_unique<FakeSocketConnection>();
         socket = fake.get();
@@ -90,6 +95,8 @@ struct ShellWorld {
     engine::Screen screen;
     engine::Application app;
     std::vector<std::string> launched;
+    engine::NetworkState network;                                   ///< what the reachability probe answers
+    engine::Reachability reachability{[this] { return network; }};  ///< outlives the scene's checker
     engine::Runtime runtime{engine::RuntimeOptions{.virtualClock = true}};
     FakeSocketConnection* socket = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "engine/automation/node_query.h"
 #include "engine/base/json_out.h"
 #include "engine/platform/log.h"
+#include "engine/scene/resources.h"
 #include "engine/ui/controls.h"
 
 namespace engine::automation {
@@ -145,6 +146,22 @@ void Automation::Run(const Command& c) {
         case CommandKind::Resume:
             app_.SetInBackground(false);
             return Ok();
+        case CommandKind::Network: {
+            Reachability* reach = reachability;
+            if (!reach) {
+                Reachability* const* registered = Resources::Find<Reachability*>("Runtime/Reachability");
+                reach = registered ? *registered : nullptr;
+            }
+            if (!reach) return Fail("this client has no reachability watcher");
+            if (!c.connected) {
+                reach->SetProbe(Reachability::ProbeSystem);
+            } else if (*c.connected) {
+                reach->SetProbe([] { return NetworkState{true, ""}; });
+            } else {
+                reach->SetProbe([] { return NetworkState{false, "the network is gone (told by automation)"}; });
+            }
+            return Ok();
+        }
         case CommandKind::Log: {
             std::vector<log::Line> lines = log::TakeNewLines();
             return Ok([&](JsonOut& o) {
