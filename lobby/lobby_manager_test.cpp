@@ -8,7 +8,6 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "lobby/lobby_test_world.h"
-#include "lobby/music_manager.h"
 #include "lobby/scroll_info.h"
 #include "text/converter.h"
 
@@ -60,8 +59,7 @@ TEST_F(LobbyManagerTest, ShowingTheLobbyFillsTheHeaderAsksForFiguresAndSubscribe
         EXPECT_EQ(socket->HandlerCount(e), 1u) << e;
     EXPECT_EQ(prefs->GetInt("STR_MUSIC", -1), 1);
     EXPECT_EQ(prefs->GetInt("STR_SoundEffect", -1), 1);
-    ASSERT_NE(MusicManager::Instance, nullptr);
-    EXPECT_TRUE(MusicManager::Instance->IsPlaying());
+    EXPECT_TRUE(shell.music);
     EXPECT_TRUE(log.Contains("Play Audio in Lobby"));
     EXPECT_TRUE(log.Contains("Lobby is Start."));
     // The panels whose data the lobby asks for on every show have woken by the first show's end,
@@ -85,7 +83,7 @@ TEST_F(LobbyManagerTest, ShowingTheLobbyFillsTheHeaderAsksForFiguresAndSubscribe
 TEST_F(LobbyManagerTest, StoredMusicOffKeepsTheLobbySilent) {
     prefs->SetInt("STR_MUSIC", 0);
     ShowLobby(16500);
-    EXPECT_FALSE(MusicManager::Instance->IsPlaying());
+    EXPECT_FALSE(shell.music);
     EXPECT_EQ(prefs->GetInt("STR_MUSIC", -1), 0);
 }
 
@@ -143,11 +141,10 @@ TEST_F(LobbyManagerTest, AnAllowedTierSendsItsRoomTypeAndGivesUpAfterFiveSeconds
 TEST_F(LobbyManagerTest, ASeatWithinTheTimeOutShowsTheTableAndSendsNoLeave) {
     struct Case {
         const char* roomType;
-        std::optional<LobbyScreen> screen;
-    } cases[] = {{"shan", LobbyScreen::Game},
-                 {"bugyi5000", LobbyScreen::BuGyi},
-                 {"tiger_and_dragon", LobbyScreen::TigerAndDragon},
-                 {"bugyi3000", std::nullopt}};
+        std::optional<UiType> screen;
+    } cases[] = {{"shan", UiType::UiGame},
+                 {"bugyi5000", UiType::UiBuGyi},
+                 {"tiger_and_dragon", UiType::UiTigerAndDragon}};
     ShowLobby(16500);
     Push("jackpotcoin", kAllOpen);
     for (const Case& c : cases) {
@@ -159,12 +156,33 @@ TEST_F(LobbyManagerTest, ASeatWithinTheTimeOutShowsTheTableAndSendsNoLeave) {
                            R"(","state":"ready"}})");
         EXPECT_EQ(GameData::MySeatId, 3) << c.roomType;
         if (c.screen) {
-            EXPECT_EQ(shell.screens, std::vector<LobbyScreen>{*c.screen}) << c.roomType;
+            EXPECT_EQ(shell.screens, std::vector<UiType>{*c.screen}) << c.roomType;
         } else {
             EXPECT_TRUE(shell.screens.empty()) << c.roomType;
         }
         runtime->Advance(5);
         EXPECT_EQ(Count("leave:0"), 0) << c.roomType;
+    }
+}
+
+TEST_F(LobbyManagerTest, ASeatAtATableThisBuildLacksIsRefusedAndLeft) {
+    ClearTableModules();
+    RegisterTableModule({.name = "shan", .screen = UiType::UiGame, .servesRoom = IsShanRoom});
+    ShowLobby(16500);
+    Push("jackpotcoin", kAllOpen);
+    for (const char* roomType : {"bugyi100", "tiger_and_dragon", "bugyi3000"}) {
+        socket->ClearEmitted();
+        shell.Clear();
+        LobbyManager::Instance->OnClickEnterGame(1);
+        runtime->Advance(1);
+        Push("notify", std::string(R"({"uid":"demo01","e":"takeseat","args":{"seat":3,"room_type":")") + roomType +
+                           R"(","state":"ready"}})");
+        EXPECT_TRUE(shell.screens.empty()) << roomType;
+        ASSERT_NE(shell.Last(), nullptr) << roomType;
+        EXPECT_EQ(shell.Last()->text, kNoSuchTableMessage) << roomType;
+        EXPECT_EQ(Count("leave:0"), 1) << roomType;
+        runtime->Advance(6);  // the entry time-out was stopped by the seating: no second leave
+        EXPECT_EQ(Count("leave:0"), 1) << roomType;
     }
 }
 
@@ -317,7 +335,7 @@ TEST_F(LobbyManagerTest, ByeShowsTheMessageAndOkReturnsToLogin) {
     EXPECT_EQ(shell.Last()->text, "သည်အကောင့်ကို တခြားတစ်ယောက်မှ ဝင်ရောက်ကစားနေပါသည်။");
     ASSERT_TRUE(shell.lastOk);
     shell.lastOk();
-    EXPECT_EQ(shell.screens, std::vector<LobbyScreen>{LobbyScreen::Login});
+    EXPECT_EQ(shell.screens, std::vector<UiType>{UiType::UiLogin});
 }
 
 TEST_F(LobbyManagerTest, LookStoresTheRoomAndShowsItsTable) {
@@ -327,7 +345,7 @@ TEST_F(LobbyManagerTest, LookStoresTheRoomAndShowsItsTable) {
     ASSERT_TRUE(GameData::RoomLookData.has_value());
     EXPECT_EQ(GameData::RoomLookData->Args.Type, "shan10000");
     EXPECT_TRUE(GameData::RoomOptions.has_value());
-    EXPECT_EQ(shell.screens, std::vector<LobbyScreen>{LobbyScreen::Game});
+    EXPECT_EQ(shell.screens, std::vector<UiType>{UiType::UiGame});
 }
 
 TEST_F(LobbyManagerTest, TheSixthTierButtonOpensThePrivateRoomsWithoutAMessage) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/internet_checker.h"
+#include "core/platform_services.h"
 #include "engine/platform/log.h"
 #include "engine/scene/layout.h"
 #include "engine/scene/scene.h"
@@ -12,6 +13,7 @@
 #include "shell/app_start_manager.h"
 #include "shell/log_console.h"
 #include "shell/login_panel.h"
+#include "shell/music_manager.h"
 #include "shell/panel_popup.h"
 #include "shell/register_panel.h"
 #include "shell/scene_loaders.h"
@@ -95,6 +97,7 @@ void RegisterShellBehaviours() {
     engine::RegisterBehaviour<Spinner>("Spinner");
     engine::RegisterBehaviour<ShellDebug>("ShellDebug");
     engine::RegisterBehaviour<InternetChecker>("InternetChecker");
+    engine::RegisterBehaviour<MusicManager>("MusicManager");
 }
 
 bool BuildMainGame(engine::Scene& scene) {
@@ -105,6 +108,7 @@ bool BuildMainGame(engine::Scene& scene) {
     scene.AddRoot(ControllerRoot<AppStartManager>("AppStartManager"));
     scene.AddRoot(ControllerRoot<MainSceneController>("MainSceneController"));
     scene.AddRoot(ControllerRoot<DDOL>("SocketIO"));
+    scene.AddRoot(ControllerRoot<MusicManager>("MusicManager"));
     for (const ScreenFile& screen : kMainGameScreens) {
         auto root = ScreenRoot(screen);
         if (!root) return false;
@@ -112,7 +116,7 @@ bool BuildMainGame(engine::Scene& scene) {
     }
     auto notice = ScreenRoot({"InternetChecker", kInternetCheckerFile});
     if (!notice) return false;
-    if (auto* checker = notice->GetComponent<InternetChecker>()) checker->reachability = gHost.reachability;
+    if (auto* checker = notice->GetComponent<InternetChecker>()) checker->reachability = Platform().reachability;
     scene.AddRoot(std::move(notice));
     scene.AddRoot(LogConsole::MakeNode());
     scene.AddRoot(ShellDebug::MakeNode());

@@ -17,7 +17,6 @@
 namespace engine {
 class Application;
 class Preferences;
-class Reachability;
 class Screen;
 class SceneManager;
 class Scene;
@@ -30,7 +29,6 @@ struct ShellHost {
     engine::Screen* screen = nullptr;              ///< orientation per screen
     engine::Application* application = nullptr;    ///< quit, opening the download address
     engine::Preferences* preferences = nullptr;    ///< "UserId"
-    engine::Reachability* reachability = nullptr;  ///< the connectivity notice of "MainGame"
     int32_t buildNumber = 0;                       ///< this client's build number (0: the build setting)
 };
 

@@ -14,6 +14,7 @@
 
 #include "core/fake_socket_connection.h"
 #include "core/game_data.h"
+#include "core/platform_services.h"
 #include "core/socket_manager.h"
 #include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
@@ -24,6 +25,7 @@
 #include "shell/app_start_manager.h"
 #include "shell/log_console.h"
 #include "shell/login_panel.h"
+#include "shell/music_manager.h"
 #include "shell/panel_popup.h"
 #include "shell/register_panel.h"
 #include "shell/scene_loaders.h"
@@ -58,11 +60,13 @@ struct ShellWorld {
             launched = argv;
             return true;
         });
-        SetShellHost({.screen = &screen,
-                      .application = &app,
-                      .preferences = prefs.get(),
-                      .reachability = &reachability,
-                      .buildNumber = 3});
+        SetShellHost({.screen = &screen, .application = &app, .preferences = prefs.get(), .buildNumber = 3});
+        platform = std::make_unique<ScopedPlatform>(PlatformServices{.preferences = prefs.get(),
+                                                                     .screen = &screen,
+                                                                     .application = &app,
+                                                                     .reachability = &reachability,
+                                                                     .runtime = &runtime});
+        MusicManager::Instance = nullptr;
         engine::SetLayoutDirectory(SourceDir() + "/assets/layouts");
         auto fake = std::make_unique<FakeSocketConnection>();
         socket = fake.get();
@@ -76,6 +80,7 @@ struct ShellWorld {
     ~ShellWorld() {
         SocketManagerInstance::Shutdown();
         SetShellHost({});
+        platform.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
@@ -98,6 +103,7 @@ struct ShellWorld {
     engine::NetworkState network;                                   ///< what the reachability probe answers
     engine::Reachability reachability{[this] { return network; }};  ///< outlives the scene's checker
     engine::Runtime runtime{engine::RuntimeOptions{.virtualClock = true}};
+    std::unique_ptr<ScopedPlatform> platform;
     FakeSocketConnection* socket = nullptr;
 };
 

@@ -6,7 +6,6 @@
 #include "engine/automation/node_query.h"
 #include "engine/base/json_out.h"
 #include "engine/platform/log.h"
-#include "engine/scene/resources.h"
 #include "engine/ui/controls.h"
 
 namespace engine::automation {
@@ -148,10 +147,6 @@ void Automation::Run(const Command& c) {
             return Ok();
         case CommandKind::Network: {
             Reachability* reach = reachability;
-            if (!reach) {
-                Reachability* const* registered = Resources::Find<Reachability*>("Runtime/Reachability");
-                reach = registered ? *registered : nullptr;
-            }
             if (!reach) return Fail("this client has no reachability watcher");
             if (!c.connected) {
                 reach->SetProbe(Reachability::ProbeSystem);

@@ -81,7 +81,7 @@ class Automation {
 
     /// Real seconds between frames when pacing (1 / 60).
     double frameInterval = 1.0 / 60;
-    /// The watcher "network" stands in for; when null, the client's ("Runtime/Reachability").
+    /// The watcher whose probe "network" replaces (the client sets its own); null: refused.
     Reachability* reachability = nullptr;
 
   private:
