@@ -6,8 +6,10 @@
 #include "tables/shan/drag_panel.h"
 #include "tables/shan/shan_test_rooms.h"
 #include "tables/shan/shan_test_support.h"
+#include "tables/common/catch_panel.h"
 
 namespace game {
+using namespace game::shan;
 namespace {
 
 using testing::Notify;
@@ -66,7 +68,7 @@ TEST(ShanTableBadInput, EveryHandlerSurvivesMalformedPayloads) {
             }
         }
         t.Advance(10);
-        EXPECT_NE(Game::Instance, nullptr);
+        EXPECT_NE(t.scene->Find("UiGame")->GetComponent<shan::Game>(), nullptr);
     }
 }
 

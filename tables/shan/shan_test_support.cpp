@@ -144,6 +144,10 @@ std::string ShanTable::LastSent(std::string_view f) const {
     return "";
 }
 
+shan::Game& ShanTable::game() const {
+    return *scene->Find("UiGame")->GetComponent<shan::Game>();
+}
+
 void ShanTable::ClearSent() {
     socket->ClearEmitted();
 }

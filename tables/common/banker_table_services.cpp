@@ -12,9 +12,8 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/runtime.h"
-#include "tables/shan/game.h"
-#include "tables/shan/panels.h"
-#include "tables/shan/player.h"
+#include "tables/common/banker_table.h"
+#include "tables/common/seat.h"
 #include "core/game_shell.h"
 #include "core/platform_services.h"
 
@@ -24,9 +23,6 @@ namespace tw = engine::tween;
 namespace log = engine::log;
 
 namespace {
-constexpr const char* kExitBankerText = "'dkif jzpfaeygojzifh xGufvdkhr&yg";
-constexpr const char* kLeavingText = "xGufr,f";
-constexpr const char* kChangingText = "tcef; ajymif;r,f";
 constexpr const char* kPleaseWaitText = "cPapmifhyg...";
 
 std::string Replace(std::string text, std::string_view mark, const std::string& value) {
@@ -38,11 +34,11 @@ std::string Replace(std::string text, std::string_view mark, const std::string& 
 
 // ---- Jackpot ---------------------------------------------------------------------------------------
 
-void Game::SetJackpotCoin(int32_t value) {
+void BankerTable::SetJackpotCoin(int32_t value) {
     jackpotLabel_.Set(value);
 }
 
-void Game::OnUpdateJackpot(std::string_view payload) {
+void BankerTable::OnUpdateJackpot(std::string_view payload) {
     log::Info("Jack pot is calling: " + JsonParser::ForLog(payload));
     auto push = JsonParser::ParseObject<JackpotPush>(payload);
     if (!push) return;
@@ -50,13 +46,13 @@ void Game::OnUpdateJackpot(std::string_view payload) {
     GameData::CurJackPotCoin = push->jackpot;
 }
 
-void Game::OnJackpotNotify(std::string_view payload) {
+void BankerTable::OnJackpotNotify(std::string_view payload) {
     auto obj = JsonParser::ParseJObject(payload);
     if (!obj) return;
     SetJackpotCoin(JsonParser::ParseInt((*obj)["args"], "jackpot"));
 }
 
-void Game::OnWinJackPot(std::string_view payload) {
+void BankerTable::OnWinJackPot(std::string_view payload) {
     log::Info("Win Jackpot: " + JsonParser::ForLog(payload));
     auto win = JsonParser::ParseObject<WinJackpotPush>(payload);
     if (!win) return;
@@ -66,19 +62,19 @@ void Game::OnWinJackPot(std::string_view payload) {
     ShowRollingFor(Replace(Replace("{0} မှ jackpot {1} ပေါက်သွားပါသည်။", "{0}", win->nickname), "{1}", coins), 3.f);
 }
 
-void Game::ShowRollingFor(const std::string& text, float seconds) {
+void BankerTable::ShowRollingFor(const std::string& text, float seconds) {
     if (rollingText) rollingText->SetText(text);
     if (isActiveAndEnabled()) StartRoutine(RestoreRollingAfter(seconds));
 }
 
-engine::Routine Game::RestoreRollingAfter(float seconds) {
+engine::Routine BankerTable::RestoreRollingAfter(float seconds) {
     co_await engine::Wait(seconds);
     if (rollingText) rollingText->SetText(rollingNotice_);
 }
 
 // ---- Emojis ----------------------------------------------------------------------------------------
 
-void Game::OnClickEmoji() {
+void BankerTable::OnClickEmoji() {
     log::Info(std::string("Clicked Emoji : ") + (isCanSendEmoji ? "True" : "False"));
     if (!isCanSendEmoji || !emojiPanel) return;
     bool open = !emojiPanel->activeSelf();
@@ -100,18 +96,18 @@ void Game::OnClickEmoji() {
     }
 }
 
-void Game::SendEmoji(const std::string& name) {
+void BankerTable::SendEmoji(const std::string& name) {
     SocketManagerInstance::Send(rpc::SendAllEmoji(rpc::Identity::FromGameData(), name), "Send Emoji : ");
     isCanSendEmoji = false;
     if (isActiveAndEnabled()) StartRoutine(UnlockEmojiAfter());
 }
 
-engine::Routine Game::UnlockEmojiAfter() {
+engine::Routine BankerTable::UnlockEmojiAfter() {
     co_await engine::Wait(kEmojiLockSeconds);
     isCanSendEmoji = true;
 }
 
-void Game::OnSendAllEmoji(std::string_view payload) {
+void BankerTable::OnSendAllEmoji(std::string_view payload) {
     auto obj = JsonParser::ParseJObject(payload);
     if (!obj) return;
     const auto& args = (*obj)["args"];
@@ -122,14 +118,14 @@ void Game::OnSendAllEmoji(std::string_view payload) {
 
 // ---- Leaving -----------------------------------------------------------------------------------------
 
-void Game::OnClickLeaveRoom() {
+void BankerTable::OnClickLeaveRoom() {
     GameData::IsChangeRoom = false;
     if (myPlayer && myPlayer->IsBanker && curPlayers.size() > 1) {
         if (exitPanel) {
             exitPanel->SetActive(true);
             if (engine::Node* window = exitPanel->Find("Window"))
                 if (engine::Node* first = window->Child(0))
-                    if (auto* t = first->GetComponent<engine::Text>()) t->SetText(kExitBankerText);
+                    if (auto* t = first->GetComponent<engine::Text>()) t->SetText(spec_.bankerCannotLeave);
             StartRoutine(HideExitPanelAfter());
         }
         return;
@@ -142,21 +138,21 @@ void Game::OnClickLeaveRoom() {
         log::Info("Game is start and I'm not in game.");
         Send(rpc::Leave(Me()), "Leave Room : ");
     }
-    if (txtLeaveRoomInfo) txtLeaveRoomInfo->SetText(kLeavingText);
+    if (txtLeaveRoomInfo) txtLeaveRoomInfo->SetText(spec_.leaveText);
 }
 
-engine::Routine Game::HideExitPanelAfter() {
+engine::Routine BankerTable::HideExitPanelAfter() {
     co_await engine::Wait(1.8);
     if (exitPanel) exitPanel->SetActive(false);
 }
 
-void Game::OnClickCancelLeaveRoom() {
+void BankerTable::OnClickCancelLeaveRoom() {
     Send(rpc::PreLeaveCancel(Me()));
     if (txtLeaveRoomInfo) txtLeaveRoomInfo->SetText("");
     log::Info("Call Room Leave.");
 }
 
-void Game::OnClickChangeRoom() {
+void BankerTable::OnClickChangeRoom() {
     if (myPlayer && myPlayer->IsBanker && curPlayers.size() > 1) {
         GetGameShell().ShowPopupAutoClose("ဒိုင်ဖြစ်နေပါသဖြင့် အခန်းပြောင်း၍ မရပါ", 2.f);
         return;
@@ -168,10 +164,10 @@ void Game::OnClickChangeRoom() {
     } else {
         Send(rpc::Leave(Me()), "Leave Room : ");
     }
-    if (txtLeaveRoomInfo) txtLeaveRoomInfo->SetText(kChangingText);
+    if (txtLeaveRoomInfo) txtLeaveRoomInfo->SetText(spec_.changeRoomText);
 }
 
-void Game::OnRoomLeave(std::string_view payload) {
+void BankerTable::OnRoomLeave(std::string_view payload) {
     auto obj = JsonParser::ParseJObject(payload);
     if (!obj) return;
     std::string uid = JsonParser::ParseString((*obj)["args"], "uid");
@@ -195,7 +191,7 @@ void Game::OnRoomLeave(std::string_view payload) {
     p->node()->SetActive(false);
 }
 
-void Game::OnPreLeave(std::string_view payload, bool show) {
+void BankerTable::OnPreLeave(std::string_view payload, bool show) {
     auto obj = JsonParser::ParseJObject(payload);
     if (!obj) return;
     if (Player* p = GetPlayerByUid(JsonParser::ParseString((*obj)["args"], "uid"))) p->ShowPreLeave(show);
@@ -203,12 +199,12 @@ void Game::OnPreLeave(std::string_view payload, bool show) {
 
 // ---- Notices -----------------------------------------------------------------------------------------
 
-void Game::OnBye() {
+void BankerTable::OnBye() {
     GetGameShell().ShowPopUpWithOk("သည်အကောင့်ကို တခြားသူစ်ယောက်မှ ဝင်ရောက်အသုံးပြုနေပါသည်။",
                                    [] { GetGameShell().ShowUi(UiType::UiLogin); });
 }
 
-void Game::OnTein(std::string_view payload) {
+void BankerTable::OnTein(std::string_view payload) {
     auto obj = JsonParser::ParseJObject(payload);
     int32_t counter = obj ? JsonParser::ParseInt((*obj)["args"], "counter") : 0;
     const char* text = counter == 1 ? "ပထမတိန် ဖြစ်ပါသည်။" : counter == 2 ? "ဒုတိယတိန် ဖြစ်ပါသည်။" : "နောက်ဆုံးတိန် ဖြစ်ပါသည်။";
@@ -218,7 +214,7 @@ void Game::OnTein(std::string_view payload) {
 
 // ---- Pause, menu, keys -------------------------------------------------------------------------------
 
-void Game::OnApplicationPause(bool paused) {
+void BankerTable::OnApplicationPause(bool paused) {
     log::Info(std::string("Application pause : ") + (paused ? "True" : "False"));
     StopAllRoutines();
     if (tw::TweenManager::HasCurrent()) tw::KillAll();
@@ -235,24 +231,15 @@ void Game::OnApplicationPause(bool paused) {
     Send(rpc::Look(rpc::Identity::FromGameData()), "Look : ");
 }
 
-void Game::ShowMenu() {
-    if (gameMenuPanel) gameMenuPanel->ShowMenu();
-}
-
-void Game::Update() {
+void BankerTable::Update() {
     HandleKeys();
 }
 
-void Game::HandleKeys() {
+void BankerTable::HandleKeys() {
     engine::Keyboard* kb = Platform().keyboard;
     if (!kb) return;
     engine::Keyboard& keys = *kb;
-    if (keys.WasPressed("O") && gameMenuPanel) {
-        if (gameMenuPanel->isMenuShow)
-            gameMenuPanel->CloseMenu();
-        else
-            gameMenuPanel->ShowMenu();
-    }
+    if (keys.WasPressed("O")) ToggleMenu();
     if (keys.WasPressed("A") && myPlayer) myPlayer->IsInGame = false;
     for (Player* p : allPlayers) {
         if (!p || !p->node()->activeInHierarchy()) continue;

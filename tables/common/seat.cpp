@@ -1,4 +1,4 @@
-#include "tables/shan/player.h"
+#include "tables/common/seat.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,8 +12,8 @@
 #include "engine/scene/resources.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
-#include "tables/shan/game.h"
-#include "tables/shan/panels.h"
+#include "tables/common/banker_table.h"
+#include "tables/common/catch_panel.h"
 #include "text/converter.h"
 
 namespace game {
@@ -193,7 +193,7 @@ void Player::OnAppFocus() {
 void Player::CreatePlayer(const Gamer& gamer) {
     ResetPlayer();
     InitRound();
-    SetPlayerProfile(Game::Instance ? Game::Instance->GetProfileSprite(ParseDecimal(gamer.Avatar)) : nullptr);
+    SetPlayerProfile(table ? table->GetProfileSprite(ParseDecimal(gamer.Avatar)) : nullptr);
     SetPlayerName(gamer.Name);
     PlayerUid = gamer.Uid;
     IsDrawThirdCard = false;
@@ -212,11 +212,11 @@ void Player::CreatePlayer(const Gamer& gamer) {
 }
 
 void Player::MakeBanker(const Gamer& gamer) {
-    SetPlayerProfile(Game::Instance ? Game::Instance->GetProfileSprite(ParseDecimal(gamer.Avatar)) : nullptr);
+    SetPlayerProfile(table ? table->GetProfileSprite(ParseDecimal(gamer.Avatar)) : nullptr);
     IsBanker = true;
     Show(imgBanker, true);
     SetPlayerCoin(ParseDecimal(gamer.Coins));
-    int32_t pot = Game::Instance ? Game::Instance->BankerPotCoin : 0;
+    int32_t pot = table ? table->BankerPotCoin : 0;
     SetBetCoin(pot, true);
     doneLabel_.Hold(doneLabel_.value());  // a running count must not overwrite "BANK"
     if (txtBetDone) txtBetDone->SetText("BANK");
@@ -299,8 +299,8 @@ Vec2 Player::GetChipPosition() const {
 
 engine::SpritePtr Player::GetCardSpriteByIndex(int n) {
     std::optional<Card>* slots[3] = {&cardOne, &cardTwo, &cardThree};
-    if (n < 1 || n > 3 || !*slots[n - 1] || !Game::Instance) return nullptr;
-    return Game::Instance->GetCardSprite(**slots[n - 1]);
+    if (n < 1 || n > 3 || !*slots[n - 1] || !table) return nullptr;
+    return table->GetCardSprite(**slots[n - 1]);
 }
 
 void Player::ShowCardCover() {
@@ -319,14 +319,14 @@ void Player::ShowCardState() {
 void Player::ShowFaces() {
     std::optional<Card>* slots[3] = {&cardOne, &cardTwo, &cardThree};
     for (int i = 0; i < 3 && i < int(cards.size()); ++i) {
-        if (!cards[i] || !*slots[i] || !Game::Instance) continue;
-        cards[i]->SetSprite(Game::Instance->GetCardSprite(**slots[i]));
+        if (!cards[i] || !*slots[i] || !table) continue;
+        cards[i]->SetSprite(table->GetCardSprite(**slots[i]));
         cards[i]->node()->SetActive(true);
     }
 }
 
 void Player::ShowCards() {
-    GameState s = Game::Instance ? Game::Instance->currentGameState : GameState::InitGame;
+    GameState s = table ? table->currentGameState : GameState::InitGame;
     if (s == GameState::Bet || s == GameState::GameOver) return;
     ShowFaces();
     Show(imgx2, CardsInfo.Factor == 2);
@@ -335,7 +335,7 @@ void Player::ShowCards() {
 }
 
 void Player::ShowAuto() {
-    GameState s = Game::Instance ? Game::Instance->currentGameState : GameState::InitGame;
+    GameState s = table ? table->currentGameState : GameState::InitGame;
     if (s == GameState::Bet || s == GameState::GameOver || !IsInGame || !CardsInfo.IsAuto) return;
     Show(imgAuto, true);
     if (CardsInfo.Factor == 2 || CardsInfo.Factor == 3) {
@@ -372,7 +372,7 @@ void Player::CollapseCards() {
 
 void Player::FoldCards() {
     for (engine::Node* n : {imgx2, imgx3, imgx5, imgAuto, imgCheck, imgWin, imgLose}) Show(n, false);
-    engine::Node* pack = Game::Instance ? Game::Instance->cardPack : nullptr;
+    engine::Node* pack = table ? table->cardPack : nullptr;
     for (engine::Image* c : cards) {
         if (!c || !c->node()->activeSelf()) continue;
         tw::Scale(c->node(), 0.6f, 0.4f).SetEase(tw::Ease::OutQuart);
@@ -493,7 +493,7 @@ void Player::ShowCatchButton(bool show, float seconds) {
 
 void Player::OnClickCatch() {
     if (btnCatch) btnCatch->node()->SetActive(false);
-    if (Game::Instance) Game::Instance->OnCatch(PlayerUid);
+    if (table) table->OnCatch(PlayerUid);
 }
 
 void Player::OnCaught() {

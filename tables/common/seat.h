@@ -31,7 +31,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/scene/behaviour.h"
 #include "engine/tween/tween.h"
-#include "tables/shan/shan_types.h"
+#include "tables/common/round_state.h"
 
 namespace engine {
 class AudioPlayer;
@@ -42,6 +42,7 @@ class Text;
 
 namespace game {
 
+class BankerTable;
 class BtnCatchScript;
 
 class Player : public engine::Behaviour {
@@ -53,6 +54,8 @@ class Player : public engine::Behaviour {
 
     void Awake() override;
     void OnEnable() override;
+
+    BankerTable* table = nullptr;  ///< set by the table that holds the seat
 
     // --- Filling the seat ---
     void CreatePlayer(const Gamer& gamer);
