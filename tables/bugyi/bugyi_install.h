@@ -1,8 +1,11 @@
-// Plugging the BuGyi table into the client: its behaviour names for the layouts and its art.
+// Plugging the BuGyi table into the client: its behaviour names for the layouts, its art, and its
+// entry in the table registry.
 //
-//   game::bugyi::RegisterBuGyiBehaviours();   // "CardSelectPanelController", "BuGyiBetPanelController", ...
-//   game::bugyi::InstallBuGyiTable();         // the above, plus the table's pictures
+//   game::bugyi::RegisterBuGyiBehaviours();   // "BuGyiGame", "BuGyiPlayer", "CardSelectPanelController", ...
+//   RegisterTableModule(game::bugyi::BuGyiTableModule());
 #pragma once
+
+#include "core/table_registry.h"
 
 namespace game::bugyi {
 
@@ -10,5 +13,7 @@ namespace game::bugyi {
 void RegisterBuGyiBehaviours();
 /// RegisterBuGyiBehaviours() and the table's art (bugyi_art.h).
 void InstallBuGyiTable();
+/// The BuGyi table: screen UiBuGyi, the five BuGyi room types, layouts "bugyi_".
+TableModule BuGyiTableModule();
 
 }  // namespace game::bugyi

@@ -922,11 +922,12 @@ void BankerTable::OnHideDragCards() {
     ShowDrawCheck(false);
     if (!myPlayer) return;
     int n = myPlayer->PlacedCount();
+    // Two cards were seen, or three; a hand of five (BuGyi) is seen without a command.
     if (n <= 2)
         Send(rpc::SeeCard(Me()));
-    else if (myPlayer->IsBanker && myPlayer->IsValuePass)
+    else if (n == 3 && myPlayer->IsBanker && myPlayer->IsValuePass)
         Send(rpc::SeeBankerThirdCard(Me()));
-    else
+    else if (n == 3)
         Send(rpc::SeeThirdCard(Me()));
     myPlayer->ShowCards();
     myPlayer->ShowAuto();

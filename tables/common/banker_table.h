@@ -204,6 +204,8 @@ class BankerTable : public engine::Behaviour, public RoundState {
     virtual void BeforeAutoShown(bool bankerAuto) {}
     /// The local player's own card panel after the first deal (peek, selection).
     virtual void OpenCardPanel() = 0;
+    /// The table picture for the room's ante, when the table is shown.
+    virtual void ApplyTableDecoration();
 
     /// The laps of a deal: each player in the round gets the flying card and places his next
     /// held card on arrival; after the last lap of the first deal the card panel opens.
@@ -217,6 +219,8 @@ class BankerTable : public engine::Behaviour, public RoundState {
     void Send(const DrawCardRequest& request, std::string_view logPrefix = {});
     rpc::Identity Me() const { return {Uid, Pin}; }
     void HideAllCatchButtons();
+    /// The exit panel with `text` for 1.8 s.
+    void ShowExitNotice(const std::string& text);
     void MoveChips(Player* from, Player* to);
     void ResetMovableCard();
 
@@ -225,7 +229,6 @@ class BankerTable : public engine::Behaviour, public RoundState {
   private:
     void BuildRouter();
     engine::Routine EntryRoutine();
-    void ApplyTableDecoration();
     void StartRollingNotice(const std::string& text);
     void ShowRollingFor(const std::string& text, float seconds);
     void ResetForLook();

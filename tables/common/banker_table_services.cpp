@@ -121,13 +121,7 @@ void BankerTable::OnSendAllEmoji(std::string_view payload) {
 void BankerTable::OnClickLeaveRoom() {
     GameData::IsChangeRoom = false;
     if (myPlayer && myPlayer->IsBanker && curPlayers.size() > 1) {
-        if (exitPanel) {
-            exitPanel->SetActive(true);
-            if (engine::Node* window = exitPanel->Find("Window"))
-                if (engine::Node* first = window->Child(0))
-                    if (auto* t = first->GetComponent<engine::Text>()) t->SetText(spec_.bankerCannotLeave);
-            StartRoutine(HideExitPanelAfter());
-        }
+        ShowExitNotice(spec_.bankerCannotLeave);
         return;
     }
     if (curPlayers.size() <= 1) {
@@ -139,6 +133,15 @@ void BankerTable::OnClickLeaveRoom() {
         Send(rpc::Leave(Me()), "Leave Room : ");
     }
     if (txtLeaveRoomInfo) txtLeaveRoomInfo->SetText(spec_.leaveText);
+}
+
+void BankerTable::ShowExitNotice(const std::string& text) {
+    if (!exitPanel) return;
+    exitPanel->SetActive(true);
+    if (engine::Node* window = exitPanel->Find("Window"))
+        if (engine::Node* first = window->Child(0))
+            if (auto* t = first->GetComponent<engine::Text>()) t->SetText(text);
+    StartRoutine(HideExitPanelAfter());
 }
 
 engine::Routine BankerTable::HideExitPanelAfter() {

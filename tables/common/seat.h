@@ -1,4 +1,4 @@
-// Player: one seat view of the Shan table: avatar, name, coins, the main and the second bet, up
+// Player: one seat view of a banker table: avatar, name, coins, the main and the second bet, up
 // to three cards, badges, stamps, the countdown ring, the catch button, the pre-leave mark and
 // emojis. The table controller (`Game`) and its sequences drive it; the seat reads back from the
 // controller only the round phase, the banker's pot, the card pack position and the local id.
@@ -14,7 +14,8 @@
 // txtPlayerCoin, imgProfile, cards_0..cards_2, the badges imgBanker, imgAuto, imgCheck, imgCatch,
 // imgx2, imgx3, imgx5, imgEyeIcon, the stamps imgWin, imgLose, the ring roundProgress, the chip
 // anchor imgChip, the catch button btnCatch, and the children "ImgEmoji" and "ImgPreLeave".
-// A seat whose node lies left of the centre (x below 0) fans its cards to the right.
+// A seat whose node lies left of the centre (x below 0) fans its cards to the right. A table whose
+// hands differ derives its seat and overrides the virtual card, badge and sound operations.
 #pragma once
 
 #include <cstdint>
@@ -58,31 +59,31 @@ class Player : public engine::Behaviour {
     BankerTable* table = nullptr;  ///< set by the table that holds the seat
 
     // --- Filling the seat ---
-    void CreatePlayer(const Gamer& gamer);
+    virtual void CreatePlayer(const Gamer& gamer);
     void MakeBanker(const Gamer& gamer);
     void ResetPlayer();
-    void InitRound();
-    void OnAppFocus();
+    virtual void InitRound();
+    virtual void OnAppFocus();
     void SetPlayerProfile(engine::SpritePtr sprite);
 
     // --- Cards ---
-    void AddHoldCards(const std::vector<Card>& cards, const CardsInfo& info);
-    void AddHoldThirdCard(const Card& card, const CardsInfo& info);
-    void AddCardToDesk();
-    void AddAllCards(const std::vector<Card>& cards);
-    std::vector<Card> GetCards() const;
-    engine::Vec2 GetCardPos() const;
+    virtual void AddHoldCards(const std::vector<Card>& cards, const CardsInfo& info);
+    virtual void AddHoldThirdCard(const Card& card, const CardsInfo& info);
+    virtual void AddCardToDesk();
+    virtual void AddAllCards(const std::vector<Card>& cards);
+    virtual std::vector<Card> GetCards() const;
+    virtual engine::Vec2 GetCardPos() const;
     engine::Vec2 GetChipPosition() const;
-    engine::SpritePtr GetCardSpriteByIndex(int n);
-    void ShowCardCover();
-    void ShowCardState();
-    void ShowCards();
-    void ShowAuto();
-    void ExpandCards(float duration);
-    void CollapseCards();
-    void FoldCards();
-    /// Placed cards (0..3).
-    int PlacedCount() const;
+    virtual engine::SpritePtr GetCardSpriteByIndex(int n);
+    virtual void ShowCardCover();
+    virtual void ShowCardState();
+    virtual void ShowCards();
+    virtual void ShowAuto();
+    virtual void ExpandCards(float duration);
+    virtual void CollapseCards();
+    virtual void FoldCards();
+    /// Placed cards.
+    virtual int PlacedCount() const;
 
     // --- Ring, bets, settlement, stamps ---
     void ShowProgress(float seconds);
@@ -90,7 +91,7 @@ class Player : public engine::Behaviour {
     void OnBet(int64_t bet, int64_t betDone);
     void AddWinCoins(int32_t amount);
     void TransferCoins();
-    void ShowWinLose(bool isWin, int32_t factor);
+    virtual void ShowWinLose(bool isWin, int32_t factor);
     void ShowCheck();
     void ShowCatch(std::function<void()> complete);
     void ShowCatchButton(bool show, float seconds);
@@ -99,7 +100,7 @@ class Player : public engine::Behaviour {
     bool IsAuto() const;
     void ShowEmoji(const std::string& name);
     void ShowPreLeave(bool show);
-    void PlaySound(SoundType type, float volume);
+    virtual void PlaySound(SoundType type, float volume);
 
     // --- Figures (setting one counts its label over 1 s; stored clamped at 0) ---
     int32_t PlayerCoin() const { return int32_t(coinLabel_.value()); }
@@ -160,13 +161,18 @@ class Player : public engine::Behaviour {
     SoundType lastSound = SoundType::DealSound;
     int soundsPlayed = 0;
 
-  private:
+  protected:
     bool IsLeftSeat() const;
     void Stamp(engine::Node* stamp, std::function<void()> after = {});
-    void ShowFaces();
+    /// Every placed card face up.
+    virtual void ShowFaces();
+    /// The seat's sound player (none without audio) and whether "STR_SoundEffect" lets it play.
+    engine::AudioPlayer* Sound();
+    static bool SoundEffectOn();
+
+  private:
     engine::Routine TransferAfterDelay();
     engine::Routine HideEmojiAfter();
-    engine::AudioPlayer* Sound();
 
     std::string playerName;
     CountingLabel coinLabel_{kSeatCounter};  ///< playerCoin and txtPlayerCoin
