@@ -51,7 +51,10 @@ class BuGyiTable {
     engine::Node* Find(std::string_view path) const;  ///< from "UiBuGyi/CanvasGame/"
     bool Shown(std::string_view path) const;
 
-    engine::Runtime runtime{engine::RuntimeOptions{.virtualClock = true, .buildDrawList = true}};
+    /// 0.425 s, the time of a card, is a whole number of frames at this rate.
+    static constexpr int kFramesPerSecond = 120;
+    engine::Runtime runtime{
+        engine::RuntimeOptions{.virtualClock = true, .framesPerSecond = kFramesPerSecond, .buildDrawList = true}};
     engine::Scene* scene = nullptr;
     FakeSocketConnection* socket = nullptr;
     RecordingShell shell;
