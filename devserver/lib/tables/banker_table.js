@@ -198,7 +198,10 @@ export class BankerTable extends Table {
         return this.runPhase('deal', this.dealAnimSeconds(2) + 1, () => this.result());
       }
     }
-    this.runPhase('deal', this.dealAnimSeconds(this.handSize) + this.timing.deal, () => (this.game === 'shan' ? this.dealThird() : this.result()));
+    // A BuGyi client deals five laps and then opens its card-selection panel at its own pace, so
+    // the phase keeps wall-clock time in fast mode too; otherwise the result would come mid-deal.
+    this.runPhase('deal', this.dealAnimSeconds(this.handSize) + this.timing.deal, () => (this.game === 'shan' ? this.dealThird() : this.result()),
+      { realTime: this.game === 'bugyi' });
     if (this.game === 'shan') {
       for (const g of this.players()) if (g.isBot && !g.decided) this.after(this.botDelay(), () => this.botLook(g.uid));
       if (banker.isBot) banker.seen = true;
