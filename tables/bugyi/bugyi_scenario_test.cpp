@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "core/game_data.h"
+#include "core/platform_services.h"
+#include "engine/platform/preferences.h"
+#include <filesystem>
 #include "engine/platform/log.h"
 #include "engine/ui/graphics.h"
 #include "tables/bugyi/bugyi_panels.h"
@@ -324,6 +328,47 @@ TEST(BuGyiTableScenario, TableLooksInfoPanelAndTheMenusLeave) {
     g.gameMenuPanel->OnClickLeaveRoom();
     g.gameMenuPanel->OnClickLeaveRoom();
     EXPECT_EQ(r.t.Commands(), (std::vector<std::string>{"preleave", "preleave_cancel"}));
+}
+
+
+/// The table's own sounds at the points they belong to, on the local seat at 0.8; with
+/// "STR_SoundEffect" off none of them plays.
+TEST(BuGyiTableScenario, TheTablesSoundsAndTheirMute) {
+    struct Case {
+        const char* name;
+        std::function<void(BuGyiGame&, BuGyiTable&)> act;
+        SoundType sound;
+    } cases[] = {
+        {"catch all", [](BuGyiGame& g, BuGyiTable&) { g.CatchAll(true); }, SoundType::TawPi},
+        {"no catch", [](BuGyiGame& g, BuGyiTable&) { g.CatchAll(false); }, SoundType::SwelMal},
+        {"a draw", [](BuGyiGame& g, BuGyiTable&) { g.OnClickDrawCheckCard(true); }, SoundType::SwelMal},
+        {"bet panel", [](BuGyiGame& g, BuGyiTable&) { g.ShowBetPanel(true); }, SoundType::BetState},
+        {"banker auto",
+         [](BuGyiGame& g, BuGyiTable& t) {
+             g.GetBanker()->CardsInfo.IsAuto = true;
+             t.Push(Notify("seecard", R"({"uid":"bot001"})"));
+         },
+         SoundType::AutoSound},
+        {"gamer auto", [](BuGyiGame&, BuGyiTable& t) { t.Push(Notify("gamer_auto", R"({"uid":"bot001"})")); },
+         SoundType::AutoSound},
+        {"game over", [](BuGyiGame&, BuGyiTable& t) { t.Push(Notify("gameover", R"({"gamers_count":4})")); },
+         SoundType::RematchState},
+    };
+    for (bool muted : {false, true}) {
+        engine::Preferences prefs(std::filesystem::path(::testing::TempDir()) / "bugyi_sound_prefs");
+        prefs.DeleteAll();
+        prefs.SetInt(prefs::kSoundEffect, muted ? 0 : 1);
+        ScopedPlatform platform({.preferences = &prefs});
+        for (const Case& c : cases) {
+            RecordedRound r("round_player");
+            r.PlayUntil("result");
+            BuGyiGame& g = r.t.game();
+            int before = g.myPlayer->soundsPlayed;
+            c.act(g, r.t);
+            EXPECT_EQ(g.myPlayer->soundsPlayed, muted ? before : before + 1) << c.name;
+            if (!muted) EXPECT_EQ(g.myPlayer->lastSound, c.sound) << c.name;
+        }
+    }
 }
 
 }  // namespace
