@@ -371,5 +371,49 @@ TEST(BuGyiTableScenario, TheTablesSoundsAndTheirMute) {
     }
 }
 
+
+/// Back from the background with the selection panel open: the table asks for "look", drops the
+/// card pushes until it comes, and rebuilds from it: the stale panel closes, five laps count as
+/// dealt, "seecard" goes out and the local hand shows face up.
+TEST(BuGyiTableScenario, ComingBackFromTheBackgroundResynchronisesFromLook) {
+    BuGyiTable t;
+    const std::string five = Hand({{5, 5}, {6, 6}, {3, 3}, {9, 9}, {1, 1}});
+    const std::string info = R"({"count":5,"total_number_value":4,"factor":1,"is_buu":true,"bugyi_rank":4})";
+    std::vector<TestGamer> gamers{{.uid = "player", .bet = 100, .cards = five, .cardInfo = info},
+                                  {.uid = "bank", .banker = true, .cards = five, .cardInfo = info},
+                                  {.uid = "a", .bet = 100, .cards = five, .cardInfo = info}};
+    std::vector<TestGamer> bare = gamers;
+    for (TestGamer& g : bare) g.cards = "[]", g.cardInfo = "{}";
+    const std::vector<std::string> seats{"player", "bank", "a", "", "", "", "", ""};
+    std::string room = RoomJson(bare, seats, "bank", 5000);
+    t.UseRoom(LookPush(room, "ready"));
+    t.Enter();
+    t.Push(GameStartPush(room));
+    std::string deal;
+    for (const TestGamer& g : gamers)
+        deal += (deal.empty() ? "" : ",") + ("{\"uid\":\"" + g.uid + "\",\"cards\":" + five + ",\"card_info\":" + info + "}");
+    t.Push(Notify("deal_cards", "{\"info\":[" + deal + "]}"));
+    t.Advance(0.5 + 3 * 5 * 0.425 + 0.3);
+    BuGyiGame& g = t.game();
+    ASSERT_TRUE(g.cardSelectPanel->node()->activeSelf());
+    t.ClearSent();
+    g.OnApplicationPause(true);
+    g.OnApplicationPause(false);
+    EXPECT_EQ(t.Commands(), (std::vector<std::string>{"look"}));
+    t.Push(Notify("result", R"({"result":[],"winner_result":[]})"));  // waits for the look
+    EXPECT_TRUE(g.isOnAppFocus);
+    t.Push(Countdown("deal", 4));
+    t.Push(LookPush(RoomJson(gamers, seats, "bank", 5000), "deal"));
+    t.runtime.RunFrame();
+    EXPECT_FALSE(g.isOnAppFocus);
+    EXPECT_FALSE(g.cardSelectPanel->node()->activeSelf());
+    EXPECT_EQ(g.dealRoundCount, 5);
+    EXPECT_TRUE(Has(t.Commands(), "seecard"));
+    auto* me = static_cast<BuGyiPlayer*>(g.myPlayer);
+    EXPECT_EQ(me->PlacedCount(), 5);
+    EXPECT_EQ(me->ShownRank(), 4);
+    EXPECT_EQ(t.Seat("a")->PlacedCount(), 5);
+}
+
 }  // namespace
 }  // namespace game::bugyi
