@@ -87,6 +87,29 @@ test('shan: a round passes through the phases in order', (t) => {
   assert.equal(secs[0], TIMING.bet, 'the bet countdown starts at its full length');
 });
 
+test('bugyi: a round deals five cards, counts down the look and settles, with no third card or catch', (t) => {
+  const { clock, table, sent, rounds } = fixture(t, 'bugyi5000', { bots: 3, human: 'watcher', seed: 5 });
+  table.gamer('watcher').ready = true;
+  table.maybeStart();
+  clock.runUntil(() => rounds.length >= 1, 600);
+  const mine = sent.filter((s) => s.uid === 'watcher' && s.event === 'notify').map((s) => s.payload);
+  const events = mine.map((p) => p.e);
+  let at = -1;
+  for (const e of ['gamestart', 'deal_cards', 'result', 'gameover']) {
+    const i = events.indexOf(e, at + 1);
+    assert.ok(i > at, `${e} follows the previous phase (${events.join(' ')})`);
+    at = i;
+  }
+  for (const e of ['deal_third_card', 'banker_catch', 'push_banker_third_card']) assert.ok(!events.includes(e), `no "${e}"`);
+  const deal = mine.find((p) => p.e === 'deal_cards');
+  for (const i of deal.args.info) assert.equal(i.cards.length, 5, i.uid);
+  // The look countdown covers the five laps of every player at 0.5 s a card, then the look itself.
+  const looks = mine.filter((p) => p.e === 'state_countdown' && p.args.state === 'deal').map((p) => p.args.sec);
+  assert.equal(looks[0], Math.ceil(0.5 + deal.args.info.length * 5 * TIMING.dealPerCard) + TIMING.deal);
+  assert.equal(looks.at(-1), 1, 'down to one second');
+  assert.equal(table.tier.ante, 5000);
+});
+
 test('shan: commands out of phase or from the wrong seat change nothing', (t) => {
   const { store, clock, table } = fixture(t, 'shan', { bots: 2, human: 'alice', seed: 11 });
   const before = store.balance('alice');
