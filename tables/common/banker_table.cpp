@@ -61,7 +61,10 @@ void BankerTable::Awake() {
     allPlayers.clear();
     auto seatView = [this](engine::Node* n) {
         Player* p = n ? n->GetComponent<Player>() : nullptr;
-        if (p) p->table = this;
+        if (p) {
+            p->table = this;
+            p->dealtCards = spec_.dealtCards;
+        }
         return p;
     };
     for (int i = 0; i < spec_.otherSeats; ++i)
