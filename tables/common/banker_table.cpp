@@ -820,6 +820,7 @@ void BankerTable::OnLook(std::string_view payload) {
     } else if (state == "banker_catch" || state == "banker_push_third_card" || state == "banker_deal_third_card" ||
                state == "banker_draw_third_card") {
         currentGameState = GameState::BankerLookThirdCard;
+        dealRoundCount = spec_.dealtCards;  // the hands are dealt: the banker's third card may follow
         ringAll(lookCountDownGlobal - 1);
     } else {
         ringAll(0);

@@ -257,6 +257,11 @@ TEST(ShanTableScenario, BankerThirdCardPassesPlayersWhoseCheckWasShown) {
     r.t.AdvanceTo(2.5);
     EXPECT_EQ(banker->PlacedCount(), 3);
     EXPECT_EQ(r.t.game().currentGameState, GameState::BankerDealThirdCard);
+    // His card lands in the frame the lap ends: the others still see his count-down ring.
+    r.t.runtime.RunFrame();
+    ASSERT_NE(banker->roundProgress, nullptr);
+    EXPECT_TRUE(banker->roundProgress->node()->activeSelf());
+    EXPECT_GT(banker->roundProgress->fillAmount(), 0.f);
 }
 
 // The result: losers settle against the banker one by one, 1.5 s apart; the payouts start 0.5 s
@@ -489,6 +494,58 @@ TEST(ShanTableScenario, LookResynchronisesEveryState) {
         EXPECT_EQ(a->imgLose->activeSelf() || a->imgWin->activeSelf(), c.faceUpOthers) << c.state;
         EXPECT_EQ(t.Seat("bank"), g.mBanker) << c.state;
         EXPECT_EQ(g.mBanker->BetCoin(), 7000) << c.state;
+    }
+}
+
+// Entering while the banker plays his hand: his third card still comes to his seat.
+TEST(ShanTableScenario, APlayerWhoEnteredInTheBankerPhaseSeesTheBankersThirdCard) {
+    std::string two = "[" + CardJson("clubs", 2, 2) + "," + CardJson("hearts", 3, 3) + "]";
+    std::string three =
+        "[" + CardJson("clubs", 2, 2) + "," + CardJson("hearts", 3, 3) + "," + CardJson("spades", 1, 1) + "]";
+    std::string info = InfoJson(2, 5, 1, false);
+    for (const char* state : {"banker_catch", "banker_push_third_card"}) {
+        ShanTable t;
+        std::vector<TestGamer> gamers{{.uid = "a", .bet = 300, .cards = two, .cardInfo = info},
+                                      {.uid = "b", .bet = 300, .cards = two, .cardInfo = info},
+                                      {.uid = "bank", .banker = true, .cards = two, .cardInfo = info}};
+        std::string room = RoomJson(gamers, {"a", "b", "bank", "", "", "", "", ""}, "bank", 7000);
+        t.UseRoom(LookPush(room, state));
+        t.Enter();
+        t.Push(LookPush(room, state));
+        t.runtime.RunFrame();
+        Player* bank = t.Seat("bank");
+        ASSERT_NE(bank, nullptr) << state;
+        EXPECT_EQ(bank->PlacedCount(), 2) << state;
+        t.Push(Notify("push_banker_third_card",
+                      "{\"cards\":" + three + ",\"card_info\":" + InfoJson(3, 6, 1, false) + "}"));
+        t.Advance(3.0);
+        EXPECT_EQ(bank->PlacedCount(), 3) << state;
+    }
+}
+
+// A "look" in the peek phase offers the draw choice without the peek panel; answering it is the
+// player's look at his cards.
+TEST(ShanTableScenario, TheDrawChoiceOfAResynchronisationSendsSeeCardWhenAnswered) {
+    std::string two = "[" + CardJson("clubs", 2, 2) + "," + CardJson("hearts", 3, 3) + "]";
+    std::string info = InfoJson(2, 5, 1, false);
+    for (bool draw : {false, true}) {
+        ShanTable t;
+        std::vector<TestGamer> gamers{{.uid = "player", .bet = 500, .cards = two, .cardInfo = info},
+                                      {.uid = "a", .bet = 300, .cards = two, .cardInfo = info},
+                                      {.uid = "bank", .banker = true, .cards = two, .cardInfo = info}};
+        std::string room = RoomJson(gamers, {"player", "a", "bank", "", "", "", "", ""}, "bank", 7000);
+        t.UseRoom(LookPush(room, "deal"));
+        t.Enter();
+        t.Push(Countdown("deal", 8));
+        t.ClearSent();
+        t.Push(LookPush(room, "deal"));
+        t.runtime.RunFrame();
+        ASSERT_TRUE(t.game().drawCheckPanel->activeSelf()) << draw;
+        EXPECT_FALSE(Has(t.Commands(), "seecard")) << draw;
+        t.game().OnClickDrawCheckCard(draw);
+        t.runtime.RunFrame();
+        EXPECT_TRUE(Has(t.Commands(), "draw")) << draw;
+        EXPECT_TRUE(Has(t.Commands(), "seecard")) << draw;
     }
 }
 
