@@ -9,6 +9,7 @@
 #include "core/json_parser.h"
 #include "core/resources/game_resources.h"
 #include "effects/move_chip.h"
+#include "effects/scroll_info.h"
 #include "engine/platform/log.h"
 #include "engine/platform/screen.h"
 #include "engine/scene/layout.h"
@@ -31,6 +32,7 @@ void RegisterBankerTableBehaviours() {
     engine::RegisterBehaviour<CatchPanelController>("CatchPanelController");
     engine::RegisterBehaviour<BtnCatchScript>("BtnCatchScript");
     engine::RegisterBehaviour<MoveChip>("MoveChip");  // the effects' chip stack, named by the layout
+    engine::RegisterBehaviour<ScrollInfo>("ScrollInfo");
 }
 
 namespace tw = engine::tween;
@@ -97,7 +99,7 @@ void BankerTable::Awake() {
     emojiPanel = BindNode("CanvasGame/emojiPanel");
     btnEmoji = Bind<engine::Button>("CanvasGame/btnEmoji");
     exitPanel = BindNode("CanvasGame/exitPanel");
-    rollingText = Bind<engine::Text>("CanvasGame/rollingText/Text");
+    rollingText = Bind<ScrollInfo>("CanvasGame/rollingText");
     tmpJackPot = Bind<engine::Text>("CanvasGame/tmpJackPot");
     jackpotLabel_.Attach(tmpJackPot);
     imgTable = Bind<engine::Image>("CanvasGame/imgTable");
@@ -160,8 +162,7 @@ void BankerTable::ApplyTableDecoration() {
 }
 
 void BankerTable::StartRollingNotice(const std::string& text) {
-    rollingNotice_ = text;
-    if (rollingText) rollingText->SetText(text);
+    if (rollingText) rollingText->ShowText(text);
 }
 
 void BankerTable::ResetMovableCard() {
@@ -744,7 +745,6 @@ void BankerTable::ResetForLook() {
         if (p) p->node()->SetActive(false);
     Show(pleaseWaitPanel, false);
     Show(bankerAutoText, false);
-    StartRollingNotice(rollingNotice_);
     ShowBetPanel(false);
     HideCardPanel();
     if (movableChips) {

@@ -51,6 +51,7 @@ namespace game {
 class Player;
 class CatchPanelController;
 class MoveChip;
+class ScrollInfo;
 
 /// What a table names and counts differently.
 struct TableSpec {
@@ -171,7 +172,7 @@ class BankerTable : public engine::Behaviour, public RoundState {
     engine::Node* exitPanel = nullptr;
     engine::Text* tmpJackPot = nullptr;
     engine::Image* imgTable = nullptr;
-    engine::Text* rollingText = nullptr;
+    ScrollInfo* rollingText = nullptr;  ///< the rolling notice
 
   protected:
     // --- Hooks of the table modules ---
@@ -227,7 +228,6 @@ class BankerTable : public engine::Behaviour, public RoundState {
     engine::Routine EntryRoutine();
     void ApplyTableDecoration();
     void StartRollingNotice(const std::string& text);
-    void ShowRollingFor(const std::string& text, float seconds);
     void ResetForLook();
     void SetAndShowAllCard(const std::vector<Gamer>& gamers, bool showOther, float progress);
 
@@ -259,12 +259,10 @@ class BankerTable : public engine::Behaviour, public RoundState {
     // Services' timers.
     engine::Routine UnlockEmojiAfter();
     engine::Routine HideExitPanelAfter();
-    engine::Routine RestoreRollingAfter(float seconds);
     void HandleKeys();
 
     TableSpec spec_;
     SocketSubscriptions socket_;
-    std::string rollingNotice_;
     CountingLabel jackpotLabel_{kJackpotCounter};  ///< jackpotCoin and tmpJackPot
 };
 

@@ -14,6 +14,8 @@
 #include "engine/ui/runtime.h"
 #include "tables/common/banker_table.h"
 #include "tables/common/seat.h"
+#include "tables/common/table_support.h"
+#include "effects/scroll_info.h"
 #include "core/game_shell.h"
 #include "core/platform_services.h"
 
@@ -59,17 +61,10 @@ void BankerTable::OnWinJackPot(std::string_view payload) {
     std::string coins = std::to_string(win->coins);
     if (win->uid == Uid)
         GetGameShell().ShowPopupAutoClose(Replace("Congratulations!\nသင် Jackpot {0} ကံထူးသွားပါပြီ", "{0}", coins), 3.f);
-    ShowRollingFor(Replace(Replace("{0} မှ jackpot {1} ပေါက်သွားပါသည်။", "{0}", win->nickname), "{1}", coins), 3.f);
-}
-
-void BankerTable::ShowRollingFor(const std::string& text, float seconds) {
-    if (rollingText) rollingText->SetText(text);
-    if (isActiveAndEnabled()) StartRoutine(RestoreRollingAfter(seconds));
-}
-
-engine::Routine BankerTable::RestoreRollingAfter(float seconds) {
-    co_await engine::Wait(seconds);
-    if (rollingText) rollingText->SetText(rollingNotice_);
+    // Three passes of the strip, then the tables' standing notice again.
+    if (rollingText)
+        rollingText->ShowTemporaryText(
+            Replace(Replace("{0} မှ jackpot {1} ပေါက်သွားပါသည်။", "{0}", win->nickname), "{1}", coins), 3);
 }
 
 // ---- Emojis ----------------------------------------------------------------------------------------
@@ -125,7 +120,7 @@ void BankerTable::OnClickLeaveRoom() {
             exitPanel->SetActive(true);
             if (engine::Node* window = exitPanel->Find("Window"))
                 if (engine::Node* first = window->Child(0))
-                    if (auto* t = first->GetComponent<engine::Text>()) t->SetText(spec_.bankerCannotLeave);
+                    if (auto* t = first->GetComponent<engine::Text>()) t->SetText(LegacyText(spec_.bankerCannotLeave));
             StartRoutine(HideExitPanelAfter());
         }
         return;
@@ -138,7 +133,7 @@ void BankerTable::OnClickLeaveRoom() {
         log::Info("Game is start and I'm not in game.");
         Send(rpc::Leave(Me()), "Leave Room : ");
     }
-    if (txtLeaveRoomInfo) txtLeaveRoomInfo->SetText(spec_.leaveText);
+    if (txtLeaveRoomInfo) txtLeaveRoomInfo->SetText(LegacyText(spec_.leaveText));
 }
 
 engine::Routine BankerTable::HideExitPanelAfter() {
@@ -164,7 +159,7 @@ void BankerTable::OnClickChangeRoom() {
     } else {
         Send(rpc::Leave(Me()), "Leave Room : ");
     }
-    if (txtLeaveRoomInfo) txtLeaveRoomInfo->SetText(spec_.changeRoomText);
+    if (txtLeaveRoomInfo) txtLeaveRoomInfo->SetText(LegacyText(spec_.changeRoomText));
 }
 
 void BankerTable::OnRoomLeave(std::string_view payload) {
@@ -225,7 +220,7 @@ void BankerTable::OnApplicationPause(bool paused) {
     if (pleaseWaitPanel) {
         pleaseWaitPanel->SetActive(true);
         if (engine::Node* first = pleaseWaitPanel->Child(0))
-            if (auto* t = first->GetComponent<engine::Text>()) t->SetText(kPleaseWaitText);
+            if (auto* t = first->GetComponent<engine::Text>()) t->SetText(LegacyText(kPleaseWaitText));
     }
     IsGameSetupFinish = false;
     Send(rpc::Look(rpc::Identity::FromGameData()), "Look : ");

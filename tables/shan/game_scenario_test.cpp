@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/game_data.h"
 #include "core/json_parser.h"
+#include "core/platform_services.h"
+#include "engine/platform/preferences.h"
 #include "effects/move_chip.h"
+#include "effects/scroll_info.h"
 #include "engine/platform/log.h"
 #include "engine/ui/graphics.h"
+#include "text/converter.h"
 #include "tables/shan/drag_panel.h"
 #include "tables/shan/panels.h"
 #include "tables/shan/shan_test_rooms.h"
@@ -604,6 +609,50 @@ TEST(ShanTableScenario, BankerCannotLeaveOrChangeWhileOthersPlay) {
     EXPECT_TRUE(r.t.Commands().empty());
 }
 
+/// Every character a Myanmar letter or sign (U+1000..U+109F), a space or a full stop.
+bool AllBurmese(const std::string& s) {
+    bool any = false;
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char c = s[i];
+        if (c == ' ' || c == '.') {
+            ++i;
+            continue;
+        }
+        if ((c & 0xF0) != 0xE0 || i + 2 >= s.size()) return false;
+        char32_t cp = (char32_t(c & 0x0F) << 12) | (char32_t(s[i + 1] & 0x3F) << 6) | char32_t(s[i + 2] & 0x3F);
+        if (cp < 0x1000 || cp > 0x109F) return false;
+        any = true;
+        i += 3;
+    }
+    return any;
+}
+
+// The table's own notices are kept in a legacy font's encoding; they are drawn as Burmese.
+TEST(ShanTableScenario, LegacyFontNoticesShowAsBurmese) {
+    {
+        RecordedRound r("round_player");
+        r.PlayUntil("deal_cards");
+        r.t.game().OnClickLeaveRoom();
+        EXPECT_TRUE(AllBurmese(r.t.game().txtLeaveRoomInfo->text())) << r.t.game().txtLeaveRoomInfo->text();
+    }
+    {
+        RecordedRound r("round_banker");
+        r.PlayUntil("deal_cards");
+        r.t.game().OnClickLeaveRoom();
+        auto* notice = r.t.Find("exitPanel/Window/Text")->GetComponent<engine::Text>();
+        EXPECT_TRUE(AllBurmese(notice->text())) << notice->text();
+    }
+    {
+        RecordedRound r("round_player");
+        r.PlayUntil("deal_cards");
+        r.t.runtime.SetApplicationPaused(true);
+        r.t.runtime.SetApplicationPaused(false);
+        auto* wait = r.t.Find("pleaseWaitPanel/Text")->GetComponent<engine::Text>();
+        EXPECT_TRUE(r.t.Shown("pleaseWaitPanel"));
+        EXPECT_TRUE(AllBurmese(wait->text())) << wait->text();
+    }
+}
+
 TEST(ShanTableScenario, MenuLeaveTwiceSendsPreLeaveThenCancel) {
     RecordedRound r("round_player");
     r.PlayUntil("deal_cards");
@@ -612,6 +661,48 @@ TEST(ShanTableScenario, MenuLeaveTwiceSendsPreLeaveThenCancel) {
     r.t.game().gameMenuPanel->OnClickLeaveRoom();
     EXPECT_EQ(r.t.Commands(), (std::vector<std::string>{"preleave", "preleave_cancel"}));
     EXPECT_EQ(r.t.game().txtLeaveRoomInfo->text(), "");
+}
+
+TEST(ShanTableScenario, TheMenusMusicButtonTurnsTheMusicOffAndOn) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "shan_music_prefs";
+    std::filesystem::remove_all(dir);
+    engine::Preferences prefs(dir);
+    prefs.SetInt(prefs::kMusic, 1);
+    ScopedPlatform platform({.preferences = &prefs});
+    ShanTable t;
+    t.UseRoom(ShanTable::Recording("round_player")[0]);
+    t.Enter();
+    t.shell.music = true;
+    for (bool want : {false, true}) {
+        t.game().gameMenuPanel->OnClickSound();
+        EXPECT_EQ(t.shell.music, want);
+        EXPECT_EQ(prefs.GetInt(prefs::kMusic, -1), want ? 1 : 0);
+    }
+}
+
+// The rolling notice is the lobby's strip: the tables' notice converted for the font, a jackpot
+// win for three passes, then the tables' notice again (not the lobby's).
+TEST(ShanTableScenario, TheRollingNoticeRunsTheTablesNoticeAndAJackpotWinForThreePasses) {
+    ShanTable t;
+    GameData::NotiGame = "ဂိမ်း";
+    GameData::NotiHall = "ခန်းမ";
+    t.UseRoom(ShanTable::Recording("round_player")[0]);
+    t.Enter();
+    t.Advance(0.1);
+    ScrollInfo* strip = t.game().rollingText;
+    ASSERT_NE(strip, nullptr);
+    const std::string table = text::Converter::Uni2ZG(*GameData::NotiGame);
+    EXPECT_EQ(strip->tmpText->text(), table);
+    t.socket->Raise("winjackpot", R"({"uid":"someone","coins":5000,"nickname":"Ko Ko"})");
+    const std::string win = text::Converter::Uni2ZG("Ko Ko မှ jackpot 5000 ပေါက်သွားပါသည်။");
+    std::vector<std::string> seen;
+    for (int i = 0; i < 40 * 10; ++i) {
+        t.Advance(0.1);
+        if (seen.empty() || seen.back() != strip->tmpText->text()) seen.push_back(strip->tmpText->text());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{table, win, table}));
+    GameData::NotiGame.reset();
+    GameData::NotiHall.reset();
 }
 
 TEST(ShanTableScenario, EmojiCanBeSentOnceEveryThreeSeconds) {
