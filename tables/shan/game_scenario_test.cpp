@@ -554,6 +554,19 @@ TEST(ShanTableScenario, TheDrawChoiceOfAResynchronisationSendsSeeCardWhenAnswere
     }
 }
 
+// A table that was left is hidden: the phone locked later, in the lobby, is none of its business.
+TEST(ShanTableScenario, AHiddenTableIgnoresPauseAndResume) {
+    RecordedRound r("round_player");
+    r.PlayUntil("deal_cards");
+    r.t.scene->Find("UiGame")->SetActive(false);
+    r.t.ClearSent();
+    r.t.runtime.SetApplicationPaused(true);
+    r.t.runtime.SetApplicationPaused(false);
+    r.t.Advance(1);
+    EXPECT_TRUE(r.t.Commands().empty());
+    EXPECT_FALSE(r.t.game().isOnAppFocus);
+}
+
 TEST(ShanTableScenario, ReturningFromTheBackgroundWaitsForLookAndDropsCardPushes) {
     RecordedRound r("round_player");
     r.PlayUntil("deal_cards");
