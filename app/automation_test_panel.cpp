@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/platform_services.h"
 #include "engine/platform/keyboard.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/resources.h"
@@ -27,8 +28,8 @@ class AutomationTestPanel : public engine::Behaviour {
             f->onEndEdit.AddListener([this](const std::string& text) { SetStatus("Typed " + text); });
     }
     void Update() override {
-        auto* const* keyboard = engine::Resources::Find<engine::Keyboard*>("Runtime/Keyboard");
-        if (keyboard && *keyboard && (*keyboard)->WasPressed("Escape")) SetStatus("Escape");
+        engine::Keyboard* keyboard = game::Platform().keyboard;
+        if (keyboard && keyboard->WasPressed("Escape")) SetStatus("Escape");
     }
 
   private:

@@ -11,6 +11,7 @@
 
 #include "app/automation_test_panel.h"
 #include "app/game_modules.h"
+#include "core/platform_services.h"
 #include "engine/audio/audio.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
@@ -62,9 +63,7 @@ Client::~Client() {
     runtime_.reset();  // scenes first: OnDisable/OnDestroy may still use the services below
     engine::SetFontMetrics(nullptr);
     engine::SetTextInputHook(nullptr);
-    for (const char* path : {"Runtime/Runtime", "Runtime/Application", "Runtime/Screen", "Runtime/Keyboard",
-                             "Runtime/Preferences", "Runtime/Reachability", "Runtime/Audio"})
-        engine::Resources::Unregister(path);
+    game::SetPlatform({});
 }
 
 int Client::Start(std::string& error) {
@@ -114,20 +113,20 @@ int Client::Start(std::string& error) {
         reader_ = std::make_unique<engine::automation::LineReader>(STDIN_FILENO);
         automation_ = std::make_unique<engine::automation::Automation>(*runtime_, app_, *this, WriteAnswer);
         automation_->frameInterval = kFrameInterval;
+        automation_->reachability = &reachability_;
     }
     engine::log::Info("Client started");
     return 0;
 }
 
 void Client::RegisterServices() {
-    using engine::Resources;
-    Resources::Register("Runtime/Runtime", runtime_.get());
-    Resources::Register("Runtime/Application", &app_);
-    Resources::Register("Runtime/Screen", &screen_);
-    Resources::Register("Runtime/Keyboard", &keyboard_);
-    Resources::Register("Runtime/Preferences", preferences_.get());
-    Resources::Register("Runtime/Reachability", &reachability_);
-    Resources::Register("Runtime/Audio", audio_.get());
+    game::SetPlatform({.preferences = preferences_.get(),
+                       .audio = audio_.get(),
+                       .keyboard = &keyboard_,
+                       .screen = &screen_,
+                       .application = &app_,
+                       .reachability = &reachability_,
+                       .runtime = runtime_.get()});
 }
 
 void Client::RegisterScenes() {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/platform_services.h"
 #include "engine/scene/resources.h"
 
 namespace app {
@@ -67,7 +68,7 @@ TEST_F(ClientTest, TheLayoutBecomesTheMainSceneAndFramesRunTheRuntime) {
     EXPECT_NE(client.runtime().Scenes().FindByPath("MainGame/Screen/Label"), nullptr);
     EXPECT_EQ(client.runtime().Scenes().BuildIndexOf("MainGame"), 0);
     EXPECT_EQ(client.runtime().Scenes().BuildIndexOf("2_Slot_3X5"), 1);
-    EXPECT_NE(engine::Resources::Find<engine::Runtime*>("Runtime/Runtime"), nullptr);
+    EXPECT_EQ(game::Platform().runtime, &client.runtime());
     client.RunFrame();
     client.RunFrame();
     EXPECT_EQ(client.runtime().Time().frameCount, 2);

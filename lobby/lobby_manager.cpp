@@ -16,9 +16,10 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "lobby/friends_panel.h"
-#include "lobby/lobby_shell.h"
+#include "core/game_shell.h"
+#include "core/platform_services.h"
+#include "core/table_registry.h"
 #include "lobby/mail_panel.h"
-#include "lobby/music_manager.h"
 #include "lobby/panel_support.h"
 #include "lobby/private_room_panel.h"
 #include "lobby/scroll_info.h"
@@ -38,12 +39,6 @@ std::string_view Payload(const SocketArgs& args) {
     return args.empty() ? std::string_view() : std::string_view(args[0]);
 }
 
-int32_t ToInt(std::string_view text) {
-    int32_t v = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    return ec == std::errc() ? v : 0;
-}
-
 rpc::Identity Me() {
     return rpc::Identity::FromGameData();
 }
@@ -57,11 +52,11 @@ class LobbyManager::Host final : public PanelHost {
   public:
     explicit Host(LobbyManager& lobby) : lobby_(lobby) {}
     void ShowPopUpWithOk(const std::string& msg, std::function<void()> onOk) override {
-        GetLobbyShell().ShowPopUpWithOk(msg, std::move(onOk));
+        GetGameShell().ShowPopUpWithOk(msg, std::move(onOk));
     }
-    void ShowLoading(const std::string& msg) override { GetLobbyShell().ShowLoading(msg); }
-    void HideLoading() override { GetLobbyShell().ClosePopUp(); }
-    void ClosePopUp() override { GetLobbyShell().ClosePopUp(); }
+    void ShowLoading(const std::string& msg) override { GetGameShell().ShowLoading(msg); }
+    void HideLoading() override { GetGameShell().ClosePopUp(); }
+    void ClosePopUp() override { GetGameShell().ClosePopUp(); }
     void SetFriendNoti(bool show) override { lobby_.SetFriendNoti(show); }
     void SetMailNoti(bool show) override { lobby_.SetMailNoti(show); }
     void OnClickRefreshCoin() override { lobby_.OnClickRefreshCoin(); }
@@ -201,17 +196,17 @@ void LobbyManager::OnEnable() {
     if (scrollInfo && GameData::NotiHall) scrollInfo->ShowText(*GameData::NotiHall);
     if (GameData::IsFirstTimeLogin) {
         GameData::IsFirstTimeLogin = false;
-        GetLobbyShell().ShowPopUpWithOk(GameData::NotiPopup.value_or(""));
+        GetGameShell().ShowPopUpWithOk(GameData::NotiPopup.value_or(""));
     }
     if (GameData::IsChangeRoom) {
         GameData::IsChangeRoom = false;
         if (GetCurrentLevelByCoin(GameData::PlayerCoin) == GameData::CurPlayerLevel)
             OnChangeRoomDelay(kChangeRoomDelaySeconds);
     }
-    if (engine::Preferences* p = LobbyPreferences()) {
+    if (engine::Preferences* p = Platform().preferences) {
         if (!p->HasKey(prefs::kMusic) || p->GetInt(prefs::kMusic) == 1) {
             p->SetInt(prefs::kMusic, 1);
-            MusicManager::PlayWhenReady();
+            GetGameShell().PlayMusic(true);
             engine::log::Info("Play Audio in Lobby");
         }
         if (!p->HasKey(prefs::kSoundEffect) || p->GetInt(prefs::kSoundEffect) == 1) p->SetInt(prefs::kSoundEffect, 1);
@@ -225,8 +220,7 @@ void LobbyManager::Start() {
     WakeDataPanels();
     if (mailMissing && MailPanelController::Instance) MailPanelController::Instance->GetMailList();
     if (friendMissing && FriendPanelController::Instance) FriendPanelController::Instance->GetFriendRequestList();
-    mainSceneController = GetLobbyShell().FindSceneController(*node());
-    if (!mainSceneController) engine::log::Error("MainSceneControllerObject not found!");
+    if (!GetGameShell().CanLoadSlotScene()) engine::log::Error("MainSceneControllerObject not found!");
     if (btnSlot3x3) btnSlot3x3->interactable = true;
 }
 
@@ -240,15 +234,15 @@ void LobbyManager::OnDestroy() {
 }
 
 void LobbyManager::Update() {
-    auto* const* keyboard = engine::Resources::Find<engine::Keyboard*>("Runtime/Keyboard");
-    if (!keyboard || !*keyboard) return;
-    if ((*keyboard)->WasPressed("A")) PreLeaveRoom();
-    if ((*keyboard)->WasPressed("Escape"))
-        GetLobbyShell().ShowPopUpYesNo("Do you want to exit?", [](bool yes) {
+    engine::Keyboard* keyboard = Platform().keyboard;
+    if (!keyboard) return;
+    if (keyboard->WasPressed("A")) PreLeaveRoom();
+    if (keyboard->WasPressed("Escape"))
+        GetGameShell().ShowPopUpYesNo("Do you want to exit?", [](bool yes) {
             if (yes)
-                GetLobbyShell().Quit();
+                GetGameShell().Quit();
             else
-                GetLobbyShell().ClosePopUp();
+                GetGameShell().ClosePopUp();
         });
 }
 
@@ -294,7 +288,9 @@ void LobbyManager::Unsubscribe() {
 void LobbyManager::FillHeader() {
     const auto& login = GameData::LoginResult;
     const bool hasRet = login && login->Ret;
-    SetPlayerCoin(hasRet ? ToInt(login->Ret->Profile.Coins) : GameData::PlayerCoin);
+    // The login put its profile's balance here, and a table writes its own back on leaving: the
+    // profile itself may be older than both (a change of room re-checks the tier on this figure).
+    SetPlayerCoin(GameData::PlayerCoin);
     if (imgProfile) imgProfile->SetSpritePath("ProfilePic/" + std::to_string(GameData::AvatarId));
     if (tmpPlayerName) tmpPlayerName->SetText(hasRet ? text::Converter::Uni2ZG(login->Ret->Profile.Name) : "");
     if (tmpPlayerUid) tmpPlayerUid->SetText(hasRet && login->Ret->Token ? login->Ret->Token->Uid : "");
@@ -343,7 +339,7 @@ bool LobbyManager::IsCanEnter(int lvl) {
         case EntryVerdict::Allowed:
             return true;
         case EntryVerdict::Refused:
-            GetLobbyShell().ShowPopUpWithOk(check.message);
+            GetGameShell().ShowPopUpWithOk(check.message);
             return false;
         case EntryVerdict::PrivateRooms:
             if (PrivateRoomPanel::Instance)
@@ -357,11 +353,11 @@ bool LobbyManager::IsCanEnter(int lvl) {
 
 void LobbyManager::EnterTier(int lvl, int32_t status, const std::string& roomType) {
     if (status == 0) {
-        GetLobbyShell().ShowPopUpWithOk(kMaintenanceMessage);
+        GetGameShell().ShowPopUpWithOk(kMaintenanceMessage);
         return;
     }
     if (!IsCanEnter(lvl)) return;
-    GetLobbyShell().ShowLoading(kEnteringText);
+    GetGameShell().ShowLoading(kEnteringText);
     StartEntryTimeout();
     GameData::CurPlayerLevel = lvl >= 1 && lvl <= kTierCount ? lvl : 1;
     SocketManagerInstance::Send(rpc::EnterGame(Me(), roomType), "Enter Game : ");
@@ -380,17 +376,17 @@ void LobbyManager::OnClickBuGyiGame(int lvl) {
 void LobbyManager::OnClickEnterTigerAndDragonGame() {
     engine::log::Info("Clicked enter Tiger and Dragon game.");
     if (tigerDragonStatus == 0) {
-        GetLobbyShell().ShowPopUpWithOk(kMaintenanceMessage);
+        GetGameShell().ShowPopUpWithOk(kMaintenanceMessage);
         return;
     }
-    GetLobbyShell().ShowLoading(kEnteringText);
+    GetGameShell().ShowLoading(kEnteringText);
     StartEntryTimeout();
     GameData::CurPlayerLevel = 1;
     SocketManagerInstance::Send(rpc::EnterGame(Me(), kTigerAndDragonRoom), "Enter Game : ");
 }
 
 void LobbyManager::EnterPrivateRoom(const std::string& roomType, int32_t roomId) {
-    GetLobbyShell().ShowLoading(kEnteringText);
+    GetGameShell().ShowLoading(kEnteringText);
     StartEntryTimeout();
     enterRoomId = roomId;
     SocketManagerInstance::Send(rpc::EnterPrivateRoom(Me(), roomType, roomId), "Enter Private Room : ");
@@ -405,7 +401,7 @@ engine::Routine LobbyManager::EntryTimeout() {
     co_await engine::Wait(kEntryTimeoutSeconds);
     roomEnterCorotine = {};
     LeaveRoom();
-    GetLobbyShell().ClosePopUp();
+    GetGameShell().ClosePopUp();
 }
 
 void LobbyManager::OnChangeRoomDelay(float delay) {
@@ -413,9 +409,9 @@ void LobbyManager::OnChangeRoomDelay(float delay) {
 }
 
 engine::Routine LobbyManager::ChangeRoom(float delay) {
-    GetLobbyShell().ShowLoading(kChangingRoomText);
+    GetGameShell().ShowLoading(kChangingRoomText);
     co_await engine::Wait(delay);
-    GetLobbyShell().ClosePopUp();
+    GetGameShell().ClosePopUp();
     OnClickEnterGame(GameData::CurPlayerLevel);
 }
 
@@ -469,21 +465,23 @@ void LobbyManager::OnClickEditProfile() {
 
 void LobbyManager::OnClickSlot() {
     if (slotStatus == 0) {
-        GetLobbyShell().ShowPopUpWithOk(kMaintenanceMessage);
+        GetGameShell().ShowPopUpWithOk(kMaintenanceMessage);
         return;
     }
     if (btnSlot3x3) btnSlot3x3->interactable = false;
-    if (MusicManager::Instance) MusicManager::Instance->StopAudio();
-    if (!mainSceneController) {
+    GetGameShell().PlayMusic(false);
+    if (!GetGameShell().CanLoadSlotScene()) {
         engine::log::Error("MainSceneController not found or assigned!");
         return;
     }
-    GetLobbyShell().LoadSlotScene(*mainSceneController);
+    GetGameShell().LoadSlotScene();
 }
 
 void LobbyManager::SetFriendNoti(bool show) {
     if (btnFriend) SetShown(btnFriend->Find("ImgNoti"), show);
-    if (panelFriend) SetShown(panelFriend->Find("Buttons/BtnFriendRequest/ImgNoti"), show);
+    // The tab row sits wherever the panel's layout puts it (today under "Window").
+    if (engine::Node* buttons = panelFriend ? FindDescendant(panelFriend, "Buttons") : nullptr)
+        SetShown(buttons->Find("BtnFriendRequest/ImgNoti"), show);
 }
 
 void LobbyManager::SetMailNoti(bool show) {
@@ -509,12 +507,20 @@ void LobbyManager::OnSubmitChangePassword() {
 // ---- server events ------------------------------------------------------------------------------
 
 void LobbyManager::ShowTableFor(const std::string& roomType) {
-    std::optional<LobbyScreen> screen = TableScreenFor(roomType);
-    if (!screen) return;
-    engine::log::Info(std::string(*screen == LobbyScreen::TigerAndDragon ? "tiger and dragon room type is - "
-                                                                         : "shan room type is - ") +
+    const TableModule* table = TableForRoom(roomType);
+    if (!table) {
+        // Seated at a game this build has no table for: an empty screen would strand the player in
+        // the seat, so he is told and leaves it.
+        engine::log::Warning("No table for room type " + roomType);
+        GetGameShell().ClosePopUp();
+        GetGameShell().ShowPopUpWithOk(kNoSuchTableMessage);
+        LeaveRoom();
+        return;
+    }
+    engine::log::Info(std::string(table->screen == UiType::UiTigerAndDragon ? "tiger and dragon room type is - "
+                                                                              : "shan room type is - ") +
                       roomType);
-    GetLobbyShell().ShowUi(*screen);
+    GetGameShell().ShowUi(table->screen);
 }
 
 void LobbyManager::OnNotify(std::string_view payload) {
@@ -547,7 +553,7 @@ void LobbyManager::OnNotify(std::string_view payload) {
             GameData::IsReLogin = true;
         });
         r.Handle(notify::kBye, [](std::string_view, const NotifyData&) {
-            GetLobbyShell().ShowPopUpWithOk(kByeMessage, [] { GetLobbyShell().ShowUi(LobbyScreen::Login); });
+            GetGameShell().ShowPopUpWithOk(kByeMessage, [] { GetGameShell().ShowUi(UiType::UiLogin); });
         });
         r.Ignore(notify::kReady).Ignore(notify::kGameStart).Ignore(notify::kEnter).Ignore(notify::kPrompt);
         return r;
@@ -556,7 +562,7 @@ void LobbyManager::OnNotify(std::string_view payload) {
 }
 
 void LobbyManager::OnJackpotCoin(std::string_view payload) {
-    engine::log::Info("Get Jackpot value ..." + std::string(payload));
+    engine::log::Info("Get Jackpot value ..." + JsonParser::ForLog(payload));
     auto push = JsonParser::ParseObject<JackpotCoinPush>(payload);
     if (!push) return;
     GameData::CurJackPotCoin = push->jackpot;
@@ -576,16 +582,16 @@ void LobbyManager::OnJackpotCoin(std::string_view payload) {
 }
 
 void LobbyManager::OnJackpot(std::string_view payload) {
-    engine::log::Info("Jack pot is calling..." + std::string(payload));
+    engine::log::Info("Jack pot is calling..." + JsonParser::ForLog(payload));
     if (auto push = JsonParser::ParseObject<JackpotPush>(payload)) SetJackpotCoin(push->jackpot);
 }
 
 void LobbyManager::OnWinJackpot(std::string_view payload) {
-    engine::log::Info("Win Jackpot: " + std::string(payload));
+    engine::log::Info("Win Jackpot: " + JsonParser::ForLog(payload));
     auto win = JsonParser::ParseObject<WinJackpotPush>(payload);
     if (!win || !GameData::PlayerUid || win->uid != *GameData::PlayerUid) return;
     SetPlayerCoin(PlayerCoin() + win->coins);
-    GetLobbyShell().ShowPopupAutoClose("Congratulations!\nYou Won the Jackpot\n" + std::to_string(win->coins),
+    GetGameShell().ShowPopupAutoClose("Congratulations!\nYou Won the Jackpot\n" + std::to_string(win->coins),
                                        kJackpotWinPopupSeconds);
 }
 
@@ -594,14 +600,14 @@ void LobbyManager::OnRefreshCoin(std::string_view payload) {
 }
 
 void LobbyManager::OnAddedCoins(std::string_view payload) {
-    engine::log::Info("Add coins from server : " + std::string(payload));
+    engine::log::Info("Add coins from server : " + JsonParser::ForLog(payload));
     if (auto push = JsonParser::ParseObject<CoinsPush>(payload)) SetPlayerCoin(push->coins);
 }
 
 void LobbyManager::OnRpcRet(std::string_view payload) {
-    engine::log::Info("Rpc Rect Callback : " + std::string(payload));
+    engine::log::Info("Rpc Rect Callback : " + JsonParser::ForLog(payload));
     auto err = ReadErrCallBack(payload);
-    if (err && err->Err == 444) GetLobbyShell().ShowPopupAutoClose(err->Ret, kErrorPopupSeconds);
+    if (err && err->Err == 444) GetGameShell().ShowPopupAutoClose(err->Ret, kErrorPopupSeconds);
 }
 
 }  // namespace game

@@ -144,7 +144,6 @@ class LobbyManager : public engine::Behaviour {
     int32_t bugyiStatus = 0;
     engine::RoutineHandle roomEnterCorotine;
     SocketConnection* socketManager = nullptr;
-    engine::Behaviour* mainSceneController = nullptr;
     int32_t levelSelected = 0;
     int32_t enterRoomId = 0;
 

@@ -8,7 +8,6 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "lobby/lobby_test_world.h"
-#include "lobby/music_manager.h"
 #include "lobby/scroll_info.h"
 #include "text/converter.h"
 
@@ -60,8 +59,7 @@ TEST_F(LobbyManagerTest, ShowingTheLobbyFillsTheHeaderAsksForFiguresAndSubscribe
         EXPECT_EQ(socket->HandlerCount(e), 1u) << e;
     EXPECT_EQ(prefs->GetInt("STR_MUSIC", -1), 1);
     EXPECT_EQ(prefs->GetInt("STR_SoundEffect", -1), 1);
-    ASSERT_NE(MusicManager::Instance, nullptr);
-    EXPECT_TRUE(MusicManager::Instance->IsPlaying());
+    EXPECT_TRUE(shell.music);
     EXPECT_TRUE(log.Contains("Play Audio in Lobby"));
     EXPECT_TRUE(log.Contains("Lobby is Start."));
     // The panels whose data the lobby asks for on every show have woken by the first show's end,
@@ -85,7 +83,7 @@ TEST_F(LobbyManagerTest, ShowingTheLobbyFillsTheHeaderAsksForFiguresAndSubscribe
 TEST_F(LobbyManagerTest, StoredMusicOffKeepsTheLobbySilent) {
     prefs->SetInt("STR_MUSIC", 0);
     ShowLobby(16500);
-    EXPECT_FALSE(MusicManager::Instance->IsPlaying());
+    EXPECT_FALSE(shell.music);
     EXPECT_EQ(prefs->GetInt("STR_MUSIC", -1), 0);
 }
 
@@ -143,11 +141,10 @@ TEST_F(LobbyManagerTest, AnAllowedTierSendsItsRoomTypeAndGivesUpAfterFiveSeconds
 TEST_F(LobbyManagerTest, ASeatWithinTheTimeOutShowsTheTableAndSendsNoLeave) {
     struct Case {
         const char* roomType;
-        std::optional<LobbyScreen> screen;
-    } cases[] = {{"shan", LobbyScreen::Game},
-                 {"bugyi5000", LobbyScreen::BuGyi},
-                 {"tiger_and_dragon", LobbyScreen::TigerAndDragon},
-                 {"bugyi3000", std::nullopt}};
+        std::optional<UiType> screen;
+    } cases[] = {{"shan", UiType::UiGame},
+                 {"bugyi5000", UiType::UiBuGyi},
+                 {"tiger_and_dragon", UiType::UiTigerAndDragon}};
     ShowLobby(16500);
     Push("jackpotcoin", kAllOpen);
     for (const Case& c : cases) {
@@ -159,12 +156,33 @@ TEST_F(LobbyManagerTest, ASeatWithinTheTimeOutShowsTheTableAndSendsNoLeave) {
                            R"(","state":"ready"}})");
         EXPECT_EQ(GameData::MySeatId, 3) << c.roomType;
         if (c.screen) {
-            EXPECT_EQ(shell.screens, std::vector<LobbyScreen>{*c.screen}) << c.roomType;
+            EXPECT_EQ(shell.screens, std::vector<UiType>{*c.screen}) << c.roomType;
         } else {
             EXPECT_TRUE(shell.screens.empty()) << c.roomType;
         }
         runtime->Advance(5);
         EXPECT_EQ(Count("leave:0"), 0) << c.roomType;
+    }
+}
+
+TEST_F(LobbyManagerTest, ASeatAtATableThisBuildLacksIsRefusedAndLeft) {
+    ClearTableModules();
+    RegisterTableModule({.name = "shan", .screen = UiType::UiGame, .servesRoom = IsShanRoom});
+    ShowLobby(16500);
+    Push("jackpotcoin", kAllOpen);
+    for (const char* roomType : {"bugyi100", "tiger_and_dragon", "bugyi3000"}) {
+        socket->ClearEmitted();
+        shell.Clear();
+        LobbyManager::Instance->OnClickEnterGame(1);
+        runtime->Advance(1);
+        Push("notify", std::string(R"({"uid":"demo01","e":"takeseat","args":{"seat":3,"room_type":")") + roomType +
+                           R"(","state":"ready"}})");
+        EXPECT_TRUE(shell.screens.empty()) << roomType;
+        ASSERT_NE(shell.Last(), nullptr) << roomType;
+        EXPECT_EQ(shell.Last()->text, kNoSuchTableMessage) << roomType;
+        EXPECT_EQ(Count("leave:0"), 1) << roomType;
+        runtime->Advance(6);  // the entry time-out was stopped by the seating: no second leave
+        EXPECT_EQ(Count("leave:0"), 1) << roomType;
     }
 }
 
@@ -189,14 +207,21 @@ TEST_F(LobbyManagerTest, HidingTheLobbyEndsTheEntryTimeOut) {
 }
 
 TEST_F(LobbyManagerTest, ChangeRoomReentersTheSameTierAfterThreeSecondsOnlyWhileTheBalanceIsInIt) {
+    // `coins` is the balance the table wrote back; the login profile may still hold another one.
     struct Case {
+        int32_t coinsAtLogin;
         int32_t coins;
         int32_t level;
         bool reenters;
-    } cases[] = {{51000, 2, true}, {16500, 2, false}};
+        const char* label;
+    } cases[] = {{51000, 51000, 2, true, "51,000"},
+                 {16500, 16500, 2, false, "16,500"},
+                 {15000, 30000, 2, true, "30,000"},
+                 {30000, 15000, 2, false, "15,000"}};
     for (const Case& c : cases) {
         SetUp();
-        SignIn(c.coins);
+        SignIn(c.coinsAtLogin);
+        GameData::PlayerCoin = c.coins;
         GameData::IsChangeRoom = true;
         GameData::CurPlayerLevel = c.level;
         root = Show("ui_lobby");
@@ -209,6 +234,9 @@ TEST_F(LobbyManagerTest, ChangeRoomReentersTheSameTierAfterThreeSecondsOnlyWhile
         bool changing = false;
         for (auto& p : shell.popups) changing |= p.kind == "loading" && p.text == "အခန်းပြောင်း နေပါသည်";
         EXPECT_EQ(changing, c.reenters) << c.coins;
+        // The header counted from the start to the written-back balance, never to the login's.
+        EXPECT_EQ(LobbyManager::Instance->PlayerCoin(), c.coins) << c.coins;
+        EXPECT_EQ(Text("tmpPlayerCoin"), c.label) << c.coins;
         TearDown();
     }
 }
@@ -273,6 +301,33 @@ TEST_F(LobbyManagerTest, OnlyErrorReplies444AreShownAndOnlyBriefly) {
     EXPECT_FLOAT_EQ(shell.Last()->seconds, 1.5f);
 }
 
+TEST_F(LobbyManagerTest, LoggedPushesAndRepliesNeverHoldThePinOrAPassword) {
+    ShowLobby(16500);
+    const struct {
+        const char* event;
+        const char* payload;
+        const char* logPrefix;
+    } cases[] = {
+        {"rpc_ret",
+         R"({"seq":3,"err":0,"ret":{"token":{"uid":"demo01","pin":987654},"profile":{"uid":"demo01","coins":"1"}}})",
+         "Rpc Rect Callback : "},
+        {"rpc_ret", R"({"seq":4,"err":0,"ret":{"uid":"demo01","passwd":"Secret99"}})", "Rpc Rect Callback : "},
+        {"winjackpot", R"({"uid":"demo02","coins":5,"pin":987654})", "Win Jackpot: "},
+        {"added_coins", R"({"uid":"demo01","coins":5,"pin":"987654"})", "Add coins from server : "},
+        {"jackpot", R"({"jackpot":5,"pin":987654})", "Jack pot is calling..."},
+        {"jackpotcoin", R"({"jackpot":5,"password":"Secret99","pin":987654})", "Get Jackpot value ..."},
+    };
+    for (const auto& c : cases) {
+        engine::log::Capture log;
+        Push(c.event, c.payload);
+        EXPECT_TRUE(log.ContainsPart(c.logPrefix)) << c.event;  // still logged, masked
+        for (const auto& line : log.Lines()) {
+            EXPECT_EQ(line.text.find("987654"), std::string::npos) << c.event << ": " << line.text;
+            EXPECT_EQ(line.text.find("Secret99"), std::string::npos) << c.event << ": " << line.text;
+        }
+    }
+}
+
 TEST_F(LobbyManagerTest, ByeShowsTheMessageAndOkReturnsToLogin) {
     ShowLobby(16500);
     Push("notify", R"({"uid":"demo01","e":"bye","args":{}})");
@@ -280,7 +335,7 @@ TEST_F(LobbyManagerTest, ByeShowsTheMessageAndOkReturnsToLogin) {
     EXPECT_EQ(shell.Last()->text, "သည်အကောင့်ကို တခြားတစ်ယောက်မှ ဝင်ရောက်ကစားနေပါသည်။");
     ASSERT_TRUE(shell.lastOk);
     shell.lastOk();
-    EXPECT_EQ(shell.screens, std::vector<LobbyScreen>{LobbyScreen::Login});
+    EXPECT_EQ(shell.screens, std::vector<UiType>{UiType::UiLogin});
 }
 
 TEST_F(LobbyManagerTest, LookStoresTheRoomAndShowsItsTable) {
@@ -290,7 +345,7 @@ TEST_F(LobbyManagerTest, LookStoresTheRoomAndShowsItsTable) {
     ASSERT_TRUE(GameData::RoomLookData.has_value());
     EXPECT_EQ(GameData::RoomLookData->Args.Type, "shan10000");
     EXPECT_TRUE(GameData::RoomOptions.has_value());
-    EXPECT_EQ(shell.screens, std::vector<LobbyScreen>{LobbyScreen::Game});
+    EXPECT_EQ(shell.screens, std::vector<UiType>{UiType::UiGame});
 }
 
 TEST_F(LobbyManagerTest, TheSixthTierButtonOpensThePrivateRoomsWithoutAMessage) {
@@ -322,6 +377,19 @@ TEST_F(LobbyManagerTest, TheBottomBarOpensItsPanelsByName) {
         Click(c.button);
         EXPECT_TRUE(panel->activeInHierarchy()) << c.panel;
         panel->SetActive(false);
+    }
+}
+
+TEST_F(LobbyManagerTest, TheFriendMarkerIsShownOnTheButtonAndOnThePanelsRequestTab) {
+    LobbyManager& lobby = ShowLobby(16500);
+    engine::Node* onButton = lobby.btnFriend->Find("ImgNoti");
+    engine::Node* onTab = lobby.panelFriend->Find("Window/Buttons/BtnFriendRequest/ImgNoti");
+    ASSERT_NE(onButton, nullptr);
+    ASSERT_NE(onTab, nullptr);
+    for (bool show : {true, false, true}) {
+        lobby.SetFriendNoti(show);
+        EXPECT_EQ(onButton->activeSelf(), show);
+        EXPECT_EQ(onTab->activeSelf(), show);
     }
 }
 

@@ -6,9 +6,6 @@ namespace game {
 
 namespace {
 
-constexpr std::array<const char*, kTierCount> kShanRooms{"shan", "shan5000", "shan10000", "shan30000", "shan100000"};
-constexpr std::array<const char*, kTierCount> kBuGyiRooms{"bugyi100", "bugyi500", "bugyi1000", "bugyi5000",
-                                                          "bugyi10000"};
 
 struct Band {
     int32_t min;
@@ -54,20 +51,6 @@ int LevelButtonIndex(int32_t coin) {
     if (coin > 74999) return 2;
     if (coin > 19999) return 1;
     return 0;
-}
-
-std::optional<LobbyScreen> TableScreenFor(std::string_view roomType) {
-    for (const char* shan : kShanRooms) {
-        const std::string_view s = shan;
-        if (roomType == s) return LobbyScreen::Game;
-        if (roomType.size() == s.size() + 8 && roomType.substr(0, s.size()) == s &&
-            roomType.substr(s.size()) == "_private")
-            return LobbyScreen::Game;
-    }
-    for (const char* bugyi : kBuGyiRooms)
-        if (roomType == bugyi) return LobbyScreen::BuGyi;
-    if (roomType == kTigerAndDragonRoom) return LobbyScreen::TigerAndDragon;
-    return std::nullopt;
 }
 
 }  // namespace game

@@ -46,8 +46,8 @@ TEST(LobbyRulesTest, TheTierOfABalanceAndItsHighlightedButtonUseTheSameBands) {
         int32_t coin;
         int level;
         int button;
-    } cases[] = {{0, 1, 0},       {19999, 1, 0},   {20000, 2, 1},   {74999, 2, 1},  {75000, 3, 2},
-                 {199999, 3, 2},  {200000, 4, 3},  {499999, 4, 3},  {500000, 5, 4}, {-5, 1, 0}};
+    } cases[] = {{0, 1, 0},      {19999, 1, 0},  {20000, 2, 1},  {74999, 2, 1},  {75000, 3, 2},
+                 {199999, 3, 2}, {200000, 4, 3}, {499999, 4, 3}, {500000, 5, 4}, {-5, 1, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(GetCurrentLevelByCoin(c.coin), c.level) << c.coin;
         EXPECT_EQ(LevelButtonIndex(c.coin), c.button) << c.coin;
@@ -62,31 +62,34 @@ TEST(LobbyRulesTest, RoomTypesByTierWithTheServicesFourthBuGyiTier) {
         EXPECT_EQ(BuGyiRoomType(lvl), bugyi[lvl]) << lvl;
         // What the lobby sends is what the seating reply is recognised by.
         if (lvl >= 1 && lvl <= 5) {
-            EXPECT_EQ(TableScreenFor(BuGyiRoomType(lvl)), LobbyScreen::BuGyi) << lvl;
+            EXPECT_TRUE(IsShanRoom(ShanRoomType(lvl))) << lvl;
+            EXPECT_TRUE(IsBuGyiRoom(BuGyiRoomType(lvl))) << lvl;
         }
     }
 }
 
-TEST(LobbyRulesTest, ASeatingReplysRoomTypeNamesItsTableScreen) {
+TEST(LobbyRulesTest, ASeatingReplysRoomTypeNamesItsGame) {
+    enum Game { None, Shan, BuGyi, TigerAndDragon };
     struct Case {
         const char* roomType;
-        std::optional<LobbyScreen> screen;
+        Game game;
     } cases[] = {
-        {"shan", LobbyScreen::Game},
-        {"shan100000", LobbyScreen::Game},
-        {"shan5000_private", LobbyScreen::Game},
-        {"shan_private", LobbyScreen::Game},
-        {"bugyi100", LobbyScreen::BuGyi},
-        {"bugyi5000", LobbyScreen::BuGyi},
-        {"tiger_and_dragon", LobbyScreen::TigerAndDragon},
-        {"bugyi3000", std::nullopt},
-        {"bugyi100_private", std::nullopt},
-        {"shan2000", std::nullopt},
-        {"SHAN", std::nullopt},
-        {"", std::nullopt},
-        {"shan_privateX", std::nullopt},
+        {"shan", Shan},           {"shan100000", Shan},
+        {"shan5000_private", Shan}, {"shan_private", Shan},
+        {"bugyi100", BuGyi},      {"bugyi5000", BuGyi},
+        {"tiger_and_dragon", TigerAndDragon},
+        {"bugyi3000", None},      {"bugyi100_private", None},
+        {"shan2000", None},       {"SHAN", None},
+        {"", None},               {"shan_privateX", None},
+        {"_private", None},
     };
-    for (const Case& c : cases) EXPECT_EQ(TableScreenFor(c.roomType), c.screen) << c.roomType;
+    for (const Case& c : cases) {
+        const Game game = IsShanRoom(c.roomType)              ? Shan
+                          : IsBuGyiRoom(c.roomType)           ? BuGyi
+                          : IsTigerAndDragonRoom(c.roomType) ? TigerAndDragon
+                                                              : None;
+        EXPECT_EQ(game, c.game) << c.roomType;
+    }
 }
 
 }  // namespace

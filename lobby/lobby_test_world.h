@@ -19,42 +19,12 @@
 #include "engine/ui/runtime.h"
 #include "engine/ui/test_ui.h"
 #include "lobby/lobby_install.h"
-#include "lobby/lobby_shell.h"
+#include "core/platform_services.h"
+#include "core/recording_shell.h"
+#include "core/room_types.h"
+#include "core/table_registry.h"
 
 namespace game::testing {
-
-/// Records every popup and screen the lobby asked for.
-class RecordingShell : public LobbyShell {
-  public:
-    struct Popup {
-        std::string kind;  ///< "ok", "auto", "yesno", "loading"
-        std::string text;
-        float seconds = 0;
-    };
-    std::vector<Popup> popups;
-    std::vector<LobbyScreen> screens;
-    int closes = 0;
-    int slotLoads = 0;
-    std::function<void()> lastOk;
-
-    void ShowPopUpWithOk(const std::string& msg, std::function<void()> onOk) override {
-        popups.push_back({"ok", msg});
-        lastOk = std::move(onOk);
-    }
-    void ShowPopupAutoClose(const std::string& msg, float seconds) override {
-        popups.push_back({"auto", msg, seconds});
-    }
-    void ShowPopUpYesNo(const std::string& msg, std::function<void(bool)>) override {
-        popups.push_back({"yesno", msg});
-    }
-    void ShowLoading(const std::string& msg) override { popups.push_back({"loading", msg}); }
-    void ClosePopUp() override { ++closes; }
-    void ShowUi(LobbyScreen screen) override { screens.push_back(screen); }
-    engine::Behaviour* FindSceneController(engine::Node&) override { return nullptr; }
-    void LoadSlotScene(engine::Behaviour&) override { ++slotLoads; }
-    void Quit() override {}
-    const Popup* Last() const { return popups.empty() ? nullptr : &popups.back(); }
-};
 
 inline std::string SourceDir() {
     const char* root = std::getenv("CLIENT_SOURCE_DIR");
@@ -69,6 +39,12 @@ class LobbyWorld : public ::testing::Test {
         scene = runtime->Scenes().CreateScene("MainGame");
         engine::SetLayoutDirectory(SourceDir() + "/assets/layouts");
         InstallLobby();
+        // The lobby sees the tables only through the registry: stand-ins for the three.
+        ClearTableModules();
+        RegisterTableModule({.name = "shan", .screen = UiType::UiGame, .servesRoom = IsShanRoom});
+        RegisterTableModule({.name = "bugyi", .screen = UiType::UiBuGyi, .servesRoom = IsBuGyiRoom});
+        RegisterTableModule(
+            {.name = "tiger_dragon", .screen = UiType::UiTigerAndDragon, .servesRoom = IsTigerAndDragonRoom});
         GameData::ResetToLaunchValues();
         auto fake = std::make_unique<FakeSocketConnection>();
         socket = fake.get();
@@ -79,19 +55,18 @@ class LobbyWorld : public ::testing::Test {
                    ("lobby_prefs_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(prefsDir);
         prefs = std::make_unique<engine::Preferences>(prefsDir);
-        SetLobbyPreferences(prefs.get());
-        SetLobbyAudio(&audio);
-        shell.popups.clear();
-        shell.screens.clear();
-        shell.closes = shell.slotLoads = 0;
-        SetLobbyShell(&shell);
+        platform.reset();  // a case that calls SetUp again restores the outer services first
+        platform = std::make_unique<ScopedPlatform>(
+            PlatformServices{.preferences = prefs.get(), .audio = &audio, .runtime = runtime.get()});
+        shell.Clear();
+        SetGameShell(&shell);
     }
     void TearDown() override {
         scene = nullptr;
         runtime.reset();
-        SetLobbyShell(nullptr);
-        SetLobbyAudio(nullptr);
-        SetLobbyPreferences(nullptr);
+        SetGameShell(nullptr);
+        platform.reset();
+        ClearTableModules();
         SocketManagerInstance::Shutdown();
         GameData::ResetToLaunchValues();
         std::filesystem::remove_all(prefsDir);
@@ -138,6 +113,7 @@ class LobbyWorld : public ::testing::Test {
     engine::Scene* scene = nullptr;
     FakeSocketConnection* socket = nullptr;
     RecordingShell shell;
+    std::unique_ptr<ScopedPlatform> platform;
     std::filesystem::path prefsDir;
     std::unique_ptr<engine::Preferences> prefs;
 };

@@ -7,8 +7,8 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "lobby/lobby_manager.h"
-#include "lobby/lobby_shell.h"
-#include "lobby/music_manager.h"
+#include "core/game_shell.h"
+#include "core/platform_services.h"
 #include "lobby/private_room_panel.h"
 #include "text/converter.h"
 
@@ -17,20 +17,16 @@ namespace game {
 namespace {
 
 int ReadSwitch(const char* key) {
-    engine::Preferences* p = LobbyPreferences();
+    engine::Preferences* p = Platform().preferences;
     return p ? p->GetInt(key, 0) : 0;  // a missing key reads as off here
 }
 
 void StoreSwitch(const char* key, bool on) {
-    if (engine::Preferences* p = LobbyPreferences()) p->SetInt(key, on ? 1 : 0);
+    if (engine::Preferences* p = Platform().preferences) p->SetInt(key, on ? 1 : 0);
 }
 
 void Music(bool on) {
-    if (!MusicManager::Instance) return;
-    if (on)
-        MusicManager::Instance->PlayAudio();
-    else
-        MusicManager::Instance->StopAudio();
+    GetGameShell().PlayMusic(on);
 }
 
 }  // namespace
@@ -124,19 +120,18 @@ void SettingPanel::OnClickClose() {
 }
 
 void SettingPanel::OnLogout() {
-    if (MusicManager::Instance) MusicManager::Instance->StopAudio();
+    GetGameShell().PlayMusic(false);
     StoreFromToggles();
     // Storing the switches may have started the music again; a logout leaves it off.
-    if (MusicManager::Instance) MusicManager::Instance->StopAudio();
+    GetGameShell().PlayMusic(false);
     node()->SetActive(false);
     GameData::PlayerPin = 0;
     GameData::PlayerUid = std::string();
-    GetLobbyShell().ShowUi(LobbyScreen::Login);
+    GetGameShell().ShowUi(UiType::UiLogin);
 }
 
 void RegisterSettingBehaviours() {
     engine::RegisterBehaviour<SettingPanel>("SettingPanel");
-    engine::RegisterBehaviour<MusicManager>("MusicManager");
 }
 
 }  // namespace game

@@ -5,7 +5,6 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "lobby/lobby_test_world.h"
-#include "lobby/music_manager.h"
 
 namespace game {
 namespace {
@@ -52,19 +51,19 @@ TEST_F(SettingPanelTest, TheTogglesShowTheStoredSwitchesAndTheMusicFollowsThem) 
         SettingPanel& panel = Open(c.music, c.sound);
         EXPECT_EQ(panel.musicToggleGroup->ActiveToggle()->node()->name(), c.musicOn);
         EXPECT_EQ(panel.soundEffectToggleGroup->ActiveToggle()->node()->name(), c.soundOn);
-        EXPECT_EQ(MusicManager::Instance->IsPlaying(), c.playing) << c.musicOn;
+        EXPECT_EQ(shell.music, c.playing) << c.musicOn;
         TearDown();
     }
 }
 
 TEST_F(SettingPanelTest, ChoosingMusicOnStartsTheMusicAtOnceAndStoresIt) {
     Open(0, 1);
-    EXPECT_FALSE(MusicManager::Instance->IsPlaying());
+    EXPECT_FALSE(shell.music);
     EXPECT_EQ(runtime->Events().Click(ToggleNamed("MusicOn")->node()), "");
-    EXPECT_TRUE(MusicManager::Instance->IsPlaying());
+    EXPECT_TRUE(shell.music);
     EXPECT_EQ(prefs->GetInt("STR_MUSIC", -1), 1);
     EXPECT_EQ(runtime->Events().Click(ToggleNamed("MusicOff")->node()), "");
-    EXPECT_FALSE(MusicManager::Instance->IsPlaying());
+    EXPECT_FALSE(shell.music);
     EXPECT_EQ(prefs->GetInt("STR_MUSIC", -1), 0);
 }
 
@@ -93,27 +92,13 @@ TEST_F(SettingPanelTest, TheHeaderIsFilledFromTheLogin) {
 
 TEST_F(SettingPanelTest, LogoutClearsTheSignInShowsLoginAndLeavesTheMusicOff) {
     SettingPanel& panel = Open(1, 1);
-    EXPECT_TRUE(MusicManager::Instance->IsPlaying());
+    EXPECT_TRUE(shell.music);
     EXPECT_EQ(runtime->Events().Click(panel.btnLogout->node()), "");
-    EXPECT_FALSE(MusicManager::Instance->IsPlaying());
+    EXPECT_FALSE(shell.music);
     EXPECT_EQ(GameData::PlayerPin, 0);
     EXPECT_EQ(GameData::PlayerUid, std::string());
-    EXPECT_EQ(shell.screens, std::vector<LobbyScreen>{LobbyScreen::Login});
+    EXPECT_EQ(shell.screens, std::vector<UiType>{UiType::UiLogin});
     EXPECT_EQ(prefs->GetInt("STR_MUSIC", -1), 1) << "the switch itself stays as chosen";
-}
-
-TEST(MusicManagerTest, ASecondInstanceDestroysItself) {
-    engine::testing::UiWorld w;
-    engine::Node* a = w.root->AddChild("MusicA");
-    auto* first = a->AddComponent<MusicManager>();
-    engine::Node* b = w.root->AddChild("MusicB");
-    b->AddComponent<MusicManager>();
-    EXPECT_EQ(MusicManager::Instance, first);
-    EXPECT_TRUE(b->IsDestroying());
-    w.runtime.RunFrame();
-    engine::Destroy(a);
-    w.runtime.RunFrame();
-    EXPECT_EQ(MusicManager::Instance, nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
+#include "shell/shell_services.h"
 #include "shell/shell_test_world.h"
 
 namespace game {
@@ -18,6 +19,9 @@ TEST(SceneSwitchTest, TheSlotSceneReplacesTheMainSceneAfterOneSecondAndTheWayBac
     testing::ShellWorld w;
     auto& scenes = w.runtime.Scenes();
     auto* controller = w.Find("MainGame/MainSceneController")->GetComponent<MainSceneController>();
+    MusicManager* music = MusicManager::Instance;
+    ASSERT_NE(music, nullptr);
+    TheMainGameShell().PlayMusic(true);
     controller->LoadNewSceneAdditively();
     EXPECT_EQ(w.screen.Orientation(), engine::ScreenOrientation::LandscapeLeft);
     w.runtime.Advance(0.9);
@@ -40,8 +44,12 @@ TEST(SceneSwitchTest, TheSlotSceneReplacesTheMainSceneAfterOneSecondAndTheWayBac
     EXPECT_EQ(scenes.GetSceneByName("2_Slot_3X5"), nullptr);
     ASSERT_NE(UIManager::Instance, nullptr);
     EXPECT_TRUE(w.Shown("MainGame/UiLogin"));
-    // One socket object survives: the second main scene's copy destroyed itself.
+    // One socket object survives: the second main scene's copy destroyed itself. So does the one
+    // music player, and it kept its state over the slot scene.
     EXPECT_EQ(scenes.FindAllByName("SocketIO").size(), 1u);
+    EXPECT_EQ(scenes.FindAllByName("MusicManager").size(), 1u);
+    EXPECT_EQ(MusicManager::Instance, music);
+    EXPECT_TRUE(TheMainGameShell().IsMusicPlaying());
 }
 
 TEST(SceneLoaderTest, LoadSceneFadesShowsLoadingAndMakesAnAdditiveSceneActive) {

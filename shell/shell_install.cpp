@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/api_client.h"
+#include "core/platform_services.h"
 #include "core/game_data.h"
 #include "core/resources/game_resources.h"
 #include "core/socket_manager.h"
@@ -16,6 +17,7 @@
 #include "net/http/http_client.h"
 #include "shell/shell_art.h"
 #include "shell/shell_host.h"
+#include "shell/shell_services.h"
 
 namespace game {
 
@@ -30,11 +32,6 @@ T Setting(const char* name, T fallback) {
     return v ? *v : fallback;
 }
 
-template <class T>
-T* Service(const char* name) {
-    T* const* v = engine::Resources::Find<T*>(std::string("Runtime/") + name);
-    return v ? *v : nullptr;
-}
 }  // namespace
 
 void StartShellNetwork() {
@@ -59,9 +56,9 @@ void StartShellNetwork() {
         io.protocol = Setting<int>("SocketProtocol", 4);
         io.transports = Setting<std::string>("Transports", "polling,websocket");
         io.caFile = caFile;
-        SocketManagerInstance::Start(MakeSocketIoFactory(io), Service<engine::Reachability>("Reachability"));
+        SocketManagerInstance::Start(MakeSocketIoFactory(io), Platform().reachability);
     }
-    if (engine::Runtime* runtime = Service<engine::Runtime>("Runtime")) {
+    if (engine::Runtime* runtime = Platform().runtime) {
         runtime->AddPump([] {
             if (gHttp) gHttp->Pump();
             SocketManagerInstance::Pump();
@@ -73,15 +70,16 @@ void StartShellNetwork() {
 
 void InstallShell() {
     RegisterShellBehaviours();
+    InstallGameShell(&TheMainGameShell());
     RegisterShellArt();
     if (!GameResources::Instance) {
         gResources = std::make_unique<GameResources>();
         gResources->RegisterWithEngine();
     }
     ShellHost host;
-    host.screen = Service<engine::Screen>("Screen");
-    host.application = Service<engine::Application>("Application");
-    host.preferences = Service<engine::Preferences>("Preferences");
+    host.screen = Platform().screen;
+    host.application = Platform().application;
+    host.preferences = Platform().preferences;
     host.buildNumber = Setting<int>("BuildNumber", 0);
     SetShellHost(host);
     StartShellNetwork();

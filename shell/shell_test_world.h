@@ -14,15 +14,18 @@
 
 #include "core/fake_socket_connection.h"
 #include "core/game_data.h"
+#include "core/platform_services.h"
 #include "core/socket_manager.h"
 #include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
+#include "engine/platform/reachability.h"
 #include "engine/platform/screen.h"
 #include "engine/scene/layout.h"
 #include "engine/ui/runtime.h"
 #include "shell/app_start_manager.h"
 #include "shell/log_console.h"
 #include "shell/login_panel.h"
+#include "shell/music_manager.h"
 #include "shell/panel_popup.h"
 #include "shell/register_panel.h"
 #include "shell/scene_loaders.h"
@@ -58,6 +61,12 @@ struct ShellWorld {
             return true;
         });
         SetShellHost({.screen = &screen, .application = &app, .preferences = prefs.get(), .buildNumber = 3});
+        platform = std::make_unique<ScopedPlatform>(PlatformServices{.preferences = prefs.get(),
+                                                                     .screen = &screen,
+                                                                     .application = &app,
+                                                                     .reachability = &reachability,
+                                                                     .runtime = &runtime});
+        MusicManager::Instance = nullptr;
         engine::SetLayoutDirectory(SourceDir() + "/assets/layouts");
         auto fake = std::make_unique<FakeSocketConnection>();
         socket = fake.get();
@@ -71,6 +80,7 @@ struct ShellWorld {
     ~ShellWorld() {
         SocketManagerInstance::Shutdown();
         SetShellHost({});
+        platform.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
@@ -90,7 +100,10 @@ struct ShellWorld {
     engine::Screen screen;
     engine::Application app;
     std::vector<std::string> launched;
+    engine::NetworkState network;                                   ///< what the reachability probe answers
+    engine::Reachability reachability{[this] { return network; }};  ///< outlives the scene's checker
     engine::Runtime runtime{engine::RuntimeOptions{.virtualClock = true}};
+    std::unique_ptr<ScopedPlatform> platform;
     FakeSocketConnection* socket = nullptr;
 };
 

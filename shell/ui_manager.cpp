@@ -10,14 +10,8 @@
 namespace game {
 
 namespace {
-constexpr const char* kNames[kUiTypeCount] = {"UiCover", "UiLogin",          "UiRegister", "UiLobby",
-                                              "UiGame",  "UiTigerAndDragon", "UiBuGyi"};
 SocketConnection* gSubscribed = nullptr;
 }  // namespace
-
-const char* UiTypeName(int value) {
-    return value >= 0 && value < kUiTypeCount ? kNames[value] : "";
-}
 
 void UIManager::Awake() {
     Instance = this;
@@ -25,8 +19,8 @@ void UIManager::Awake() {
     engine::Node** panels[kUiTypeCount] = {&uiCanvasCover, &uiLogin,          &uiRegister, &uiLobby,
                                            &uiGame,        &uiTigerAndDragon, &uiBuGyi};
     for (int i = 0; i < kUiTypeCount; ++i) {
-        *panels[i] = scene ? scene->Find(kNames[i]) : nullptr;
-        if (!*panels[i]) engine::log::Error(std::string("UIManager: the scene has no panel ") + kNames[i]);
+        *panels[i] = scene ? scene->Find(UiTypeName(i)) : nullptr;
+        if (!*panels[i]) engine::log::Error(std::string("UIManager: the scene has no panel ") + UiTypeName(i));
     }
     for (engine::Node* n : {uiLogin, uiRegister, uiLobby, uiGame, uiTigerAndDragon, uiBuGyi})
         if (n) n->SetActive(false);

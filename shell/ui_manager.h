@@ -17,25 +17,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/screens.h"
 #include "engine/scene/behaviour.h"
 
 namespace game {
 
 class SocketConnection;
 
-enum class UiType : int32_t {
-    UiCover = 0,
-    UiLogin = 1,
-    UiRegister = 2,
-    UiLobby = 3,
-    UiGame = 4,
-    UiTigerAndDragon = 5,
-    UiBuGyi = 6,
-};
-inline constexpr int kUiTypeCount = 7;
-
-/// "UiCover", "UiLogin", ...; "" for a value outside 0..6.
-const char* UiTypeName(int value);
 
 class UIManager : public engine::Behaviour {
   public:

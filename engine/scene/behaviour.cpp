@@ -13,7 +13,8 @@ namespace engine {
 namespace {
 struct Registry {
     std::map<std::string, BehaviourFactory, std::less<>> byName;
-    std::map<std::string, std::string> nameByType;  // type_info::name() -> registered name
+    std::map<std::string, std::string, std::less<>> typeByName;  // registered name -> type_info::name()
+    std::map<std::string, std::string> nameByType;               // type_info::name() -> registered name
 };
 Registry& GetRegistry() {
     static Registry r;
@@ -37,6 +38,13 @@ std::string Readable(const std::type_info& type) {
 
 void RegisterBehaviourFactory(std::string name, const std::type_info& type, BehaviourFactory factory) {
     Registry& r = GetRegistry();
+    // Two modules naming different behaviours alike would make layouts build the wrong one,
+    // depending on which registered last: stop at once instead.
+    if (auto it = r.typeByName.find(name); it != r.typeByName.end() && it->second != type.name()) {
+        log::Error("Behaviour \"" + name + "\" registered as " + Readable(type) + " after another type");
+        std::abort();
+    }
+    r.typeByName[name] = type.name();
     r.nameByType[type.name()] = name;
     r.byName[std::move(name)] = factory;
 }

@@ -217,5 +217,15 @@ TEST(LifecycleTest, StartRoutineOnAHiddenBehaviourIsRefusedWithAnError) {
     EXPECT_TRUE(capture.ContainsPart("is not active"));
 }
 
+struct FirstKind : Behaviour {};
+struct SecondKind : Behaviour {};
+
+TEST(BehaviourRegistryDeathTest, ANameRegisteredAgainForAnotherTypeStopsTheProgram) {
+    RegisterBehaviour<FirstKind>("SharedName");
+    RegisterBehaviour<FirstKind>("SharedName");  // the same type again is harmless
+    EXPECT_TRUE(CreateBehaviour("SharedName") != nullptr);
+    EXPECT_DEATH(RegisterBehaviour<SecondKind>("SharedName"), "registered as .*SecondKind after another type");
+}
+
 }  // namespace
 }  // namespace engine

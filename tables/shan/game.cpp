@@ -20,13 +20,13 @@
 #include "tables/shan/game_util.h"
 #include "tables/shan/panels.h"
 #include "tables/shan/player.h"
-#include "tables/shan/table_host.h"
+#include "core/game_shell.h"
+#include "core/platform_services.h"
 
 namespace game {
 
 namespace tw = engine::tween;
 namespace log = engine::log;
-using shan::Host;
 
 namespace {
 
@@ -143,8 +143,8 @@ void Game::OnDestroy() {
 
 void Game::OnEnable() {
     log::Info("Game OnEnable.");
-    Host().showCover(false);
-    Host().closePopup();
+    GetGameShell().ShowCover(false);
+    GetGameShell().ClosePopUp();
     ApplyTableDecoration();
     socket_.On(events::kNotify, [this](const SocketArgs& a) { OnNotify(a.empty() ? "" : a[0]); });
     socket_.On(events::kNotifyAll, [](const SocketArgs& a) { log::Info("Notify-All " + (a.empty() ? "" : a[0])); });
@@ -162,9 +162,9 @@ void Game::OnDisable() {
 
 engine::Routine Game::EntryRoutine() {
     log::Info("Game : Start");
-    if (auto* const* screen = engine::Resources::Find<engine::Screen*>("Runtime/Screen"); screen && *screen) {
-        (*screen)->SetSleepTimeout(engine::SleepTimeout::NeverSleep);
-        (*screen)->SetRunInBackground(false);
+    if (engine::Screen* screen = Platform().screen) {
+        screen->SetSleepTimeout(engine::SleepTimeout::NeverSleep);
+        screen->SetRunInBackground(false);
     }
     StartRollingNotice(GameData::NotiGame.value_or(""));
     co_await engine::NextFrame();
@@ -208,7 +208,7 @@ void Game::InitGame() {
     isOnAppFocus = false;
     for (Player* p : players)
         if (p) p->node()->SetActive(false);
-    Host().closePopup();
+    GetGameShell().ClosePopUp();
     ShowC(betPanel, false);
     ShowC(catchPanel, false);
     for (engine::Node* n : {pleaseWaitPanel, bankerAutoText, drawCheckPanel, catchAllPanel, emojiPanel, imgTeinInfo})
@@ -343,7 +343,7 @@ void Game::CreatePlayers(const std::vector<Gamer>& gamers, const std::vector<std
 void Game::OnGameStart(const GameStartInternal& gameStart) {
     if (tmpRoomId) tmpRoomId->SetText("Room : " + gameStart.RoomId);
     if (tmpMatchId) tmpMatchId->SetText(gameStart.MatchId);
-    Host().closePopup();
+    GetGameShell().ClosePopUp();
     CreatePlayers(gameStart.Gamers, gameStart.Seats);
     if (myPlayer && !myPlayer->IsInGame && gameStart.TeinCount > 0) Show(imgTeinInfo, true);
     if (!gameStart.Gamers.empty() && !gameStart.Gamers.front().Cards.empty()) {

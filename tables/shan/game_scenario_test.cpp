@@ -520,13 +520,13 @@ TEST(ShanTableScenario, LeavingReturnsToTheLobbyWithCoinsAndTheChangeFlag) {
             r.t.game().OnClickLeaveRoom();
         // In a running round with others: "preleave"; the change asks with a popup.
         EXPECT_EQ(r.t.Commands(), (std::vector<std::string>{"preleave"})) << c.change;
-        EXPECT_EQ(r.t.popups.size(), c.change ? 1u : 0u);
+        EXPECT_EQ(r.t.shell.popups.size(), c.change ? 1u : 0u);
         r.t.Push(Notify("room_leave", R"({"uid":"player"})"));
         EXPECT_EQ(GameData::PlayerCoin, r.t.game().myPlayer->PlayerCoin());
         EXPECT_EQ(GameData::PlayerCoin, 14500);
         EXPECT_EQ(GameData::IsChangeRoom, c.change);
-        EXPECT_EQ(r.t.coverShown, c.cover);
-        EXPECT_EQ(r.t.screens, (std::vector<int>{3}));
+        EXPECT_EQ(r.t.shell.CoverShown(), c.cover);
+        EXPECT_EQ(r.t.shell.screens, (std::vector<UiType>{UiType::UiLobby}));
     }
 }
 
@@ -541,7 +541,7 @@ TEST(ShanTableScenario, BankerCannotLeaveOrChangeWhileOthersPlay) {
     r.t.Advance(0.04);
     EXPECT_FALSE(r.t.Shown("exitPanel"));
     r.t.game().OnClickChangeRoom();
-    EXPECT_EQ(r.t.popups, (std::vector<std::string>{"ဒိုင်ဖြစ်နေပါသဖြင့် အခန်းပြောင်း၍ မရပါ"}));
+    EXPECT_EQ(r.t.shell.PopupTexts(), (std::vector<std::string>{"ဒိုင်ဖြစ်နေပါသဖြင့် အခန်းပြောင်း၍ မရပါ"}));
     EXPECT_TRUE(r.t.Commands().empty());
 }
 
@@ -608,7 +608,7 @@ TEST(ShanTableScenario, NoticesShowTheirPopups) {
         t.UseRoom(ShanTable::Recording("round_player")[0]);
         t.Enter();
         t.Push(c.payload);
-        EXPECT_EQ(t.popups, (std::vector<std::string>{c.popup}));
+        EXPECT_EQ(t.shell.PopupTexts(), (std::vector<std::string>{c.popup}));
     }
 }
 

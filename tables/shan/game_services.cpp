@@ -15,13 +15,13 @@
 #include "tables/shan/game.h"
 #include "tables/shan/panels.h"
 #include "tables/shan/player.h"
-#include "tables/shan/table_host.h"
+#include "core/game_shell.h"
+#include "core/platform_services.h"
 
 namespace game {
 
 namespace tw = engine::tween;
 namespace log = engine::log;
-using shan::Host;
 
 namespace {
 constexpr const char* kExitBankerText = "'dkif jzpfaeygojzifh xGufvdkhr&yg";
@@ -62,7 +62,7 @@ void Game::OnWinJackPot(std::string_view payload) {
     if (!win) return;
     std::string coins = std::to_string(win->coins);
     if (win->uid == Uid)
-        Host().showPopupAutoClose(Replace("Congratulations!\nသင် Jackpot {0} ကံထူးသွားပါပြီ", "{0}", coins), 3.f);
+        GetGameShell().ShowPopupAutoClose(Replace("Congratulations!\nသင် Jackpot {0} ကံထူးသွားပါပြီ", "{0}", coins), 3.f);
     ShowRollingFor(Replace(Replace("{0} မှ jackpot {1} ပေါက်သွားပါသည်။", "{0}", win->nickname), "{1}", coins), 3.f);
 }
 
@@ -158,12 +158,12 @@ void Game::OnClickCancelLeaveRoom() {
 
 void Game::OnClickChangeRoom() {
     if (myPlayer && myPlayer->IsBanker && curPlayers.size() > 1) {
-        Host().showPopupAutoClose("ဒိုင်ဖြစ်နေပါသဖြင့် အခန်းပြောင်း၍ မရပါ", 2.f);
+        GetGameShell().ShowPopupAutoClose("ဒိုင်ဖြစ်နေပါသဖြင့် အခန်းပြောင်း၍ မရပါ", 2.f);
         return;
     }
     GameData::IsChangeRoom = true;
     if (curPlayers.size() > 1 && myPlayer && myPlayer->IsInGame) {
-        Host().showPopupAutoClose("ယခုအလှည့်ပြီးလျှင် အခန်းပြောင်းပါမည်", 2.f);
+        GetGameShell().ShowPopupAutoClose("ယခုအလှည့်ပြီးလျှင် အခန်းပြောင်းပါမည်", 2.f);
         Send(rpc::PreLeave(Me()), "Pre Leave Room : ");
     } else {
         Send(rpc::Leave(Me()), "Leave Room : ");
@@ -181,9 +181,9 @@ void Game::OnRoomLeave(std::string_view payload) {
         GameData::PlayerCoin = myPlayer ? myPlayer->PlayerCoin() : GameData::PlayerCoin;
         if (GameData::IsChangeRoom) {
             log::Info("Show Cover");
-            Host().showCover(true);
+            GetGameShell().ShowCover(true);
         }
-        Host().showUi(shan::kUiLobby);
+        GetGameShell().ShowUi(UiType::UiLobby);
         return;
     }
     Player* p = GetPlayerFromAllPlayer(uid);
@@ -204,14 +204,15 @@ void Game::OnPreLeave(std::string_view payload, bool show) {
 // ---- Notices -----------------------------------------------------------------------------------------
 
 void Game::OnBye() {
-    Host().showPopupWithOk("သည်အကောင့်ကို တခြားသူစ်ယောက်မှ ဝင်ရောက်အသုံးပြုနေပါသည်။", [] { Host().showUi(shan::kUiLogin); });
+    GetGameShell().ShowPopUpWithOk("သည်အကောင့်ကို တခြားသူစ်ယောက်မှ ဝင်ရောက်အသုံးပြုနေပါသည်။",
+                                   [] { GetGameShell().ShowUi(UiType::UiLogin); });
 }
 
 void Game::OnTein(std::string_view payload) {
     auto obj = JsonParser::ParseJObject(payload);
     int32_t counter = obj ? JsonParser::ParseInt((*obj)["args"], "counter") : 0;
     const char* text = counter == 1 ? "ပထမတိန် ဖြစ်ပါသည်။" : counter == 2 ? "ဒုတိယတိန် ဖြစ်ပါသည်။" : "နောက်ဆုံးတိန် ဖြစ်ပါသည်။";
-    Host().showPopupAutoClose(text, 2.f);
+    GetGameShell().ShowPopupAutoClose(text, 2.f);
     log::Info("Tein Start! Tein counter is : " + std::to_string(counter));
 }
 
@@ -224,8 +225,7 @@ void Game::OnApplicationPause(bool paused) {
     SocketConnection* socket = SocketManagerInstance::SocketManager;
     if (paused || !socket || !socket->IsOpen()) return;
     isOnAppFocus = true;
-    if (auto* const* rt = engine::Resources::Find<engine::Runtime*>("Runtime/Runtime"); rt && *rt)
-        (*rt)->SetTimeScale(1);
+    if (engine::Runtime* rt = Platform().runtime) rt->SetTimeScale(1);
     if (pleaseWaitPanel) {
         pleaseWaitPanel->SetActive(true);
         if (engine::Node* first = pleaseWaitPanel->Child(0))
@@ -244,9 +244,9 @@ void Game::Update() {
 }
 
 void Game::HandleKeys() {
-    auto* const* kb = engine::Resources::Find<engine::Keyboard*>("Runtime/Keyboard");
-    if (!kb || !*kb) return;
-    engine::Keyboard& keys = **kb;
+    engine::Keyboard* kb = Platform().keyboard;
+    if (!kb) return;
+    engine::Keyboard& keys = *kb;
     if (keys.WasPressed("O") && gameMenuPanel) {
         if (gameMenuPanel->isMenuShow)
             gameMenuPanel->CloseMenu();

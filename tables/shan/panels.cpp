@@ -12,7 +12,8 @@
 #include "engine/ui/graphics.h"
 #include "tables/shan/game.h"
 #include "tables/shan/player.h"
-#include "tables/shan/table_host.h"
+#include "core/game_shell.h"
+#include "core/platform_services.h"
 #include "text/converter.h"
 
 namespace game {
@@ -351,8 +352,8 @@ void GameMenuPanelScript::OnEnable() {
 }
 
 void GameMenuPanelScript::ShowSoundPicture() {
-    auto* const* prefs = engine::Resources::Find<engine::Preferences*>("Runtime/Preferences");
-    bool on = prefs && *prefs && (*prefs)->GetInt(prefs::kMusic, 0) == 1;
+    engine::Preferences* prefs = Platform().preferences;
+    bool on = prefs && prefs->GetInt(prefs::kMusic, 0) == 1;
     if (!btnSound) return;
     if (engine::Node* n = btnSound->node()->Find("On")) n->SetActive(on);
     if (engine::Node* n = btnSound->node()->Find("Off")) n->SetActive(!on);
@@ -402,14 +403,14 @@ void GameMenuPanelScript::OnClickChangeRoom() {
 }
 
 void GameMenuPanelScript::OnClickSound() {
-    auto* const* prefs = engine::Resources::Find<engine::Preferences*>("Runtime/Preferences");
+    engine::Preferences* prefs = Platform().preferences;
     bool on = false;
-    if (prefs && *prefs) {
-        on = (*prefs)->GetInt(prefs::kMusic, 0) != 1;
-        (*prefs)->SetInt(prefs::kMusic, on ? 1 : 0);
+    if (prefs) {
+        on = prefs->GetInt(prefs::kMusic, 0) != 1;
+        prefs->SetInt(prefs::kMusic, on ? 1 : 0);
     }
     ShowSoundPicture();
-    shan::Host().playMusic(on);
+    GetGameShell().PlayMusic(on);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/audio/audio.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
+#include "core/platform_services.h"
 #include "engine/scene/resources.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
@@ -506,8 +507,8 @@ bool Player::IsAuto() const {
 }
 
 static bool SoundEffectOn() {
-    auto* const* prefs = engine::Resources::Find<engine::Preferences*>("Runtime/Preferences");
-    return !(prefs && *prefs && (*prefs)->GetInt(prefs::kSoundEffect, 1) == 0);
+    engine::Preferences* prefs = Platform().preferences;
+    return !(prefs && prefs->GetInt(prefs::kSoundEffect, 1) == 0);
 }
 
 void Player::ShowEmoji(const std::string& name) {
@@ -519,8 +520,8 @@ void Player::ShowEmoji(const std::string& name) {
     tw::Scale(imgEmoji, 1.f, 1.2f).SetEase(tw::Ease::OutBack);
     bool on = SoundEffectOn();
     engine::log::Info(std::string("SoundEffect ON/Off ") + (on ? "True" : "False"));
-    if (auto* const* audio = engine::Resources::Find<engine::AudioEngine*>("Runtime/Audio"); audio && *audio) {
-        if (!emojiSound_) emojiSound_ = std::make_unique<engine::AudioPlayer>(**audio);
+    if (engine::AudioEngine* audio = Platform().audio) {
+        if (!emojiSound_) emojiSound_ = std::make_unique<engine::AudioPlayer>(*audio);
         emojiSound_->SetClip(engine::Resources::Load<engine::AudioClip>("Emojis/Sound/" + name));
         emojiSound_->SetVolume(on ? 1.f : 0.f);
         emojiSound_->Play();
@@ -542,8 +543,7 @@ void Player::ShowPreLeave(bool show) {
 engine::AudioPlayer* Player::Sound() {
     if (!soundTried_) {
         soundTried_ = true;
-        if (auto* const* audio = engine::Resources::Find<engine::AudioEngine*>("Runtime/Audio"); audio && *audio)
-            sound_ = std::make_unique<engine::AudioPlayer>(**audio);
+        if (engine::AudioEngine* audio = Platform().audio) sound_ = std::make_unique<engine::AudioPlayer>(*audio);
     }
     return sound_.get();
 }

@@ -1,5 +1,6 @@
 #include "tables/shan/shan_install.h"
 
+#include "core/room_types.h"
 #include "effects/move_chip.h"
 #include "engine/scene/behaviour.h"
 #include "tables/shan/drag_panel.h"
@@ -8,8 +9,6 @@
 #include "tables/shan/player.h"
 
 namespace game {
-
-void InstallShellHostForShan();  // shell_bridge.cpp, or the stand-in below without the shell
 
 void RegisterShanBehaviours() {
     engine::RegisterBehaviour<Game>("Game");
@@ -23,9 +22,12 @@ void RegisterShanBehaviours() {
     engine::RegisterBehaviour<MoveChip>("MoveChip");  // the effects' chip stack, named by the layout
 }
 
-void InstallShanTable() {
-    RegisterShanBehaviours();
-    InstallShellHostForShan();
+TableModule shan::ShanTableModule() {
+    return {.name = "shan",
+            .screen = UiType::UiGame,
+            .servesRoom = IsShanRoom,
+            .install = RegisterShanBehaviours,
+            .layoutPrefix = "shan_"};
 }
 
 }  // namespace game

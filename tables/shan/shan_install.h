@@ -1,16 +1,21 @@
-// Plugging the Shan table into the client: its behaviour names for the layouts and, when the
-// shell is part of the build, the table host that reaches the popup and the screen switcher.
+// Plugging the Shan table into the client: its behaviour names for the layouts and its entry in
+// the table registry.
 //
 //   game::RegisterShanBehaviours();   // "Game", "Player", "BetPanelController", ...
-//   game::InstallShanTable();         // the above, plus the shell's host
+//   RegisterTableModule(game::shan::ShanTableModule());
 #pragma once
+
+#include "core/table_registry.h"
 
 namespace game {
 
 /// Registers Game, Player, BetPanelController, CatchPanelController, BtnCatchScript, DragPanel,
 /// Draggable, GameMenuPanelScript and the effects' MoveChip (idempotent).
 void RegisterShanBehaviours();
-/// RegisterShanBehaviours() and, in a build with the shell, the table host (shell_bridge.cpp).
-void InstallShanTable();
+
+namespace shan {
+/// The Shan table: screen UiGame, the Shan room types (private ones too), layouts "shan_".
+TableModule ShanTableModule();
+}  // namespace shan
 
 }  // namespace game

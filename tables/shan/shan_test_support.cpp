@@ -10,7 +10,7 @@
 #include "engine/scene/layout.h"
 #include "engine/ui/ui_layout.h"
 #include "tables/shan/shan_install.h"
-#include "tables/shan/table_host.h"
+#include "core/game_shell.h"
 
 namespace game::testing {
 
@@ -41,14 +41,7 @@ ShanTable::ShanTable() {
     socket = fake.get();
     socket->SetOpen(true);
     SocketManagerInstance::Start([&fake](const std::string&, const SocketOptions&) { return std::move(fake); });
-    shan::SetTableHost({
-        .showPopupAutoClose = [this](std::string_view m, float) { popups.emplace_back(m); },
-        .showPopupWithOk = [this](std::string_view m, std::function<void()>) { popups.emplace_back(m); },
-        .closePopup = {},
-        .showUi = [this](int ui) { screens.push_back(ui); },
-        .showCover = [this](bool show) { coverShown = show; },
-        .playMusic = {},
-    });
+    SetGameShell(&shell);
     Token token{"player", 4242};
     Ret ret;
     ret.Token = token;
@@ -65,7 +58,7 @@ ShanTable::~ShanTable() {
         for (const auto& root : scene->roots()) engine::Destroy(root.get());
     runtime.RunFrame();
     SocketManagerInstance::Shutdown();
-    shan::SetTableHost({});
+    SetGameShell(nullptr);
     GameData::ResetToLaunchValues();
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/fake_socket_connection.h"
+#include "core/recording_shell.h"
 #include "engine/ui/runtime.h"
 #include "tables/shan/game.h"
 #include "tables/shan/player.h"
@@ -61,9 +62,7 @@ class ShanTable {
     engine::Runtime runtime{engine::RuntimeOptions{.virtualClock = true, .buildDrawList = true}};
     engine::Scene* scene = nullptr;
     FakeSocketConnection* socket = nullptr;
-    std::vector<std::string> popups;  ///< texts the table asked the popup to show
-    std::vector<int> screens;         ///< UiType values the table switched to
-    bool coverShown = false;
+    RecordingShell shell;  ///< what the table asked of the shell
 
   private:
     double mark_ = 0;

@@ -1,11 +1,12 @@
-#include "lobby/music_manager.h"
+#include "shell/music_manager.h"
 
 #include <array>
 
 #include "core/resources/synth.h"
 #include "engine/audio/audio.h"
 #include "engine/platform/log.h"
-#include "lobby/lobby_shell.h"
+#include "core/platform_services.h"
+#include "engine/scene/scene.h"
 
 namespace game {
 
@@ -18,7 +19,9 @@ void MusicManager::Awake() {
         return;
     }
     Instance = this;
-    if (engine::AudioEngine* audio = LobbyAudio()) {
+    // One player for the whole process: the music goes on across the main scene's reloads.
+    if (!node()->parent()) engine::DontDestroyOnLoad(node());
+    if (engine::AudioEngine* audio = Platform().audio) {
         audioSource = std::make_unique<engine::AudioPlayer>(*audio);
         audioSource->SetLoop(true);
         audioSource->SetVolume(0.6f);
@@ -36,6 +39,10 @@ void MusicManager::PlayWhenReady() {
         Instance->PlayAudio();
     else
         playWhenReady_ = true;
+}
+
+void MusicManager::CancelPlayWhenReady() {
+    playWhenReady_ = false;
 }
 
 void MusicManager::OnDestroy() {

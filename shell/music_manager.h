@@ -1,14 +1,15 @@
 // MusicManager: the one background-music player of the process. The lobby plays it when shown
 // (music switched on) and stops it before the slot machine opens; the settings panel and the
-// tables' sound buttons switch it with the "STR_MUSIC" preference.
+// tables' sound buttons switch it, through GetGameShell().PlayMusic, with the "STR_MUSIC"
+// preference.
 //
-//   if (MusicManager::Instance) MusicManager::Instance->PlayAudio();
-//   MusicManager::Instance->StopAudio();
+//   GetGameShell().PlayMusic(true);     // game code
+//   MusicManager::Instance->StopAudio(); // the shell
 //
-// It is a behaviour on its own node of the lobby layout ("MusicManager"); the first one awoken
-// becomes `Instance` and a later one destroys its own node at once. The player (`audioSource`)
-// plays on the app's audio engine (silent under automation), looping the lobby tune that is
-// synthesised on first use.
+// The shell puts it on its own root of "MainGame", which moves to the persistent scene, so the
+// music goes on across the main scene's reloads; a later one (the reloaded scene's) destroys its
+// own node at once. The player (`audioSource`) plays on the app's audio engine (silent under
+// automation), looping the lobby tune that is synthesised on first use.
 #pragma once
 
 #include <memory>
@@ -43,6 +44,8 @@ class MusicManager : public engine::Behaviour {
     /// Plays through Instance; before the player exists (the lobby shows before its child awakes)
     /// the request waits for it.
     static void PlayWhenReady();
+    /// Forgets a PlayWhenReady that is still waiting.
+    static void CancelPlayWhenReady();
 
     /// The lobby tune: a few bars synthesised once and shared.
     static const engine::AudioClip& LobbyClip();
