@@ -14,6 +14,7 @@
 #include <pcre2.h>
 
 #include "engine/platform/log.h"
+#include "text/internal/code_point_pattern.h"
 #include "text/internal/utf8.h"
 
 // Contents:
@@ -539,6 +540,9 @@ struct CompiledRule {
     std::uint32_t optionalItems = 0;
     std::uint32_t startState = 0;
     std::uint32_t accept = 0;  ///< 0: no items, search everywhere
+    // A single letter every match holds at a fixed distance from its start, found by memchr.
+    std::uint8_t anchorCode = 0;
+    int anchorOffset = -1;  ///< -1: none
     mutable std::atomic<bool> failureLogged{false};
 };
 
@@ -581,16 +585,19 @@ std::uint32_t PassOptional(std::uint32_t state, std::uint32_t optional) {
     }
 }
 
+// `pattern` is compiled anchored for PCRE2; empty when the rule runs on our own matcher.
 void SetUpItems(CompiledRule& rule, const std::string& pattern, std::vector<Item> items) {
     constexpr std::size_t kMaxItems = 30;
     if (items.size() > kMaxItems) items.resize(kMaxItems);  // a shorter beginning still holds
     if (std::all_of(items.begin(), items.end(), [](const Item& i) { return i.optional; })) return;
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    rule.anchored = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                  PCRE2_UTF | PCRE2_ANCHORED, &error, &offset, nullptr);
-    if (rule.anchored == nullptr) return;
-    rule.anchoredJit = pcre2_jit_compile(rule.anchored, PCRE2_JIT_COMPLETE) == 0;
+    if (!pattern.empty()) {
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        rule.anchored = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                      PCRE2_UTF | PCRE2_ANCHORED, &error, &offset, nullptr);
+        if (rule.anchored == nullptr) return;
+        rule.anchoredJit = pcre2_jit_compile(rule.anchored, PCRE2_JIT_COMPLETE) == 0;
+    }
     for (std::size_t j = 0; j < items.size(); ++j) {
         const std::uint32_t bit = 1u << j;
         for (std::size_t letter = 0; letter < kSetSize; ++letter) {
@@ -610,6 +617,15 @@ void SetUpItems(CompiledRule& rule, const std::string& pattern, std::vector<Item
     rule.twoOrMore = (afterOne & rule.accept) == 0;
     for (std::size_t code = 0; code < kCodes; ++code) {
         if ((afterOne & rule.itemsMatching[code]) != 0) rule.place[code] |= 2;
+    }
+    for (std::size_t j = 0; j < items.size() && !items[j].optional; ++j) {
+        if (!items[j].negated && items[j].set.count() == 1) {
+            for (std::size_t letter = 0; letter < kSetSize; ++letter) {
+                if (items[j].set.test(letter)) rule.anchorCode = static_cast<std::uint8_t>(letter);
+            }
+            rule.anchorOffset = static_cast<int>(j);
+            break;
+        }
     }
 }
 
@@ -631,15 +647,178 @@ struct RuleFilter {
     }
 };
 
+namespace {
+
+// Code points mapped to texts: the work of a run of rules that each replace one code point.
+struct FusedMap {
+    struct Entry {
+        char32_t from;
+        std::u32string text;
+        std::vector<std::uint8_t> codes;
+    };
+    std::vector<Entry> entries;
+    bool sameLength = true;  ///< every text is one code point
+
+    const Entry* Find(char32_t cp) const {
+        for (const Entry& e : entries) {
+            if (e.from == cp) return &e;
+        }
+        return nullptr;
+    }
+};
+
+// A rule run by our own matcher: its pattern over code points and its replacement as code points.
+struct NativeRule {
+    CodePointPattern pattern;
+    std::optional<FusedMap> map;  ///< set on the first rule of a run of single code point rules
+    bool folded = false;          ///< a later rule of such a run: its work is in the first one's map
+    struct Piece32 {
+        std::u32string text;
+        std::vector<std::uint8_t> codes;  ///< as WorkText codes `text`
+        int group = -1;
+    };
+    std::vector<Piece32> pieces;
+};
+
+std::vector<std::uint8_t> CodesOf(std::u32string_view text) {
+    std::vector<std::uint8_t> codes;
+    for (char32_t cp : text)
+        codes.push_back(BlockWords::InBlock(cp) ? static_cast<std::uint8_t>(cp - kSetBase) : kOtherCode);
+    return codes;
+}
+
+// The rule's one code point and its fixed replacement, when it is such a rule.
+std::optional<std::pair<char32_t, std::u32string>> SingleCodePointRule(const NativeRule& rule) {
+    auto from = rule.pattern.SingleCodePoint();
+    if (!from) return std::nullopt;
+    std::u32string to;
+    for (const NativeRule::Piece32& piece : rule.pieces) {
+        if (piece.group >= 0) return std::nullopt;
+        to += piece.text;
+    }
+    return std::make_pair(*from, to);
+}
+
+// Folds each run of two or more single code point rules into a map on its first rule.
+void FuseSingleCodePointRuns(std::vector<NativeRule>& rules) {
+    constexpr std::size_t kMaxRun = 16;
+    for (std::size_t r = 0; r < rules.size();) {
+        std::vector<std::pair<char32_t, std::u32string>> run;
+        while (r + run.size() < rules.size() && run.size() < kMaxRun) {
+            auto single = SingleCodePointRule(rules[r + run.size()]);
+            if (!single) break;
+            run.push_back(std::move(*single));
+        }
+        if (run.size() < 2) {
+            r += std::max<std::size_t>(run.size(), 1);
+            continue;
+        }
+        FusedMap map;
+        for (const auto& [source, unused] : run) {
+            if (map.Find(source) != nullptr) continue;
+            std::u32string text(1, source);
+            for (const auto& [from, to] : run) {
+                std::u32string next;
+                for (char32_t cp : text) {
+                    if (cp == from) {
+                        next += to;
+                    } else {
+                        next += cp;
+                    }
+                }
+                text = std::move(next);
+            }
+            map.sameLength &= text.size() == 1;
+            map.entries.push_back({source, text, CodesOf(text)});
+        }
+        rules[r].map = std::move(map);
+        for (std::size_t i = 1; i < run.size(); ++i) rules[r + i].folded = true;
+        r += run.size();
+    }
+}
+
+// Every rule of the list on our own matcher, or nothing when one of them is outside its forms (or is
+// rejected): then the whole list runs on PCRE2, which also logs what it rejects.
+std::optional<std::vector<NativeRule>> CompileNative(std::span<const Rule> rules) {
+    std::vector<NativeRule> out;
+    out.reserve(rules.size());
+    for (const Rule& rule : rules) {
+        auto pattern = CodePointPattern::Compile(rule.From);
+        if (!pattern) return std::nullopt;
+        auto pieces = ParseReplacement(rule.To);
+        if (!pieces) return std::nullopt;
+        NativeRule native{std::move(*pattern), {}};
+        for (const Piece& piece : *pieces) {
+            if (piece.group > static_cast<int>(native.pattern.GroupCount())) return std::nullopt;
+            NativeRule::Piece32 p;
+            BlockWords unused;
+            DecodeUtf8(piece.text, p.text, unused);
+            for (char32_t cp : p.text)
+                p.codes.push_back(BlockWords::InBlock(cp) ? static_cast<std::uint8_t>(cp - kSetBase) : kOtherCode);
+            p.group = piece.group;
+            native.pieces.push_back(std::move(p));
+        }
+        out.push_back(std::move(native));
+    }
+    FuseSingleCodePointRuns(out);
+    return out;
+}
+
+}  // namespace
+
 struct RuleProgram::Impl {
     explicit Impl(std::size_t n) : rules(n), filters(n) {}
     std::vector<CompiledRule> rules;
     std::vector<RuleFilter> filters;
+    std::vector<NativeRule> native;  ///< every rule, when the list runs on our own matcher
+    std::size_t captureSlots = 2;    ///< of the rule with the most groups
     std::uint32_t ovectorPairs = 1;
     bool needsMyanmar = true;
+
+    // `pattern`: the PCRE2 form of `from`, or empty for our own matcher.
+    void SetUpFilter(std::size_t i, std::string_view from, CompiledRule* rule, const std::string& pattern) {
+        if (auto letters = LetterSetReader(from).Read()) {
+            RuleFilter& filter = filters[i];
+            // The narrowest sets rule out the most.
+            std::sort(letters->needs.begin(), letters->needs.end(),
+                      [](const LetterSet& a, const LetterSet& b) { return a.count() < b.count(); });
+            for (const LetterSet& need : letters->needs) {
+                if (filter.count == RuleFilter::kMaxNeeds) break;
+                filter.needs[filter.count++] = Words(need);
+            }
+            if (!rule->plain && !letters->items.empty()) SetUpItems(*rule, pattern, letters->items);
+        }
+        if (filters[i].count == 0) needsMyanmar = false;
+        filters[i].ok = true;
+    }
+    std::string ApplyNative(std::string_view text) const;
 };
 
 RuleProgram::RuleProgram(std::span<const Rule> rules) : impl_(std::make_unique<Impl>(rules.size())) {
+    if (auto native = CompileNative(rules)) {
+        impl_->native = std::move(*native);
+        for (const NativeRule& rule : impl_->native)
+            impl_->captureSlots = std::max<std::size_t>(impl_->captureSlots, 2 * (rule.pattern.GroupCount() + 1));
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            impl_->rules[i].ok = true;
+            impl_->SetUpFilter(i, rules[i].From, &impl_->rules[i], {});
+        }
+        // A fused run may act when any of its code points is present.
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            if (!impl_->native[i].map) continue;
+            RuleFilter& filter = impl_->filters[i];
+            filter.count = 1;
+            filter.needs[0] = Words();
+            for (const FusedMap::Entry& e : impl_->native[i].map->entries) {
+                if (!BlockWords::InBlock(e.from)) filter.count = 0;
+                if (BlockWords::InBlock(e.from)) {
+                    const std::size_t bit = e.from - kSetBase;
+                    filter.needs[0].w[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+                }
+            }
+        }
+        return;
+    }
     for (std::size_t i = 0; i < rules.size(); ++i) {
         CompiledRule& rule = impl_->rules[i];
         const std::string number = std::to_string(i + 1);
@@ -675,21 +854,9 @@ RuleProgram::RuleProgram(std::span<const Rule> rules) : impl_(std::make_unique<I
         rule.pieces = std::move(*pieces);
         for (const Piece& piece : rule.pieces) rule.adds.Add(LettersOf(piece.text));
         if (!rule.hasGroups) rule.plain = PlainLetters(rules[i].From);
-        if (auto letters = LetterSetReader(rules[i].From).Read()) {
-            RuleFilter& filter = impl_->filters[i];
-            // The narrowest sets rule out the most.
-            std::sort(letters->needs.begin(), letters->needs.end(),
-                      [](const LetterSet& a, const LetterSet& b) { return a.count() < b.count(); });
-            for (const LetterSet& need : letters->needs) {
-                if (filter.count == RuleFilter::kMaxNeeds) break;
-                filter.needs[filter.count++] = Words(need);
-            }
-            if (!rule.plain && !letters->items.empty()) SetUpItems(rule, pattern, letters->items);
-        }
-        if (impl_->filters[i].count == 0) impl_->needsMyanmar = false;
+        impl_->SetUpFilter(i, rules[i].From, &rule, pattern);
         impl_->ovectorPairs = std::max(impl_->ovectorPairs, captures + 1);
         rule.ok = true;
-        impl_->filters[i].ok = true;
     }
 }
 
@@ -769,6 +936,16 @@ bool BeginsMatch(const CompiledRule& rule, const std::vector<std::uint8_t>& code
 std::size_t NextCandidate(const CompiledRule& rule, const std::vector<std::uint8_t>& codes, std::size_t k) {
     const std::size_t m = codes.size();
     const std::uint8_t* place = rule.place.data();
+    if (rule.anchorOffset >= 0) {
+        const auto offset = static_cast<std::size_t>(rule.anchorOffset);
+        for (std::size_t j = k + offset; j < m; ++j) {
+            const void* hit = std::memchr(codes.data() + j, rule.anchorCode, m - j);
+            if (hit == nullptr) break;
+            j = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - codes.data());
+            if (BeginsMatch(rule, codes, j - offset)) return j - offset;
+        }
+        return std::string_view::npos;
+    }
     if (!rule.twoOrMore) {
         for (; k < m; ++k) {
             if ((place[codes[k]] & 1) && BeginsMatch(rule, codes, k)) return k;
@@ -924,9 +1101,230 @@ bool ApplyPattern(const CompiledRule& rule, const std::string& in, const TextInd
     return true;
 }
 
+// The text a list on our own matcher works on: its code points, for the matcher, and one code per
+// code point (as in TextIndex), for the candidate search. Rules write a new one next to the old.
+struct WorkText {
+    std::u32string text;
+    std::vector<std::uint8_t> codes;
+
+    void Clear() {
+        text.clear();
+        codes.clear();
+    }
+    void Append(const WorkText& from, std::size_t at, std::size_t length) {
+        text.append(from.text, at, length);
+        codes.insert(codes.end(), from.codes.begin() + static_cast<std::ptrdiff_t>(at),
+                     from.codes.begin() + static_cast<std::ptrdiff_t>(at + length));
+    }
+};
+
+// How often each letter occurs in the text, kept as rules rewrite it, so that the letters present
+// stay exact without a pass over the text after every change.
+struct LetterCounts {
+    std::array<std::uint32_t, kSetSize> count{};
+    Words present;
+
+    void Add(std::uint8_t code) {
+        if (code < kSetSize && count[code]++ == 0) present.w[code >> 6] |= std::uint64_t{1} << (code & 63);
+    }
+    void Remove(std::uint8_t code) {
+        if (code < kSetSize && --count[code] == 0) present.w[code >> 6] &= ~(std::uint64_t{1} << (code & 63));
+    }
+};
+
+void Decode(std::string_view s, WorkText& out, LetterCounts& letters) {
+    const std::size_t n = s.size();
+    out.text.resize(n);
+    out.codes.resize(n);
+    char32_t* text = out.text.data();
+    std::uint8_t* codes = out.codes.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    std::size_t m = 0;
+    for (std::size_t i = 0; i < n; ++m) {
+        const unsigned char lead = p[i];
+        char32_t cp;
+        std::uint8_t code = kOtherCode;
+        if (lead < 0x80) {
+            cp = lead;
+            i += 1;
+        } else if (lead < 0xE0) {
+            cp = (char32_t{lead & 0x1Fu} << 6) | (p[i + 1] & 0x3Fu);
+            i += 2;
+        } else if (lead < 0xF0) {
+            cp = (char32_t{lead & 0x0Fu} << 12) | (char32_t{p[i + 1] & 0x3Fu} << 6) | (p[i + 2] & 0x3Fu);
+            i += 3;
+            if (cp - kSetBase < kSetSize) {
+                code = static_cast<std::uint8_t>(cp - kSetBase);
+                letters.Add(code);
+            }
+        } else {
+            cp = (char32_t{lead & 0x07u} << 18) | (char32_t{p[i + 1] & 0x3Fu} << 12) |
+                 (char32_t{p[i + 2] & 0x3Fu} << 6) | (p[i + 3] & 0x3Fu);
+            i += 4;
+        }
+        text[m] = cp;
+        codes[m] = code;
+    }
+    out.text.resize(m);
+    out.codes.resize(m);
+}
+
+void AppendReplacement(const NativeRule& rule, const WorkText& in, const std::vector<std::size_t>& caps,
+                       WorkText& out, LetterCounts& letters) {
+    for (const NativeRule::Piece32& piece : rule.pieces) {
+        out.text += piece.text;
+        out.codes.insert(out.codes.end(), piece.codes.begin(), piece.codes.end());
+        for (std::uint8_t code : piece.codes) letters.Add(code);
+        if (piece.group >= 0) {
+            const std::size_t from = caps[2 * static_cast<std::size_t>(piece.group)];
+            const std::size_t to = caps[2 * static_cast<std::size_t>(piece.group) + 1];
+            if (from == CodePointPattern::kUnset || to == CodePointPattern::kUnset) continue;
+            out.Append(in, from, to - from);
+            for (std::size_t i = from; i < to; ++i) letters.Add(in.codes[i]);
+        }
+    }
+}
+
+enum class Outcome { kUnchanged, kChangedInPlace, kWrittenToOut };
+
+// One rule over the whole text as a global substitute (see ApplyPattern). A replacement as long as
+// its match is written over it, in place (the search only ever reads the text after it); from the
+// first that is not, the text goes on into `out`.
+Outcome Substitute(const NativeRule& rule, const CompiledRule& begins, WorkText& in, WorkText& out,
+                   LetterCounts& letters, std::vector<std::size_t>& caps, CodePointPattern::Scratch& scratch) {
+    thread_local WorkText replacement;
+    const CodePointPattern& pattern = rule.pattern;
+    const std::size_t n = in.text.size();
+    std::size_t start = 0;
+    std::size_t copied = 0;
+    bool retryNotEmpty = false;
+    bool any = false;
+    bool inPlace = true;
+    auto replace = [&] {
+        any = true;
+        const std::size_t from = caps[0];
+        const std::size_t length = caps[1] - from;
+        replacement.Clear();
+        AppendReplacement(rule, in, caps, replacement, letters);
+        for (std::size_t i = from; i < caps[1]; ++i) letters.Remove(in.codes[i]);
+        if (inPlace && replacement.text.size() == length) {
+            std::copy(replacement.text.begin(), replacement.text.end(), in.text.begin() + static_cast<std::ptrdiff_t>(from));
+            std::copy(replacement.codes.begin(), replacement.codes.end(), in.codes.begin() + static_cast<std::ptrdiff_t>(from));
+        } else {
+            if (inPlace) {
+                inPlace = false;
+                out.Clear();
+                copied = 0;
+            }
+            out.Append(in, copied, from - copied);
+            out.Append(replacement, 0, replacement.text.size());
+        }
+        copied = caps[1];
+    };
+    if (begins.accept != 0) {
+        // Tries at the candidates only; every match is non-empty.
+        std::size_t k = 0;
+        while ((k = NextCandidate(begins, in.codes, k)) != std::string_view::npos) {
+            if (!pattern.MatchAt(in.text, k, false, caps, scratch)) {
+                ++k;
+                continue;
+            }
+            replace();
+            k = caps[1];
+        }
+    } else {
+        for (;;) {
+            if (retryNotEmpty) {
+                if (!pattern.MatchAt(in.text, start, true, caps, scratch)) {
+                    if (start >= n) break;
+                    ++start;
+                    retryNotEmpty = false;
+                    continue;
+                }
+            } else if (pattern.Nullable()) {
+                std::size_t p = start;
+                while (p <= n && !pattern.MatchAt(in.text, p, false, caps, scratch)) ++p;
+                if (p > n) break;
+            } else {
+                std::size_t p = start;
+                while (p < n && !(pattern.MayBeginWith(in.text[p]) && pattern.MatchAt(in.text, p, false, caps, scratch)))
+                    ++p;
+                if (p >= n) break;
+            }
+            replace();
+            retryNotEmpty = caps[0] == caps[1];
+            start = caps[1];
+        }
+    }
+    if (!any) return Outcome::kUnchanged;
+    if (inPlace) return Outcome::kChangedInPlace;
+    out.Append(in, copied, n - copied);
+    return Outcome::kWrittenToOut;
+}
+
+// A run of rules that each replace one code point by a fixed text acts on every code point alone, so
+// the run is one map, applied in one pass: each code point becomes what the rules in turn make of it.
+Outcome ApplyMap(const FusedMap& map, WorkText& in, WorkText& out, LetterCounts& letters) {
+    const std::size_t n = in.text.size();
+    bool any = false;
+    if (map.sameLength) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const FusedMap::Entry* entry = map.Find(in.text[i]);
+            if (entry == nullptr) continue;
+            any = true;
+            letters.Remove(in.codes[i]);
+            letters.Add(entry->codes.front());
+            in.text[i] = entry->text.front();
+            in.codes[i] = entry->codes.front();
+        }
+        return any ? Outcome::kChangedInPlace : Outcome::kUnchanged;
+    }
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const FusedMap::Entry* entry = map.Find(in.text[i]);
+        if (entry == nullptr) continue;
+        if (!any) out.Clear();
+        any = true;
+        out.Append(in, copied, i - copied);
+        letters.Remove(in.codes[i]);
+        out.text += entry->text;
+        out.codes.insert(out.codes.end(), entry->codes.begin(), entry->codes.end());
+        for (std::uint8_t code : entry->codes) letters.Add(code);
+        copied = i + 1;
+    }
+    if (!any) return Outcome::kUnchanged;
+    out.Append(in, copied, n - copied);
+    return Outcome::kWrittenToOut;
+}
+
 }  // namespace
 
+std::string RuleProgram::Impl::ApplyNative(std::string_view text) const {
+    // Working texts and matcher state are kept per thread for their buffers.
+    thread_local WorkText bufferA, bufferB;
+    thread_local std::vector<std::size_t> caps;
+    thread_local CodePointPattern::Scratch scratch;
+    if (caps.size() < captureSlots) caps.resize(captureSlots);
+    WorkText* current = &bufferA;
+    WorkText* next = &bufferB;
+    LetterCounts letters;
+    Decode(text, *current, letters);
+    for (std::size_t r = 0; r < native.size(); ++r) {
+        const NativeRule& rule = native[r];
+        if (rule.folded) continue;
+        // A rule whose letters the text does not hold costs this one test.
+        if (!filters[r].MayMatch(letters.present)) continue;
+        const Outcome outcome = rule.map ? ApplyMap(*rule.map, *current, *next, letters)
+                                         : Substitute(rule, rules[r], *current, *next, letters, caps, scratch);
+        if (outcome == Outcome::kWrittenToOut) std::swap(current, next);
+    }
+    std::string out;
+    EncodeUtf8(current->text, out);
+    return out;
+}
+
 std::string RuleProgram::Apply(std::string_view text) const {
+    if (!impl_->native.empty()) return impl_->ApplyNative(text);
     pcre2_match_data* md = ThreadMatchData(impl_->ovectorPairs);
     if (md == nullptr) {
         engine::log::Error("Text conversion is out of memory; the text is shown unconverted");
