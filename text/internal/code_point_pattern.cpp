@@ -2,88 +2,38 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 // Contents:
-//   [1] Code points: decoding, encoding, the letters a text holds
+//   [1] Codes: one byte per code point
 //   [2] Reading a pattern into a tree (refusing what PCRE2 might read otherwise)
-//   [3] What a match may begin with, and whether it may be empty
-//   [4] The tree as a backtracking program
+//   [3] What a match may begin with, whether it may be empty, where unnamed code points go
+//   [4] The tree as a backtracking program, bound to codes
 //   [5] Running the program
 
 namespace text::internal {
 
-// ---- [1] Code points ---------------------------------------------------------------------------
+// ---- [1] Codes ---------------------------------------------------------------------------------
 
-BlockWords BlockLettersOf(std::u32string_view text) {
-    BlockWords words;
-    for (char32_t cp : text) {
-        if (BlockWords::InBlock(cp)) words.Set(cp);
-    }
-    return words;
+CodeMap::CodeMap() {
+    std::fill(std::begin(ascii_), std::end(ascii_), kUnnamed);
 }
 
-void DecodeUtf8(std::string_view s, std::u32string& out, BlockWords& letters) {
-    out.resize(s.size());
-    char32_t* o = out.data();
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const std::size_t n = s.size();
-    std::size_t m = 0;
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char lead = p[i];
-        char32_t cp;
-        if (lead < 0x80) {
-            cp = lead;
-            i += 1;
-        } else if (lead < 0xE0) {
-            cp = (char32_t{lead & 0x1Fu} << 6) | (p[i + 1] & 0x3Fu);
-            i += 2;
-        } else if (lead < 0xF0) {
-            cp = (char32_t{lead & 0x0Fu} << 12) | (char32_t{p[i + 1] & 0x3Fu} << 6) | (p[i + 2] & 0x3Fu);
-            i += 3;
-            if (BlockWords::InBlock(cp)) letters.Set(cp);
-        } else {
-            cp = (char32_t{lead & 0x07u} << 18) | (char32_t{p[i + 1] & 0x3Fu} << 12) |
-                 (char32_t{p[i + 2] & 0x3Fu} << 6) | (p[i + 3] & 0x3Fu);
-            i += 4;
-        }
-        o[m++] = cp;
-    }
-    out.resize(m);
+bool CodeMap::Add(char32_t cp) {
+    if (BlockWords::InBlock(cp) || Lookup(cp) != kUnnamed) return true;
+    if (named_.size() == kUnnamed - kFirstNamed) return false;
+    const auto code = static_cast<std::uint8_t>(kFirstNamed + named_.size());
+    named_.push_back(cp);
+    if (cp < 0x80) ascii_[cp] = code;
+    return true;
 }
 
-void EncodeUtf8(std::u32string_view text, std::string& out) {
-    out.resize(text.size() * 4);
-    char* o = out.data();
-    std::size_t m = 0;
-    for (char32_t cp : text) {
-        if (cp < 0x80) {
-            o[m++] = static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            o[m++] = static_cast<char>(0xC0 | (cp >> 6));
-            o[m++] = static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            o[m++] = static_cast<char>(0xE0 | (cp >> 12));
-            o[m++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            o[m++] = static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            o[m++] = static_cast<char>(0xF0 | (cp >> 18));
-            o[m++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            o[m++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            o[m++] = static_cast<char>(0x80 | (cp & 0x3F));
-        }
+std::uint8_t CodeMap::Lookup(char32_t cp) const {
+    for (std::size_t i = 0; i < named_.size(); ++i) {
+        if (named_[i] == cp) return static_cast<std::uint8_t>(kFirstNamed + i);
     }
-    out.resize(m);
-}
-
-bool CodePointPattern::ClassSet::Has(char32_t cp) const {
-    bool in = false;
-    if (BlockWords::InBlock(cp)) {
-        in = block.Has(cp);
-    } else {
-        for (const auto& [lo, hi] : others) in |= cp >= lo && cp <= hi;
-    }
-    return in != negated;
+    return kUnnamed;
 }
 
 // ---- [2] Reading a pattern ---------------------------------------------------------------------
@@ -128,8 +78,10 @@ class PatternCompiler {
         const Info info = Analyse(*root);
         out_.groups_ = groups_;
         out_.nullable_ = info.nullable;
-        out_.first_ = info.first;
+        out_.firstBlock_ = info.first;
         out_.firstOther_ = info.other;
+        out_.unnamedOnlyInGroups_ = PlaceUnnamed(*root, false, false, false);
+        out_.named_ = std::move(named_);
         if (!Emit(*root)) return std::nullopt;
         Push({CodePointPattern::kMatch});
         if (out_.program_.size() > kMaxProgram) return std::nullopt;
@@ -310,7 +262,13 @@ class PatternCompiler {
         return Letter(*cp);
     }
 
-    static Node Letter(char32_t cp) {
+    void Name(char32_t cp) {
+        if (!BlockWords::InBlock(cp) && std::find(named_.begin(), named_.end(), cp) == named_.end())
+            named_.push_back(cp);
+    }
+
+    Node Letter(char32_t cp) {
+        Name(cp);
         Node node;
         node.kind = Node::kChar;
         node.cp = cp;
@@ -352,11 +310,14 @@ class PatternCompiler {
                 hi = *end;
                 if (pos_ + 1 < p_.size() && Peek() == '-' && p_[pos_ + 1] != ']') return std::nullopt;
             }
-            for (char32_t cp = std::max(*lo, BlockWords::kBase); cp <= hi && BlockWords::InBlock(cp); ++cp)
-                set.block.Set(cp);
-            if (*lo < BlockWords::kBase) set.others.emplace_back(*lo, std::min<char32_t>(hi, BlockWords::kBase - 1));
-            if (hi >= BlockWords::kBase + BlockWords::kSize)
-                set.others.emplace_back(std::max<char32_t>(*lo, BlockWords::kBase + BlockWords::kSize), hi);
+            if (!BlockWords::InBlock(*lo) || !BlockWords::InBlock(hi)) {
+                // Outside the block only single code points: each takes a code of its own.
+                if (hi != *lo) return std::nullopt;
+                set.named.push_back(*lo);
+                Name(*lo);
+                continue;
+            }
+            for (char32_t cp = *lo; cp <= hi; ++cp) set.block.Set(cp);
         }
         Node node;
         node.kind = Node::kClass;
@@ -431,7 +392,7 @@ class PatternCompiler {
                     for (int i = 0; i < 3; ++i) info.first.w[i] &= ~set.block.w[i];
                 } else {
                     info.first = set.block;
-                    info.other = !set.others.empty();
+                    info.other = !set.named.empty();
                 }
                 break;
             }
@@ -485,6 +446,39 @@ class PatternCompiler {
         return std::all_of(node.kids.begin(), node.kids.end(), [this](const Node& k) { return CheckLoops(k); });
     }
 
+    // Whether a match of `node` may consume a code point no pattern names: only a negated class can.
+    bool HoldsUnnamed(const Node& node) const {
+        if (node.kind == Node::kClass) return out_.classes_[node.index].negated;
+        if (node.kind == Node::kLook) return false;
+        return std::any_of(node.kids.begin(), node.kids.end(), [this](const Node& k) { return HoldsUnnamed(k); });
+    }
+
+    // Marks the groups that may capture unnamed code points; false unless every negated class that
+    // consumes lies in exactly one such group, which is neither repeated nor inside a lookahead,
+    // and no back-reference compares such a group (codes cannot tell unnamed code points apart).
+    bool PlaceUnnamed(const Node& node, bool inGroup, bool repeated, bool inLook) {
+        switch (node.kind) {
+            case Node::kClass:
+                return !out_.classes_[node.index].negated || inGroup || inLook;
+            case Node::kBackref:
+                return (out_.unnamedGroups_ >> node.index & 1) == 0;
+            case Node::kGroup:
+                if (node.index != 0 && HoldsUnnamed(node.kids.front())) {
+                    if (inGroup || repeated || inLook) return false;
+                    out_.unnamedGroups_ |= std::uint64_t{1} << node.index;
+                    return PlaceUnnamed(node.kids.front(), true, repeated, inLook);
+                }
+                return PlaceUnnamed(node.kids.front(), inGroup, repeated, inLook);
+            case Node::kRepeat:
+                return PlaceUnnamed(node.kids.front(), inGroup, repeated || node.max > 1, inLook);
+            case Node::kLook:
+                return PlaceUnnamed(node.kids.front(), inGroup, repeated, true);
+            default:
+                return std::all_of(node.kids.begin(), node.kids.end(),
+                                   [&](const Node& k) { return PlaceUnnamed(k, inGroup, repeated, inLook); });
+        }
+    }
+
     // ---- [4] The tree as a program -------------------------------------------------------------
 
     std::uint32_t Pc() const { return static_cast<std::uint32_t>(out_.program_.size()); }
@@ -499,6 +493,7 @@ class PatternCompiler {
             case Node::kEmpty:
                 return true;
             case Node::kChar:
+                out_.single_ = node.cp;
                 Push({CodePointPattern::kChar, false, node.cp});
                 return true;
             case Node::kClass:
@@ -574,11 +569,36 @@ class PatternCompiler {
     std::uint32_t groups_ = 0;
     std::vector<bool> closed_;
     bool hasBackref_ = false;
+    std::vector<char32_t> named_;
     CodePointPattern out_;
 };
 
 std::optional<CodePointPattern> CodePointPattern::Compile(std::string_view pattern) {
     return PatternCompiler(pattern).Run();
+}
+
+void CodePointPattern::Bind(const CodeMap& map) {
+    for (Inst& in : program_) {
+        if (in.op == kChar || (in.op == kRepeat && !in.negated)) in.a = map.Code(static_cast<char32_t>(in.a));
+    }
+    codeClasses_.clear();
+    for (const ClassSet& set : classes_) {
+        CodeSet codes;
+        for (std::uint8_t c = 0; c < CodeMap::kFirstNamed; ++c) {
+            if (set.block.Has(BlockWords::kBase + c)) codes.Set(c);
+        }
+        for (char32_t cp : set.named) codes.Set(map.Code(cp));
+        if (set.negated) {
+            for (std::uint64_t& w : codes.w) w = ~w;
+        }
+        codeClasses_.push_back(codes);
+    }
+    first_ = CodeSet{};
+    for (unsigned c = 0; c < 256; ++c) {
+        const auto code = static_cast<std::uint8_t>(c);
+        const bool may = nullable_ || (c < CodeMap::kFirstNamed ? firstBlock_.Has(BlockWords::kBase + code) : firstOther_);
+        if (may) first_.Set(code);
+    }
 }
 
 // ---- [5] Running the program -------------------------------------------------------------------
@@ -587,12 +607,11 @@ namespace {
 enum FrameKind : std::uint32_t { kBranch, kStar, kRestore, kBarrier };
 }
 
-bool CodePointPattern::MatchAt(std::u32string_view text, std::size_t start, bool notEmpty, std::span<std::size_t> caps,
-                               Scratch& scratch) const {
+bool CodePointPattern::MatchAt(const std::uint8_t* text, std::size_t n, std::size_t start, bool notEmpty,
+                               std::size_t* caps, Scratch& scratch) const {
     using Frame = Scratch::Frame;
-    const std::size_t n = text.size();
     const std::size_t slots = 2 * (static_cast<std::size_t>(groups_) + 1);
-    std::fill(caps.begin(), caps.begin() + static_cast<std::ptrdiff_t>(slots), kUnset);
+    std::fill(caps, caps + slots, kUnset);
     std::vector<Frame>& stack = scratch.stack;
     stack.clear();
     const Inst* program = program_.data();
@@ -609,7 +628,7 @@ bool CodePointPattern::MatchAt(std::u32string_view text, std::size_t start, bool
                 }
                 break;
             case kClass:
-                if (sp < n && classes_[in.a].Has(text[sp])) {
+                if (sp < n && codeClasses_[in.a].Has(text[sp])) {
                     ++sp;
                     ++pc;
                     continue;
@@ -618,7 +637,7 @@ bool CodePointPattern::MatchAt(std::u32string_view text, std::size_t start, bool
             case kRepeat: {
                 std::size_t count = 0;
                 if (in.negated) {
-                    const ClassSet& set = classes_[in.a];
+                    const CodeSet& set = codeClasses_[in.a];
                     while (count < in.max && sp + count < n && set.Has(text[sp + count])) ++count;
                 } else {
                     while (count < in.max && sp + count < n && text[sp + count] == in.a) ++count;
@@ -646,7 +665,7 @@ bool CodePointPattern::MatchAt(std::u32string_view text, std::size_t start, bool
                 const std::size_t to = caps[2 * in.a + 1];
                 if (from == kUnset || to == kUnset) break;
                 const std::size_t len = to - from;
-                if (len > n - sp || text.substr(sp, len) != text.substr(from, len)) break;
+                if (len > n - sp || std::memcmp(text + sp, text + from, len) != 0) break;
                 sp += len;
                 ++pc;
                 continue;
