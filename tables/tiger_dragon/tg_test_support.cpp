@@ -28,6 +28,28 @@ void Art() {
 }
 }  // namespace
 
+std::string Notify(std::string_view e, std::string_view argsJson) {
+    return R"({"uid":"player","e":")" + std::string(e) + R"(","args":)" + std::string(argsJson) + "}";
+}
+
+std::string RoomArgs(const std::vector<TestGamer>& gamers, const std::vector<std::string>& seats,
+                     std::string_view state) {
+    std::string g;
+    for (const TestGamer& x : gamers) {
+        if (!g.empty()) g += ",";
+        g += R"({"uid":")" + x.uid + R"(","name":")" + x.uid + R"(","avatar":"1","is_ingame":)" +
+             (x.inGame ? "true" : "false") + R"(,"coins":")" + x.coins + R"(","is_banker":false,"bet_amount":")" +
+             x.bet + R"(","is_bet":false})";
+    }
+    std::string s;
+    for (const std::string& x : seats) s += (s.empty() ? "\"" : ",\"") + x + "\"";
+    std::string out = R"({"id":3,"match_id":"m1","type":"tiger_and_dragon","gamers_count":)" +
+                      std::to_string(gamers.size()) + R"(,"gamers2":[)" + g + R"(],"seats":[)" + s +
+                      R"(],"banker":"","pot":0,"tein_count":0)";
+    if (!state.empty()) out += R"(,"state":")" + std::string(state) + "\"";
+    return out + "}";
+}
+
 TGTable::TGTable() {
     engine::SetDesignSize({1280, 720});
     Art();

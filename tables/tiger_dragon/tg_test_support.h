@@ -26,6 +26,21 @@
 
 namespace game::testing {
 
+/// A "notify" payload {"uid":"player","e":e,"args":args} (`argsJson` is JSON text).
+std::string Notify(std::string_view e, std::string_view argsJson);
+
+/// One gamer of a hand-made room.
+struct TestGamer {
+    std::string uid;
+    std::string coins = "10000";
+    bool inGame = true;
+    std::string bet = "0";
+};
+/// A room's "args" with these gamers and seats (user ids in seat order, "" for empty), with
+/// "state" when given: the body of a "look" answer or of "gamestart"'s "room".
+std::string RoomArgs(const std::vector<TestGamer>& gamers, const std::vector<std::string>& seats,
+                     std::string_view state = "");
+
 class TGTable {
   public:
     TGTable();
