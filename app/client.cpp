@@ -113,6 +113,7 @@ int Client::Start(std::string& error) {
         reader_ = std::make_unique<engine::automation::LineReader>(STDIN_FILENO);
         automation_ = std::make_unique<engine::automation::Automation>(*runtime_, app_, *this, WriteAnswer);
         automation_->frameInterval = kFrameInterval;
+        automation_->reachability = &reachability_;
     }
     engine::log::Info("Client started");
     return 0;

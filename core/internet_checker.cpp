@@ -4,6 +4,8 @@
 #include "engine/platform/log.h"
 #include "engine/platform/reachability.h"
 #include "engine/platform/screen.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
 
 namespace game {
 
@@ -13,14 +15,32 @@ InternetChecker::~InternetChecker() {
     Unregister();
 }
 
+void InternetChecker::Awake() {
+    if (view.show || view.setText) return;  // the owner draws the notice itself
+    imgDimmer = BindNode("imgDimmer");
+    window = BindNode("window");
+    message = Bind<engine::Text>("window/message");
+    btnRetry = Bind<engine::Button>("window/btnRetry");
+    btnCancel = Bind<engine::Button>("window/btnCancel");
+    view.show = [this](bool shown) {
+        if (imgDimmer) imgDimmer->SetActive(shown);
+        if (window) window->SetActive(shown);
+    };
+    view.setText = [this](const std::string& text) {
+        if (message) message->SetText(text);
+    };
+}
+
 void InternetChecker::Start() {
+    if (btnRetry) btnRetry->onClick.AddListener([this] { OnClickRetry(); });
+    if (btnCancel) btnCancel->onClick.AddListener([this] { OnClickCancel(); });
     ClosePopup();
     if (reachability == nullptr) {
         engine::log::Warning("InternetChecker has no reachability watcher: set `reachability` before it starts.");
         return;
     }
     registeredWith_ = reachability;
-    listenerId_ = reachability->AddListener(
+    listenerId_ = reachability->AddReportListener(
         [this](const engine::NetworkState& state) { ConnectionStatus(state.connected, state.error); });
 }
 
@@ -29,7 +49,7 @@ void InternetChecker::OnDestroy() {
 }
 
 void InternetChecker::Unregister() {
-    if (registeredWith_ != nullptr) registeredWith_->RemoveListener(listenerId_);
+    if (registeredWith_ != nullptr) registeredWith_->RemoveReportListener(listenerId_);
     registeredWith_ = nullptr;
 }
 

@@ -10,8 +10,14 @@
 // It handles at most one disconnect per second (`isHandlingDisconnection` is cleared by a routine
 // 1 s later) and none while the app is in the background. It keeps the screen awake while enabled.
 //
-// The views they drive belong to their scenes, so each takes them as hooks set before the node
-// is first shown:
+// InternetChecker hears every probe of the reachability watcher (AddReportListener), not only its
+// changes: lost twice in a row shows the notice twice, and a notice dismissed by retry while still
+// offline comes back with the next probe, a second later.
+//
+// In the main scene it sits on its own layout (internet_checker.json: `imgDimmer`, `window`,
+// `window/message`, `window/btnRetry`, `window/btnCancel`) and binds those nodes in Awake; the
+// shell hands it the watcher before it starts. Code that has no such layout (the slot scene,
+// tests) gives it hooks before the node is first shown instead, and no node is bound:
 //
 //   auto* checker = node->AddComponent<InternetChecker>();
 //   checker->reachability = &reachability;
@@ -26,7 +32,10 @@
 #include "engine/scene/behaviour.h"
 
 namespace engine {
+class Button;
+class Node;
 class Reachability;
+class Text;
 class Screen;
 struct NetworkState;
 }  // namespace engine
@@ -47,8 +56,16 @@ class InternetChecker : public engine::Behaviour {
     View view;
     bool isInternetConnected = true;  ///< last known reachability
 
+    // Bound from the layout when no view hooks were given.
+    engine::Node* imgDimmer = nullptr;
+    engine::Node* window = nullptr;
+    engine::Text* message = nullptr;
+    engine::Button* btnRetry = nullptr;
+    engine::Button* btnCancel = nullptr;
+
     ~InternetChecker() override;
 
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 

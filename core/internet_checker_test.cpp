@@ -11,6 +11,8 @@
 #include "engine/scene/scene.h"
 #include "engine/time/clock.h"
 #include "engine/time/routine.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
 
 namespace game {
 namespace {
@@ -228,6 +230,57 @@ TEST_F(InternetCheckerTest, ADestroyedCheckerNoLongerListens) {
     shown = false;
     Report(false);
     EXPECT_FALSE(shown);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The main scene's notice: nodes bound from its tree, the watcher's probes arriving once a second.
+TEST(InternetCheckerNotice, RetryWhileOfflineBringsTheNoticeBackWithTheNextProbeAndReachabilityClosesIt) {
+    engine::NetworkState state;
+    engine::Reachability reach([&] { return state; });
+    Frames frames;
+    engine::Node* root = frames.scene->CreateRoot("InternetChecker");
+    root->SetActive(false);
+    engine::Node* dimmer = root->AddChild("imgDimmer");
+    engine::Node* window = root->AddChild("window");
+    auto* message = window->AddChild("message")->AddComponent<engine::Text>();
+    auto* retry = window->AddChild("btnRetry")->AddComponent<engine::Button>();
+    auto* cancel = window->AddChild("btnCancel")->AddComponent<engine::Button>();
+    auto* checker = root->AddComponent<InternetChecker>();
+    checker->reachability = &reach;
+    engine::ClearBindFailures();
+    root->SetActive(true);
+    frames.Step();
+    EXPECT_TRUE(engine::BindFailures().empty());
+    EXPECT_FALSE(window->activeSelf());  // hidden from the start
+
+    const struct {
+        const char* step;
+        bool connected;  // the probe's answer from now on
+        const char* press;
+        bool shown;
+    } steps[] = {
+        {"lost", false, nullptr, true},       {"lost again", false, nullptr, true},
+        {"retry", false, "retry", false},     {"next probe, still offline", false, nullptr, true},
+        {"cancel does nothing", false, "cancel", true}, {"back", true, nullptr, false},
+        {"still back", true, nullptr, false},
+    };
+    for (const auto& s : steps) {
+        state = {s.connected, s.connected ? "" : "no network interface is up"};
+        if (s.press) {
+            (std::string_view(s.press) == "retry" ? retry : cancel)->onClick.Invoke();
+        } else {
+            frames.Advance(engine::Reachability::kPollInterval);
+            reach.Poll(frames.clock.Now());
+        }
+        EXPECT_EQ(window->activeSelf(), s.shown) << s.step;
+        EXPECT_EQ(dimmer->activeSelf(), s.shown) << s.step;
+    }
+    EXPECT_EQ(message->text(), "Internet Disconnected\nPlease check your internet connection.");
 }
 
 }  // namespace

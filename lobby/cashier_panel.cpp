@@ -137,10 +137,11 @@ void CashPanelBase::ResetAmountText() {
 }
 
 void CashPanelBase::LoadHistory(const std::string& type) {
-    ClearRows(scrollContent);
     api::ApiClient::Get(
         api::kGetTransaction, {PlayerUid(), type},
         WhileAlive(this, [](CashPanelBase& self, const net::http::Response& r) {
+            // Cleared at the reply, not at the request: two loads in flight give one list.
+            ClearRows(self.scrollContent);
             if (!r.success) return;
             auto reply = JsonParser::ParseJObject(r.body);
             if (!reply || !self.scrollContent) return;

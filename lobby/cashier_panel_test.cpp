@@ -128,6 +128,31 @@ TEST_F(CashierPanelTest, WithdrawUsesTheBalanceOfShowTime) {
     EXPECT_TRUE(host.loading.empty());
 }
 
+TEST_F(CashierPanelTest, TheAmountFieldsHoldEveryBalanceWhole) {
+    OpenCashier();
+    const struct {
+        const char* panel;
+        const char* button;
+        int32_t balance;
+    } cases[] = {
+        {"panelWithdraw", "OnClickAmountButton_-10", 2000000000},  // "all" of a 10-digit balance
+        {"panelWithdraw", "OnClickAmountButton_-10", INT32_MAX},
+        {"panelDeposit", "OnClickButton_500000", 0},
+    };
+    for (const auto& c : cases) {
+        GameData::PlayerCoin = c.balance;
+        engine::Node* panel = cashier->Find(c.panel);
+        panel->SetActive(true);
+        auto* base = panel->GetComponent<CashPanelBase>();
+        for (int i = 0; i < (c.balance ? 1 : 4300); ++i)  // quick deposits up to the 32-bit ceiling
+            Click(panel, std::string("Window/inputWindow/QuickAmounts/") + c.button);
+        const int32_t expected = c.balance ? c.balance : INT32_MAX;
+        EXPECT_EQ(base->curAmount, expected) << c.panel;
+        EXPECT_EQ(base->amountField->text(), std::to_string(expected)) << c.panel << ": what would be sent";
+        panel->SetActive(false);
+    }
+}
+
 TEST_F(CashierPanelTest, TabsSwitchPagesAndTheCloseButtonRefreshesCoins) {
     OpenCashier();
     engine::Node* panel = cashier->Find("panelDeposit");

@@ -123,7 +123,11 @@ void PlayJackpotPanel::OnEnable() {
         if (btnSameSuit) btnSameSuit->onClick.AddListener([this] { OnSameSuit(); });
         if (btnDifferentSuit) btnDifferentSuit->onClick.AddListener([this] { OnDifferentSuit(); });
     }
-    StartRoutine(GetUserData());
+    StartRequest(GetUserData());
+}
+
+void PlayJackpotPanel::StartRequest(engine::Routine request) {
+    if (auto* s = node()->scene()) s->manager()->scheduler().Start(std::move(request), &requestOwner_);
 }
 
 void PlayJackpotPanel::OnClickClose() {
@@ -178,8 +182,7 @@ void PlayJackpotPanel::OnClickPlay() {
     }
     SetVisible(btnPlayJackpot, false);
     SetVisible(btnCancleJackpot, true);
-    if (auto* s = node()->scene())
-        s->manager()->scheduler().Start(SendDataToServer(JsonParser::Write(*body), true), &requestOwner_);
+    StartRequest(SendDataToServer(JsonParser::Write(*body), true));
 }
 
 void PlayJackpotPanel::OnClickCancle() {
@@ -188,8 +191,7 @@ void PlayJackpotPanel::OnClickCancle() {
     JackpotPlayBody body = choice_.Cancel(GameData::PlayerUid.value_or(""));
     for (auto* b : cardsUnselectButton) SetVisible(b, false);
     DrawSuit(false);
-    if (auto* s = node()->scene())
-        s->manager()->scheduler().Start(SendDataToServer(JsonParser::Write(body), false), &requestOwner_);
+    StartRequest(SendDataToServer(JsonParser::Write(body), false));
 }
 
 engine::Routine PlayJackpotPanel::GetUserData() {

@@ -161,8 +161,11 @@ class PlayJackpotPanel : public engine::Behaviour {
 
     JackpotChoice choice_;
     bool wired_ = false;
-    // Play and cancel requests belong to this tag, not to the behaviour: hiding the panel must not
-    // stop a request that is under way; destroying the panel does.
+    /// Runs `request` owned by requestOwner_.
+    void StartRequest(engine::Routine request);
+    // The state query and the play and cancel requests belong to this tag, not to the behaviour:
+    // hiding the panel must not stop a request that is under way (the query's end also hides the
+    // loading popup); destroying the panel does.
     char requestOwner_ = 0;
 };
 

@@ -39,12 +39,6 @@ std::string_view Payload(const SocketArgs& args) {
     return args.empty() ? std::string_view() : std::string_view(args[0]);
 }
 
-int32_t ToInt(std::string_view text) {
-    int32_t v = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    return ec == std::errc() ? v : 0;
-}
-
 rpc::Identity Me() {
     return rpc::Identity::FromGameData();
 }
@@ -294,7 +288,9 @@ void LobbyManager::Unsubscribe() {
 void LobbyManager::FillHeader() {
     const auto& login = GameData::LoginResult;
     const bool hasRet = login && login->Ret;
-    SetPlayerCoin(hasRet ? ToInt(login->Ret->Profile.Coins) : GameData::PlayerCoin);
+    // The login put its profile's balance here, and a table writes its own back on leaving: the
+    // profile itself may be older than both (a change of room re-checks the tier on this figure).
+    SetPlayerCoin(GameData::PlayerCoin);
     if (imgProfile) imgProfile->SetSpritePath("ProfilePic/" + std::to_string(GameData::AvatarId));
     if (tmpPlayerName) tmpPlayerName->SetText(hasRet ? text::Converter::Uni2ZG(login->Ret->Profile.Name) : "");
     if (tmpPlayerUid) tmpPlayerUid->SetText(hasRet && login->Ret->Token ? login->Ret->Token->Uid : "");
@@ -483,7 +479,9 @@ void LobbyManager::OnClickSlot() {
 
 void LobbyManager::SetFriendNoti(bool show) {
     if (btnFriend) SetShown(btnFriend->Find("ImgNoti"), show);
-    if (panelFriend) SetShown(panelFriend->Find("Buttons/BtnFriendRequest/ImgNoti"), show);
+    // The tab row sits wherever the panel's layout puts it (today under "Window").
+    if (engine::Node* buttons = panelFriend ? FindDescendant(panelFriend, "Buttons") : nullptr)
+        SetShown(buttons->Find("BtnFriendRequest/ImgNoti"), show);
 }
 
 void LobbyManager::SetMailNoti(bool show) {
@@ -564,7 +562,7 @@ void LobbyManager::OnNotify(std::string_view payload) {
 }
 
 void LobbyManager::OnJackpotCoin(std::string_view payload) {
-    engine::log::Info("Get Jackpot value ..." + std::string(payload));
+    engine::log::Info("Get Jackpot value ..." + JsonParser::ForLog(payload));
     auto push = JsonParser::ParseObject<JackpotCoinPush>(payload);
     if (!push) return;
     GameData::CurJackPotCoin = push->jackpot;
@@ -584,12 +582,12 @@ void LobbyManager::OnJackpotCoin(std::string_view payload) {
 }
 
 void LobbyManager::OnJackpot(std::string_view payload) {
-    engine::log::Info("Jack pot is calling..." + std::string(payload));
+    engine::log::Info("Jack pot is calling..." + JsonParser::ForLog(payload));
     if (auto push = JsonParser::ParseObject<JackpotPush>(payload)) SetJackpotCoin(push->jackpot);
 }
 
 void LobbyManager::OnWinJackpot(std::string_view payload) {
-    engine::log::Info("Win Jackpot: " + std::string(payload));
+    engine::log::Info("Win Jackpot: " + JsonParser::ForLog(payload));
     auto win = JsonParser::ParseObject<WinJackpotPush>(payload);
     if (!win || !GameData::PlayerUid || win->uid != *GameData::PlayerUid) return;
     SetPlayerCoin(PlayerCoin() + win->coins);
@@ -602,12 +600,12 @@ void LobbyManager::OnRefreshCoin(std::string_view payload) {
 }
 
 void LobbyManager::OnAddedCoins(std::string_view payload) {
-    engine::log::Info("Add coins from server : " + std::string(payload));
+    engine::log::Info("Add coins from server : " + JsonParser::ForLog(payload));
     if (auto push = JsonParser::ParseObject<CoinsPush>(payload)) SetPlayerCoin(push->coins);
 }
 
 void LobbyManager::OnRpcRet(std::string_view payload) {
-    engine::log::Info("Rpc Rect Callback : " + std::string(payload));
+    engine::log::Info("Rpc Rect Callback : " + JsonParser::ForLog(payload));
     auto err = ReadErrCallBack(payload);
     if (err && err->Err == 444) GetGameShell().ShowPopupAutoClose(err->Ret, kErrorPopupSeconds);
 }

@@ -207,14 +207,21 @@ TEST_F(LobbyManagerTest, HidingTheLobbyEndsTheEntryTimeOut) {
 }
 
 TEST_F(LobbyManagerTest, ChangeRoomReentersTheSameTierAfterThreeSecondsOnlyWhileTheBalanceIsInIt) {
+    // `coins` is the balance the table wrote back; the login profile may still hold another one.
     struct Case {
+        int32_t coinsAtLogin;
         int32_t coins;
         int32_t level;
         bool reenters;
-    } cases[] = {{51000, 2, true}, {16500, 2, false}};
+        const char* label;
+    } cases[] = {{51000, 51000, 2, true, "51,000"},
+                 {16500, 16500, 2, false, "16,500"},
+                 {15000, 30000, 2, true, "30,000"},
+                 {30000, 15000, 2, false, "15,000"}};
     for (const Case& c : cases) {
         SetUp();
-        SignIn(c.coins);
+        SignIn(c.coinsAtLogin);
+        GameData::PlayerCoin = c.coins;
         GameData::IsChangeRoom = true;
         GameData::CurPlayerLevel = c.level;
         root = Show("ui_lobby");
@@ -227,6 +234,9 @@ TEST_F(LobbyManagerTest, ChangeRoomReentersTheSameTierAfterThreeSecondsOnlyWhile
         bool changing = false;
         for (auto& p : shell.popups) changing |= p.kind == "loading" && p.text == "အခန်းပြောင်း နေပါသည်";
         EXPECT_EQ(changing, c.reenters) << c.coins;
+        // The header counted from the start to the written-back balance, never to the login's.
+        EXPECT_EQ(LobbyManager::Instance->PlayerCoin(), c.coins) << c.coins;
+        EXPECT_EQ(Text("tmpPlayerCoin"), c.label) << c.coins;
         TearDown();
     }
 }
@@ -291,6 +301,33 @@ TEST_F(LobbyManagerTest, OnlyErrorReplies444AreShownAndOnlyBriefly) {
     EXPECT_FLOAT_EQ(shell.Last()->seconds, 1.5f);
 }
 
+TEST_F(LobbyManagerTest, LoggedPushesAndRepliesNeverHoldThePinOrAPassword) {
+    ShowLobby(16500);
+    const struct {
+        const char* event;
+        const char* payload;
+        const char* logPrefix;
+    } cases[] = {
+        {"rpc_ret",
+         R"({"seq":3,"err":0,"ret":{"token":{"uid":"demo01","pin":987654},"profile":{"uid":"demo01","coins":"1"}}})",
+         "Rpc Rect Callback : "},
+        {"rpc_ret", R"({"seq":4,"err":0,"ret":{"uid":"demo01","passwd":"Secret99"}})", "Rpc Rect Callback : "},
+        {"winjackpot", R"({"uid":"demo02","coins":5,"pin":987654})", "Win Jackpot: "},
+        {"added_coins", R"({"uid":"demo01","coins":5,"pin":"987654"})", "Add coins from server : "},
+        {"jackpot", R"({"jackpot":5,"pin":987654})", "Jack pot is calling..."},
+        {"jackpotcoin", R"({"jackpot":5,"password":"Secret99","pin":987654})", "Get Jackpot value ..."},
+    };
+    for (const auto& c : cases) {
+        engine::log::Capture log;
+        Push(c.event, c.payload);
+        EXPECT_TRUE(log.ContainsPart(c.logPrefix)) << c.event;  // still logged, masked
+        for (const auto& line : log.Lines()) {
+            EXPECT_EQ(line.text.find("987654"), std::string::npos) << c.event << ": " << line.text;
+            EXPECT_EQ(line.text.find("Secret99"), std::string::npos) << c.event << ": " << line.text;
+        }
+    }
+}
+
 TEST_F(LobbyManagerTest, ByeShowsTheMessageAndOkReturnsToLogin) {
     ShowLobby(16500);
     Push("notify", R"({"uid":"demo01","e":"bye","args":{}})");
@@ -340,6 +377,19 @@ TEST_F(LobbyManagerTest, TheBottomBarOpensItsPanelsByName) {
         Click(c.button);
         EXPECT_TRUE(panel->activeInHierarchy()) << c.panel;
         panel->SetActive(false);
+    }
+}
+
+TEST_F(LobbyManagerTest, TheFriendMarkerIsShownOnTheButtonAndOnThePanelsRequestTab) {
+    LobbyManager& lobby = ShowLobby(16500);
+    engine::Node* onButton = lobby.btnFriend->Find("ImgNoti");
+    engine::Node* onTab = lobby.panelFriend->Find("Window/Buttons/BtnFriendRequest/ImgNoti");
+    ASSERT_NE(onButton, nullptr);
+    ASSERT_NE(onTab, nullptr);
+    for (bool show : {true, false, true}) {
+        lobby.SetFriendNoti(show);
+        EXPECT_EQ(onButton->activeSelf(), show);
+        EXPECT_EQ(onTab->activeSelf(), show);
     }
 }
 

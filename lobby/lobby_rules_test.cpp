@@ -46,8 +46,8 @@ TEST(LobbyRulesTest, TheTierOfABalanceAndItsHighlightedButtonUseTheSameBands) {
         int32_t coin;
         int level;
         int button;
-    } cases[] = {{0, 1, 0},       {19999, 1, 0},   {20000, 2, 1},   {74999, 2, 1},  {75000, 3, 2},
-                 {199999, 3, 2},  {200000, 4, 3},  {499999, 4, 3},  {500000, 5, 4}, {-5, 1, 0}};
+    } cases[] = {{0, 1, 0},      {19999, 1, 0},  {20000, 2, 1},  {74999, 2, 1},  {75000, 3, 2},
+                 {199999, 3, 2}, {200000, 4, 3}, {499999, 4, 3}, {500000, 5, 4}, {-5, 1, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(GetCurrentLevelByCoin(c.coin), c.level) << c.coin;
         EXPECT_EQ(LevelButtonIndex(c.coin), c.button) << c.coin;

@@ -1,8 +1,8 @@
 // The panels against the local development service (devserver/), in process: the real HTTP client,
 // the real layouts, a fake popup and hub. Each test gets a fresh service with the seeded demo
 // accounts. The network is pumped in real time until a condition holds or a generous deadline
-// passes; no assertion depends on how long anything took. Skipped when node or the service's
-// packages are missing.
+// passes; no assertion depends on how long anything took. A service that cannot start (node or
+// the service's packages missing) fails every test: a broken service must never look green.
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -119,7 +119,7 @@ class PanelsAgainstService : public testing::PanelTest {
         PanelTest::SetUp();
         std::string why;
         service_ = DevService::Start(&why);
-        if (!service_) GTEST_SKIP() << why;
+        if (!service_) GTEST_FAIL() << "the local service did not start: " << why;
         http_ = std::make_unique<net::http::HttpClient>(net::http::ClientOptions{.caFile = service_->ca()});
         api::ApiClient::SetHttpClient(http_.get());
         GameData::serverProductionUrl = service_->api();
@@ -299,6 +299,72 @@ TEST_F(PanelsAgainstService, AJackpotEntryIsStoredAndReadBackInPlayMode) {
     EXPECT_TRUE(jackpot->cardsUnselectButton[4]->node()->activeSelf());
     jackpot->OnClickCancle();
     ASSERT_TRUE(PumpUntil([&] { return !http_->ActiveCount() && !panel->Find("Window/warningText")->activeSelf(); }));
+}
+
+TEST_F(PanelsAgainstService, RequestsUnderWayOutliveTheirPanelBeingHidden) {
+    // The jackpot panel's state query: hidden in the frame it was shown, the loading popup still goes.
+    engine::Node* panel = Show("panel_jackpot");
+    ASSERT_EQ(host.loading.size(), 1u);
+    panel->SetActive(false);
+    EXPECT_TRUE(PumpUntil([&] { return host.hides >= 1; })) << "the loading popup was left up";
+
+    // Private-room create and join, the lobby (and the panel with it) hidden meanwhile.
+    engine::Node* rooms = Show("panel_private_room");
+    auto* privateRooms = rooms->GetComponent<PrivateRoomPanel>();
+    privateRooms->Open();
+    ASSERT_TRUE(PumpUntil([&] { return !http_->ActiveCount(); }));
+    privateRooms->OnClickShowPrivateRoomBox();
+    privateRooms->OnLevelMinus();
+    privateRooms->privateRoomPasswordField->SetText("secret1");
+    Click(rooms, "panelCreatePrivateRoom/Window/btnCreatePrivateRoom");
+    rooms->SetActive(false);
+    ASSERT_TRUE(PopupCount(1)) << "the create answer was lost";
+    EXPECT_NE(host.popups[0].find("အောင်မြင်ပါသည်"), std::string::npos) << host.popups[0];
+    rooms->SetActive(true);
+    ASSERT_TRUE(PumpUntil([&] { return !http_->ActiveCount() && Rows(privateRooms->scrollContentPrivateRoom) > 0; }));
+    Click(privateRooms->scrollContentPrivateRoom, "PrivateRoomItem_0/btnEnterPrivateRoom");
+    privateRooms->enterPrivateRoomPassword->SetText("secret1");
+    Click(rooms, "panelEnterPrivateRoom/Window/btnEnterPrivateRoom");
+    rooms->SetActive(false);
+    EXPECT_TRUE(PumpUntil([&] { return !host.entered.empty(); })) << "the granted room was lost";
+}
+
+TEST_F(PanelsAgainstService, TwoListLoadsInFlightGiveOneList) {
+    // Two deposits on record, then the history loaded twice before either reply.
+    engine::Node* cashier = Show("panel_cashier");
+    engine::Node* dep = cashier->Find("panelDeposit");
+    dep->SetActive(true);
+    auto* deposit = dep->GetComponent<PanelDeposit>();
+    for (std::size_t i = 1; i <= 2; ++i) {
+        deposit->amountField->SetText("3000");
+        Click(dep, "Window/inputWindow/btnDeposit");
+        ASSERT_TRUE(PopupCount(i));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !http_->ActiveCount(); }));
+    const std::size_t history = Rows(deposit->scrollContent);
+    ASSERT_GE(history, 2u);
+    deposit->LoadHistory("deposit");
+    deposit->LoadHistory("deposit");
+    ASSERT_TRUE(PumpUntil([&] { return !http_->ActiveCount(); }));
+    world.runtime.RunFrame();
+    EXPECT_EQ(Rows(deposit->scrollContent), history);
+
+    engine::Node* rooms = Show("panel_private_room");
+    auto* privateRooms = rooms->GetComponent<PrivateRoomPanel>();
+    privateRooms->Open();
+    privateRooms->OnClickShowPrivateRoomBox();
+    privateRooms->OnLevelMinus();
+    privateRooms->privateRoomPasswordField->SetText("secret1");
+    Click(rooms, "panelCreatePrivateRoom/Window/btnCreatePrivateRoom");
+    ASSERT_TRUE(PopupCount(3));
+    ASSERT_TRUE(PumpUntil([&] { return !http_->ActiveCount(); }));
+    const std::size_t listed = Rows(privateRooms->scrollContentPrivateRoom);
+    ASSERT_GE(listed, 1u);
+    privateRooms->OnClickGetListPrivateRoom();
+    privateRooms->OnClickGetListPrivateRoom();
+    ASSERT_TRUE(PumpUntil([&] { return !http_->ActiveCount(); }));
+    world.runtime.RunFrame();
+    EXPECT_EQ(Rows(privateRooms->scrollContentPrivateRoom), listed);
 }
 
 TEST_F(PanelsAgainstService, AnAvatarChangeIsStoredAndShownInTheHeader) {

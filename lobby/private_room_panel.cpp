@@ -7,6 +7,7 @@
 #include "core/game_data.h"
 #include "core/json_parser.h"
 #include "engine/platform/log.h"
+#include "engine/scene/scene.h"
 #include "lobby/panel_support.h"
 
 namespace game {
@@ -112,6 +113,11 @@ void PrivateRoomPanel::Awake() {
 
 void PrivateRoomPanel::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    if (auto* s = node()->scene()) s->manager()->scheduler().StopOwnedBy(&requestOwner_);
+}
+
+void PrivateRoomPanel::StartRequest(engine::Routine request) {
+    if (auto* s = node()->scene()) s->manager()->scheduler().Start(std::move(request), &requestOwner_);
 }
 
 void PrivateRoomPanel::HideMarkers() {
@@ -134,9 +140,10 @@ void PrivateRoomPanel::OnClickPrivateRoom() {
 
 void PrivateRoomPanel::OnClickGetListPrivateRoom() {
     engine::log::Info("user click private room");
-    ClearRows(scrollContentPrivateRoom);
     api::ApiClient::Get(
         api::kPrivateRooms, {}, WhileAlive(this, [](PrivateRoomPanel& self, const net::http::Response& r) {
+            // Cleared at the reply, not at the request: two loads in flight give one list.
+            ClearRows(self.scrollContentPrivateRoom);
             if (!r.success || !self.scrollContentPrivateRoom) return;
             auto reply = net::json::JsonValue::ParseObject(r.body);
             if (!reply) return;
@@ -175,7 +182,7 @@ void PrivateRoomPanel::OnCreatePrivateRoom() {
     }
     CreatePrivateRoomBody body{std::string(PrivateRoomGameType(levelSelected)), password};
     Host().ShowLoading("");
-    StartRoutine(CreateRoom(JsonParser::Write(body)));
+    StartRequest(CreateRoom(JsonParser::Write(body)));
 }
 
 engine::Routine PrivateRoomPanel::CreateRoom(std::string body) {
@@ -210,7 +217,7 @@ void PrivateRoomPanel::OnEnterPrivateRoom() {
     }
     EnterPrivateRoomBody body{enterRoomId, password, GameData::PlayerCoin};
     Host().ShowLoading("");
-    StartRoutine(EnterRoom(JsonParser::Write(body)));
+    StartRequest(EnterRoom(JsonParser::Write(body)));
 }
 
 engine::Routine PrivateRoomPanel::EnterRoom(std::string body) {

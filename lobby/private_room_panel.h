@@ -116,7 +116,12 @@ class PrivateRoomPanel : public engine::Behaviour {
     engine::Routine CreateRoom(std::string body);
     engine::Routine EnterRoom(std::string body);
     void HideMarkers();
+    /// Runs `request` owned by requestOwner_.
+    void StartRequest(engine::Routine request);
     engine::Text* enterTitle_ = nullptr;
+    // Create and join belong to this tag, not to the behaviour: hiding the lobby (and this panel
+    // with it) must not stop a request under way, which closes the loading popup when it ends.
+    char requestOwner_ = 0;
 };
 
 /// The change-password window of the settings panel.

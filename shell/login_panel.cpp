@@ -1,5 +1,6 @@
 #include "shell/login_panel.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/game_data.h"
@@ -18,7 +19,8 @@ namespace game {
 namespace {
 SocketConnection* gSubscribed = nullptr;
 
-int32_t AvatarNumber(const std::string& text) {
+// A whole number of the profile ("avatar", "coins"); 0 when the text is not one.
+int32_t WholeNumber(const std::string& text) {
     int32_t v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     return ec == std::errc() && end == text.data() + text.size() ? v : 0;
@@ -146,6 +148,12 @@ void LoginPanel::RpcRectCallback(std::string_view payload) {
     const net::json::JsonValue& ret = obj->Get("ret");
     if (err != 0) {
         if (PanelPopup::Instance) PanelPopup::Instance->ShowPopUpWithOk(ret.AsText());
+        // A refused automatic sign-in (a password changed elsewhere, an account taken over) must
+        // leave a form the player can type into, and must not be retried on the next show.
+        if (GameData::ExitFromSlot && node()->activeInHierarchy()) {
+            GameData::ExitFromSlot = false;
+            SetFormVisible(true);
+        }
         return;
     }
     if (!ret.IsObject() || !ret.Has("token")) {
@@ -172,7 +180,9 @@ void LoginPanel::OnLoginSuccessful(const LoginResult& result) {
             GameData::PlayerUid = result.Ret->Token->Uid;
             GameData::PlayerPin = result.Ret->Token->Pin;
         }
-        GameData::AvatarId = AvatarNumber(result.Ret->Profile.Avatar);
+        GameData::AvatarId = WholeNumber(result.Ret->Profile.Avatar);
+        // The balance of record from now on: the lobby shows it and a table writes its own back.
+        GameData::PlayerCoin = std::max(0, WholeNumber(result.Ret->Profile.Coins));
     }
     GameData::ExitFromSlot = false;
     if (UIManager::Instance) UIManager::Instance->ShowUi(UiType::UiLobby);

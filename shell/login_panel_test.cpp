@@ -81,6 +81,7 @@ TEST_F(LoginTest, ASuccessfulReplyFillsTheLoginStateAndOpensTheLobby) {
         EXPECT_EQ(GameData::PlayerPin, 987654);
         EXPECT_EQ(GameData::PlayerPassword, "demo1234");
         EXPECT_EQ(GameData::AvatarId, c.expected) << c.avatar;
+        EXPECT_EQ(GameData::PlayerCoin, 15000) << c.avatar;  // the profile's balance is the one of record
         EXPECT_TRUE(GameData::LoginResult.has_value());
         EXPECT_EQ(w.prefs->GetString("UserId"), "demo01");
         EXPECT_EQ(UIManager::Instance->CurrentType(), UiType::UiLobby);
@@ -142,6 +143,27 @@ TEST_F(LoginTest, ReturningFromTheSlotSceneSignsInWithTheStoredCredentials) {
     w.socket->Raise("rpc_ret", Reply("2"));
     EXPECT_FALSE(GameData::ExitFromSlot);
     EXPECT_EQ(UIManager::Instance->CurrentType(), UiType::UiLobby);
+}
+
+TEST_F(LoginTest, ARefusedAutomaticSignInGivesThePlayerTheFormBack) {
+    GameData::ExitFromSlot = true;
+    GameData::PlayerUid = "demo02";
+    GameData::PlayerPassword = "changed-elsewhere";
+    UIManager::Instance->ShowUi(UiType::UiLobby);
+    UIManager::Instance->ShowUi(UiType::UiLogin);
+    ASSERT_FALSE(login().fieldUserId->node()->activeSelf());
+    w.socket->Raise("rpc_ret", std::string(R"({"seq":1,"err":1,"ret":"wrong password"})"));
+    EXPECT_EQ(PopupText(), "wrong password");
+    for (engine::Node* n : {login().fieldUserId->node(), login().fieldPassword->node(), login().btnLogin->node(),
+                            login().btnRegister->node()})
+        EXPECT_TRUE(n->activeInHierarchy()) << n->name();
+    EXPECT_FALSE(GameData::ExitFromSlot);
+    // Shown again later (the popup's OK, a reconnect cover and back), it stays a form to type in.
+    UIManager::Instance->ShowUi(UiType::UiCover);
+    w.socket->ClearEmitted();
+    UIManager::Instance->ShowUi(UiType::UiLogin);
+    EXPECT_TRUE(login().fieldPassword->node()->activeInHierarchy());
+    EXPECT_TRUE(w.socket->Emitted().empty());
 }
 
 TEST_F(LoginTest, TheConsoleWordOnTheUserIdFieldSwitchesTheLogConsole) {

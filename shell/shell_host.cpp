@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "core/internet_checker.h"
+#include "core/platform_services.h"
 #include "engine/platform/log.h"
 #include "engine/scene/layout.h"
 #include "engine/scene/scene.h"
@@ -10,8 +12,8 @@
 #include "engine/ui/ui_layout.h"
 #include "shell/app_start_manager.h"
 #include "shell/log_console.h"
-#include "shell/music_manager.h"
 #include "shell/login_panel.h"
+#include "shell/music_manager.h"
 #include "shell/panel_popup.h"
 #include "shell/register_panel.h"
 #include "shell/scene_loaders.h"
@@ -24,7 +26,8 @@ namespace {
 ShellHost gHost;
 
 bool IsShellScreen(std::string_view root) {
-    return root == "UiCover" || root == "UiLogin" || root == "UiRegister" || root == "PanelPopup";
+    return root == "UiCover" || root == "UiLogin" || root == "UiRegister" || root == "PanelPopup" ||
+           root == "InternetChecker";
 }
 
 std::unique_ptr<engine::Node> StretchedRoot(const std::string& name) {
@@ -93,6 +96,7 @@ void RegisterShellBehaviours() {
     engine::RegisterBehaviour<MyanmarLabel>("MyanmarLabel");
     engine::RegisterBehaviour<Spinner>("Spinner");
     engine::RegisterBehaviour<ShellDebug>("ShellDebug");
+    engine::RegisterBehaviour<InternetChecker>("InternetChecker");
     engine::RegisterBehaviour<MusicManager>("MusicManager");
 }
 
@@ -110,6 +114,10 @@ bool BuildMainGame(engine::Scene& scene) {
         if (!root) return false;
         scene.AddRoot(std::move(root));
     }
+    auto notice = ScreenRoot({"InternetChecker", kInternetCheckerFile});
+    if (!notice) return false;
+    if (auto* checker = notice->GetComponent<InternetChecker>()) checker->reachability = Platform().reachability;
+    scene.AddRoot(std::move(notice));
     scene.AddRoot(LogConsole::MakeNode());
     scene.AddRoot(ShellDebug::MakeNode());
     return true;

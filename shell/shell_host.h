@@ -26,10 +26,10 @@ class Node;
 namespace game {
 
 struct ShellHost {
-    engine::Screen* screen = nullptr;            ///< orientation per screen
-    engine::Application* application = nullptr;  ///< quit, opening the download address
-    engine::Preferences* preferences = nullptr;  ///< "UserId"
-    int32_t buildNumber = 0;                     ///< this client's build number (0: the build setting)
+    engine::Screen* screen = nullptr;              ///< orientation per screen
+    engine::Application* application = nullptr;    ///< quit, opening the download address
+    engine::Preferences* preferences = nullptr;    ///< "UserId"
+    int32_t buildNumber = 0;                       ///< this client's build number (0: the build setting)
 };
 
 void SetShellHost(const ShellHost& host);
@@ -38,6 +38,8 @@ const ShellHost& Shell();
 /// Names of the game's scenes.
 inline constexpr const char* kMainSceneName = "MainGame";
 inline constexpr const char* kSlotSceneName = "2_Slot_3X5";
+/// The connectivity notice's layout and root in "MainGame".
+inline constexpr const char* kInternetCheckerFile = "internet_checker";
 
 /// The layout files of "MainGame", one root per file in this order (a screen whose file is
 /// missing is an empty node of its name). The popup comes last so it is drawn on top.
@@ -53,7 +55,8 @@ inline constexpr ScreenFile kMainGameScreens[] = {
 
 /// Registers the shell's behaviours (idempotent).
 void RegisterShellBehaviours();
-/// Builds "MainGame" into `scene`: the controllers' roots, the screens, the popup, the log console.
+/// Builds "MainGame" into `scene`: the controllers' roots, the screens, the popup, the
+/// connectivity notice (above the popup: nothing can be done without a network), the log console.
 bool BuildMainGame(engine::Scene& scene);
 /// Builds the slot scene (a placeholder with its way back until the slot machine exists).
 bool BuildSlotScene(engine::Scene& scene);

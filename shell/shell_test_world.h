@@ -18,13 +18,14 @@
 #include "core/socket_manager.h"
 #include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
+#include "engine/platform/reachability.h"
 #include "engine/platform/screen.h"
 #include "engine/scene/layout.h"
 #include "engine/ui/runtime.h"
 #include "shell/app_start_manager.h"
 #include "shell/log_console.h"
-#include "shell/music_manager.h"
 #include "shell/login_panel.h"
+#include "shell/music_manager.h"
 #include "shell/panel_popup.h"
 #include "shell/register_panel.h"
 #include "shell/scene_loaders.h"
@@ -60,8 +61,11 @@ struct ShellWorld {
             return true;
         });
         SetShellHost({.screen = &screen, .application = &app, .preferences = prefs.get(), .buildNumber = 3});
-        platform = std::make_unique<ScopedPlatform>(PlatformServices{
-            .preferences = prefs.get(), .screen = &screen, .application = &app, .runtime = &runtime});
+        platform = std::make_unique<ScopedPlatform>(PlatformServices{.preferences = prefs.get(),
+                                                                     .screen = &screen,
+                                                                     .application = &app,
+                                                                     .reachability = &reachability,
+                                                                     .runtime = &runtime});
         MusicManager::Instance = nullptr;
         engine::SetLayoutDirectory(SourceDir() + "/assets/layouts");
         auto fake = std::make_unique<FakeSocketConnection>();
@@ -96,6 +100,8 @@ struct ShellWorld {
     engine::Screen screen;
     engine::Application app;
     std::vector<std::string> launched;
+    engine::NetworkState network;                                   ///< what the reachability probe answers
+    engine::Reachability reachability{[this] { return network; }};  ///< outlives the scene's checker
     engine::Runtime runtime{engine::RuntimeOptions{.virtualClock = true}};
     std::unique_ptr<ScopedPlatform> platform;
     FakeSocketConnection* socket = nullptr;

@@ -145,6 +145,18 @@ void Automation::Run(const Command& c) {
         case CommandKind::Resume:
             app_.SetInBackground(false);
             return Ok();
+        case CommandKind::Network: {
+            Reachability* reach = reachability;
+            if (!reach) return Fail("this client has no reachability watcher");
+            if (!c.connected) {
+                reach->SetProbe(Reachability::ProbeSystem);
+            } else if (*c.connected) {
+                reach->SetProbe([] { return NetworkState{true, ""}; });
+            } else {
+                reach->SetProbe([] { return NetworkState{false, "the network is gone (told by automation)"}; });
+            }
+            return Ok();
+        }
         case CommandKind::Log: {
             std::vector<log::Line> lines = log::TakeNewLines();
             return Ok([&](JsonOut& o) {

@@ -25,6 +25,11 @@
 //     end after "seconds" of client time (the virtual clock steps one frame per frame).
 //   - key is delivered in the next frame (so Update sees it), answered after that frame.
 //   - Between commands the virtual clock stands still: no frames run while the client is idle.
+//
+// network replaces the reachability watcher's probe ({"connected":false} reports a lost network
+// from the next frame on, once a second, until told otherwise; {"probe":"system"} gives the
+// system's interface probe back), so the connectivity notice can be driven on a machine whose
+// network stays up.
 #pragma once
 
 #include <functional>
@@ -37,6 +42,7 @@
 #include "engine/base/json_out.h"
 #include "engine/platform/application.h"
 #include "engine/platform/input.h"
+#include "engine/platform/reachability.h"
 #include "engine/ui/runtime.h"
 
 namespace engine::automation {
@@ -75,6 +81,8 @@ class Automation {
 
     /// Real seconds between frames when pacing (1 / 60).
     double frameInterval = 1.0 / 60;
+    /// The watcher whose probe "network" replaces (the client sets its own); null: refused.
+    Reachability* reachability = nullptr;
 
   private:
     using Answer = std::function<void(JsonOut&)>;

@@ -280,6 +280,30 @@ TEST_F(AutomationTest, PauseAndResumeReachTheApplication) {
     EXPECT_EQ(changes, expected);
 }
 
+TEST_F(AutomationTest, NetworkStandsInForTheInterfaceProbeUntilGivenBack) {
+    EXPECT_EQ(Error(R"({"cmd":"network","connected":false})"), "this client has no reachability watcher");
+    Reachability reach([] { return NetworkState{true, ""}; });
+    automation.reachability = &reach;
+    std::vector<bool> reports;
+    reach.AddReportListener([&](const NetworkState& s) { reports.push_back(s.connected); });
+    reach.Poll(0);
+    const struct {
+        const char* line;
+        bool connected;
+    } steps[] = {{R"({"cmd":"network","connected":false})", false},
+                 {R"({"cmd":"network","connected":true})", true},
+                 {R"({"cmd":"network","connected":false})", false},
+                 {R"({"cmd":"network","probe":"system"})", Reachability::ProbeSystem().connected}};
+    double now = 0.1;  // sooner than the watcher's second: a new probe is asked at the next poll
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.line);
+        EXPECT_EQ(Send(s.line), R"({"ok":true})");
+        reach.Poll(now += 0.1);
+        EXPECT_EQ(reach.Connected(), s.connected);
+    }
+    EXPECT_EQ(reports, (std::vector<bool>{true, false, true, false, Reachability::ProbeSystem().connected}));
+}
+
 TEST_F(AutomationTest, LogReturnsTheLinesSinceTheLastLog) {
     Send(R"({"cmd":"log"})");
     log::Warning("first \"quoted\"");

@@ -29,6 +29,7 @@ enum Field : unsigned {
     kOptionalActive = 1 << 8,
     kTimeout = 1 << 9,
     kFile = 1 << 10,
+    kNetwork = 1 << 11,
 };
 
 struct Spec {
@@ -50,6 +51,7 @@ constexpr std::array kSpecs{
     Spec{"waitfor", CommandKind::WaitFor, kNode | kOptionalActive | kOptionalText | kTimeout},
     Spec{"pause", CommandKind::Pause, 0},
     Spec{"resume", CommandKind::Resume, 0},
+    Spec{"network", CommandKind::Network, kNetwork},
     Spec{"log", CommandKind::Log, 0},
     Spec{"screenshot", CommandKind::Screenshot, kFile},
     Spec{"quit", CommandKind::Quit, 0},
@@ -234,6 +236,19 @@ ParsedCommand ParseCommand(std::string_view line) {
     if (fields & kTimeout) f.Seconds("timeout", c.timeout);
     if (fields & kFile) {
         if (f.String("file", c.file, true) && c.file.empty()) f.Fail("file", "is empty");
+    }
+    if (fields & kNetwork) {
+        const bool hasConnected = f.Has("connected"), hasProbe = f.Has("probe");
+        if (hasConnected == hasProbe) {
+            f.SetError("network takes \"connected\" (true or false) or \"probe\":\"system\", one of the two");
+        } else if (hasConnected) {
+            bool connected = false;
+            if (f.Bool("connected", connected, true)) c.connected = connected;
+        } else {
+            std::string probe;
+            if (f.String("probe", probe, true) && probe != "system")
+                f.Fail("probe", "must be \"system\" (the system's interface probe)");
+        }
     }
     f.CheckAllUsed();
     out.error = f.error();

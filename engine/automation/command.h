@@ -17,6 +17,7 @@
 //   advance     "seconds"
 //   wait        "seconds"
 //   waitfor     node, optional "active" (default true), optional "text", "timeout"
+//   network     "connected" (true or false) or "probe" ("system"): one of the two
 //   pause, resume, log, quit   nothing
 //   screenshot  "file"
 // Times are seconds, at least 0 and at most kMaxSeconds (a runaway value would hang the client).
@@ -41,6 +42,7 @@ enum class CommandKind {
     WaitFor,
     Pause,
     Resume,
+    Network,
     Log,
     Screenshot,
     Quit,
@@ -71,6 +73,8 @@ struct Command {
     bool active = true;  ///< waitfor: shown (true) or hidden (false)
     double timeout = 0;  ///< waitfor
     std::string file;    ///< screenshot
+    /// network: what the interface probe answers from now on; none gives the system's probe back.
+    std::optional<bool> connected;
 };
 
 struct ParsedCommand {

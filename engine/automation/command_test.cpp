@@ -55,6 +55,12 @@ TEST(ParseCommand, ReadsTheFieldsOfEveryCommand) {
         {R"({"cmd":"pause"})", CommandKind::Pause, nullptr},
         {R"({"cmd":"resume"})", CommandKind::Resume, nullptr},
         {R"({"cmd":"log"})", CommandKind::Log, nullptr},
+        {R"({"cmd":"network","connected":false})", CommandKind::Network,
+         [](const Command& c) { EXPECT_EQ(c.connected, false); }},
+        {R"({"cmd":"network","connected":true})", CommandKind::Network,
+         [](const Command& c) { EXPECT_EQ(c.connected, true); }},
+        {R"({"cmd":"network","probe":"system"})", CommandKind::Network,
+         [](const Command& c) { EXPECT_FALSE(c.connected); }},
         {R"({"cmd":"screenshot","file":"shot.png"})", CommandKind::Screenshot,
          [](const Command& c) { EXPECT_EQ(c.file, "shot.png"); }},
         {" {\"cmd\":\"quit\"} ", CommandKind::Quit, nullptr},
@@ -109,6 +115,11 @@ TEST(ParseCommand, RefusesMalformedLinesWithAReason) {
         {R"({"cmd":"screenshot"})", "\"file\" is missing"},
         {R"({"cmd":"screenshot","file":""})", "\"file\" is empty"},
         {R"({"cmd":"quit","now":true})", "\"now\" is not a field of quit"},
+        {R"({"cmd":"network"})", "one of the two"},
+        {R"({"cmd":"network","connected":false,"probe":"system"})", "one of the two"},
+        {R"({"cmd":"network","connected":"no"})", "\"connected\" must be true or false"},
+        {R"({"cmd":"network","probe":"wifi"})", "\"probe\" must be \"system\""},
+        {R"({"cmd":"network","connected":true,"delay":1})", "\"delay\" is not a field of network"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

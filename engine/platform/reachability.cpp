@@ -32,9 +32,10 @@ void Reachability::Poll(double now) {
     probed_ = true;
     lastProbe_ = now;
     NetworkState next = probe_ ? probe_() : NetworkState{};
-    if (next == state_) return;
+    const bool changed = next != state_;
     state_ = std::move(next);
-    changed_.Notify(state_);
+    if (changed) changed_.Notify(state_);
+    reported_.Notify(state_);
 }
 
 }  // namespace engine

@@ -39,6 +39,41 @@ TEST(Reachability, ProbesAtMostOncePerSecondAndReportsOnlyChanges) {
     EXPECT_EQ(heard[1].error, "");
 }
 
+TEST(Reachability, ReportListenersHearEveryProbeChangedOrNot) {
+    NetworkState injected{true, ""};
+    Reachability reach([&] { return injected; });
+    std::vector<bool> reports;
+    int changes = 0;
+    const int id = reach.AddReportListener([&](const NetworkState& s) { reports.push_back(s.connected); });
+    reach.AddListener([&](const NetworkState&) { ++changes; });
+    const struct {
+        double at;
+        bool connected;
+    } probes[] = {{0, true}, {1, false}, {1.5, false}, {2, false}, {3, true}};  // 1.5: too soon, no probe
+    for (const auto& p : probes) {
+        injected = {p.connected, p.connected ? "" : "down"};
+        reach.Poll(p.at);
+    }
+    EXPECT_EQ(reports, (std::vector<bool>{true, false, false, true}));
+    EXPECT_EQ(changes, 2);
+    reach.RemoveReportListener(id);
+    reach.Poll(4);
+    EXPECT_EQ(reports.size(), 4u);
+}
+
+TEST(Reachability, ANewProbeTakesOverAtTheNextPollWhateverTheTime) {
+    Reachability reach([] { return NetworkState{true, ""}; });
+    reach.Poll(10);
+    reach.SetProbe([] { return NetworkState{false, "told so"}; });
+    reach.Poll(10.1);
+    EXPECT_FALSE(reach.Connected());
+    EXPECT_EQ(reach.State().error, "told so");
+    reach.Poll(10.5);  // back to once a second
+    reach.SetProbe(Reachability::ProbeSystem);
+    reach.Poll(10.6);
+    EXPECT_EQ(reach.State(), Reachability::ProbeSystem());
+}
+
 TEST(Reachability, StartsConnectedSoAConnectedFirstProbeIsSilent) {
     Reachability reach([] { return NetworkState{true, ""}; });
     int reports = 0;

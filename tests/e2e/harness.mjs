@@ -5,6 +5,11 @@
 //   const client = await startClient({ server });
 //   const answer = await client.send({ cmd: 'click', name: 'btnLogin' });
 //   await client.close(); await server.stop();
+//
+// With a real window on a virtual X display (Xvfb), for tests of the SDL event path:
+//   const display = await startDisplay();
+//   const client = await startClient({ server, display, virtualClock: false });
+//   ...; await client.close(); await display.stop();
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -49,18 +54,49 @@ export async function startServer({ fast = true, seed = 1, dataDir, extraArgs = 
   return { ...ready, dataDir: dir, process: child, stop };
 }
 
-/// Starts the client headless under automation. `server` (from startServer) fills the URLs.
-export async function startClient({ server, args = [], virtualClock = true, dataDir } = {}) {
+/// Starts Xvfb on a free display number; resolves with { name: ":N", process, stop() }. Throws
+/// (so the test fails, never skips) when Xvfb is missing or does not come up.
+export async function startDisplay({ width = 1280, height = 1024 } = {}) {
+  // -displayfd: Xvfb picks a free number and writes it once it accepts connections.
+  const child = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  const stderr = [];
+  child.stderr.on('data', (d) => stderr.push(d));
+  const name = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('Xvfb did not start: ' + Buffer.concat(stderr))), 20000);
+    let out = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(/^(\d+)\n/);
+      if (m) { clearTimeout(timer); resolve(':' + m[1]); }
+    });
+    child.on('error', (e) => { clearTimeout(timer); reject(new Error(`cannot run Xvfb (scripts/setup installs xvfb): ${e.message}`)); });
+    child.on('exit', (code) => { clearTimeout(timer); reject(new Error(`Xvfb exited ${code}: ${Buffer.concat(stderr)}`)); });
+  });
+  const stop = async () => {
+    if (child.exitCode === null && child.signalCode === null) {
+      const done = new Promise((r) => child.once('exit', r));
+      child.kill('SIGTERM');
+      await done;
+    }
+  };
+  return { name, width, height, process: child, stop };
+}
+
+/// Starts the client under automation, headless, or in a window on `display` (from
+/// startDisplay). `server` (from startServer) fills the URLs.
+export async function startClient({ server, args = [], virtualClock = true, dataDir, display } = {}) {
   if (!existsSync(clientBin)) throw new Error(`client binary not found: ${clientBin}`);
   const dir = dataDir || tempDir('e2e-client-');
-  const argv = ['--headless', '--automation', '--data-dir', dir, ...args];
+  const argv = [...(display ? [] : ['--headless']), '--automation', '--data-dir', dir, ...args];
   if (virtualClock) argv.push('--virtual-clock');
   if (server) {
     argv.push('--socket-url', server.socket, '--api-url', server.api, '--room-url', server.room, '--ca-file', server.ca);
   }
+  const video = display ? { SDL_VIDEODRIVER: 'x11', DISPLAY: display.name } : { SDL_VIDEODRIVER: 'offscreen' };
   const child = spawn(clientBin, argv, {
     stdio: ['pipe', 'pipe', 'pipe'],
-    env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy' },
+    env: { ...process.env, ...video, SDL_AUDIODRIVER: 'dummy' },
   });
   const log = [];
   child.stderr.on('data', (d) => log.push(d.toString()));
