@@ -246,6 +246,12 @@ void TGGame::InitGame() {
         Uid = GameData::PlayerUid.value_or("");
         Pin = GameData::PlayerPin;
     }
+    // The local seat is named before anything else: the seat taken can open the table before the
+    // room's "look" arrives, and that answer seats the players by this name.
+    if (myPlayer) {
+        myPlayer->PlayerSeadId = GameData::MySeatId;
+        myPlayer->PlayerUid = Uid;
+    }
     if (!GameData::RoomLookData) {
         log::Warning("Game : no room to build the table from.");
         IsGameSetupFinish = true;
@@ -256,8 +262,6 @@ void TGGame::InitGame() {
     for (const Gamer& g : room.Gamers)
         if (g.Uid == Uid) mine = &g;
     if (myPlayer) {
-        myPlayer->PlayerSeadId = GameData::MySeatId;
-        myPlayer->PlayerUid = Uid;
         if (mine) {
             myPlayer->SetPlayerName(mine->Name);
             myPlayer->SetPlayerProfile(GetProfileSprite(Decimal32(mine->Avatar)));
