@@ -28,7 +28,7 @@ function fromService(server, query, ...params) {
   }
 }
 const serviceBalance = (server) => fromService(server, 'SELECT balance FROM accounts WHERE user_id = ?', ME).balance;
-/// The player's stakes the service took, by side, from its ledger of bets.
+/// How many stakes the service took from the player (one ledger row a bet).
 const ledgerBets = (server) => fromService(server, "SELECT COUNT(*) AS n FROM ledger WHERE user_id = ? AND kind = 'bet'", ME).n;
 
 const node = async (client, p) => (await client.send({ cmd: 'node', path: p })).node;
@@ -92,6 +92,7 @@ async function playRounds(client) {
       pictures.bet = true;
     }
     if (!pictures.result && ended > 0 && (await isShown(client, TABLE + 'resultDimmer'))) {
+      await client.send({ cmd: 'wait', seconds: 1 });  // the cards turn and the banners pop in
       await client.must({ cmd: 'screenshot', file: path.join(shots, 'tiger_dragon_e2e_result.png') });
       pictures.result = true;
     }
