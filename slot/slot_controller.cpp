@@ -426,9 +426,11 @@ void SlotController::SpinPress() {
 }
 
 void SlotController::RunSlots() {
+    // A press during a spin must not touch the running spin's figures: they are reported when its
+    // reels stop, and a zeroed "bet_amount" would leave the service a bet behind the client.
+    if (slotsRunned || !eval_ || !controls || !player) return;
     playerSlotWinAmount = 0;
     playerSlotBetAmount = 0;
-    if (slotsRunned || !eval_ || !controls || !player) return;
     CancelWinShow();
     if (controls->SelectedLinesCount <= 0) {
         if (messageWindow) messageWindow->Show(kNoLineText, "", 1.5f);
@@ -480,6 +482,7 @@ engine::Routine SlotController::PlayLate(std::string sound, float seconds) {
 engine::Routine SlotController::RunSlotsAsync() {
     StartSpinEvent.Invoke();
     slotsRunned = true;
+    const int generation = ++spinGeneration_;
     jackPotType = JackPotType::None;
     jackPotWinCoins = 0;
     const bool freeSpin = isFreeSpin;
@@ -607,8 +610,10 @@ engine::Routine SlotController::RunSlotsAsync() {
         while (WinSymbolsPlaying()) co_await engine::NextFrame();
     }
 
-    // Continuation.
+    // Continuation; only the latest spin's routine goes on (an older one, whose win show a new
+    // spin cut short, would otherwise start a second spin beside it).
     while (AnyWindowOpen()) co_await engine::Wait(0.1);
+    if (generation != spinGeneration_) co_return;
     if (controls->Auto && controls->AutoSpinsCounter >= controls->AutoSpinCount) controls->ResetAutoSpinsMode();
     if (controls->Auto || playFreeSpins) {
         currentSlotIsFree = playFreeSpins;
@@ -639,7 +644,11 @@ void SlotController::emitEndSpinData(int32_t playerCoin, int32_t betAmount, int3
 }
 
 void SlotController::HandleSlotEventResponse(const SocketArgs& response) {
-    if (auto coins = ReadSlotReply(response); coins && player && player->Coins > *coins) player->SetCoinsCount(*coins);
+    if (auto coins = ReadSlotReply(response); coins && player && player->Coins > *coins) {
+        engine::log::Info("Slot balance lowered to the server's: " + std::to_string(player->Coins) + " -> " +
+                          std::to_string(*coins));
+        player->SetCoinsCount(*coins);
+    }
 }
 
 void SlotController::HandleFortuneWheelEventResponse(const SocketArgs& response) {

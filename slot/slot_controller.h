@@ -307,6 +307,7 @@ class SlotController : public engine::Behaviour {
     engine::Text* txtWin_ = nullptr;
     engine::Node* winLayer_ = nullptr;
     std::string keyPrefix_;
+    int spinGeneration_ = 0;  // counts spins; a routine continues only while its spin is the latest
 };
 
 /// Registers the machine's behaviour names for its layouts (idempotent).

@@ -177,10 +177,13 @@ TEST_F(SpinRoad, APressDuringASpinDoesNothing) {
     slot->controls->Spin_Click();
     runtime->Advance(0.5);
     slot->controls->Spin_Click();
+    slot->RunSlots();
     EXPECT_EQ(slot->player->Coins, 9800) << "no second bet";
+    EXPECT_EQ(slot->playerSlotBetAmount, 200) << "the running spin keeps its figures";
     ASSERT_TRUE(AdvanceUntilIdle());
     runtime->Advance(3);
-    EXPECT_EQ(Reports().size(), 1u);
+    ASSERT_EQ(Reports().size(), 1u);
+    EXPECT_EQ(Member(Reports()[0], "bet_amount"), 200);
 }
 
 TEST_F(SpinRoad, AutoModeRunsItsCountAndAPressInAutoModeOnlyStopsIt) {
@@ -306,6 +309,57 @@ TEST_F(SpinRoad, ADisconnectStopsAutoModeTellsThePlayerAndLoadsTheFirstScene) {
     runtime->Advance(0.5);
     EXPECT_NE(runtime->Scenes().GetSceneByName("MainGame"), nullptr) << "scene 0 is loaded again";
     EXPECT_EQ(runtime->Scenes().GetSceneByName("2_Slot_3X5"), nullptr);
+}
+
+}  // namespace
+}  // namespace game::slot
+
+namespace game::slot {
+namespace {
+
+TEST_F(SpinRoad, AnAutoRunWithRealDrawsKeepsTheBalanceInStepWithItsReports) {
+    Open();
+    Select(20, 10);
+    engine::Random random(11);
+    slot->random = &random;
+    slot->controls->AutoSpinCount = 10;
+    slot->controls->AutoSpin_Click();
+    for (int i = 0; i < 600 && (slot->controls->Auto || slot->slotsRunned || slot->controls->FreeSpins > 0); ++i)
+        runtime->Advance(0.5);
+    runtime->Advance(10);
+    int64_t expect = 10000;
+    for (const std::string& r : Reports()) expect += Member(r, "win_amount") - Member(r, "bet_amount");
+    EXPECT_GE(Reports().size(), 10u);
+    EXPECT_EQ(slot->player->Coins, expect);
+}
+
+}  // namespace
+}  // namespace game::slot
+
+namespace game::slot {
+namespace {
+
+TEST_F(SpinRoad, AutoModeStartedDuringAWinShowRunsOneSpinAtATime) {
+    Open();
+    Select(20, 10);
+    const Stops win = FindStops(*data, 20, [](const SpinResult& r) {
+        return r.WinLinesCount() > 0 && r.scatterEntry < 0 && r.jackpot.type == JackPotType::None && r.WinCoins() < 20;
+    });
+    slot->ForceNextStops(win);
+    slot->controls->Spin_Click();
+    ASSERT_TRUE(AdvanceUntilIdle());
+    runtime->Advance(0.2);  // the win show plays
+    slot->ForceNextStops(std::nullopt);
+    engine::Random random(5);
+    slot->random = &random;
+    slot->controls->AutoSpinCount = 5;
+    slot->controls->AutoSpin_Click();
+    for (int i = 0; i < 600 && (slot->controls->Auto || slot->slotsRunned || slot->controls->FreeSpins > 0); ++i)
+        runtime->Advance(0.5);
+    runtime->Advance(10);
+    int64_t expect = 10000;
+    for (const std::string& r : Reports()) expect += Member(r, "win_amount") - Member(r, "bet_amount");
+    EXPECT_EQ(slot->player->Coins, expect) << "every bet taken was reported";
 }
 
 }  // namespace
