@@ -39,6 +39,7 @@
 #include "engine/scene/behaviour.h"
 #include "engine/tween/tween.h"
 #include "tables/common/round_state.h"
+#include "tables/common/table_services.h"
 
 namespace engine {
 class Button;
@@ -84,11 +85,10 @@ struct DealPlan {
     std::function<void(int lap)> afterLap;  ///< called with `dealRoundCount` after each lap
 };
 
-class BankerTable : public engine::Behaviour, public RoundState {
+class BankerTable : public engine::Behaviour, public RoundState, private TableHost {
   public:
     static constexpr float kResultSeconds = 1.5f;  ///< between settled players and payouts
     static constexpr float kPayoutDelay = 0.5f;    ///< before the first payout
-    static constexpr float kEmojiLockSeconds = 3.f;
 
     explicit BankerTable(TableSpec spec);
     ~BankerTable() override;
@@ -125,12 +125,10 @@ class BankerTable : public engine::Behaviour, public RoundState {
     void OnClickLeaveRoom();
     void OnClickCancelLeaveRoom();
     virtual void OnClickChangeRoom();
-    void OnClickEmoji();
-    void SendEmoji(const std::string& name);
-    int32_t JackpotCoin() const { return int32_t(jackpotLabel_.value()); }
-    void SetJackpotCoin(int32_t value);
-    void OnUpdateJackpot(std::string_view payload);
-    void OnWinJackPot(std::string_view payload);
+    void OnClickEmoji() { services_.OnClickEmoji(); }
+    int32_t JackpotCoin() const { return services_.JackpotCoin(); }
+    /// Jackpot, emojis, other players leaving, notices, pause and resume.
+    TableServices& services() { return services_; }
 
     // --- Building ---
     void InitGame();
@@ -175,6 +173,7 @@ class BankerTable : public engine::Behaviour, public RoundState {
     ScrollInfo* rollingText = nullptr;  ///< the rolling notice
 
   protected:
+    rpc::Identity Me() const override { return {Uid, Pin}; }
     // --- Hooks of the table modules ---
     /// After the common binding: copy the table's own panels into place and bind them.
     virtual void AwakeTable() {}
@@ -216,7 +215,6 @@ class BankerTable : public engine::Behaviour, public RoundState {
     void FlyCard(Player* target, float seconds, engine::tween::Ease ease, std::function<void()> arrived);
     void Send(const CommonRequest& request, std::string_view logPrefix = {});
     void Send(const DrawCardRequest& request, std::string_view logPrefix = {});
-    rpc::Identity Me() const { return {Uid, Pin}; }
     void HideAllCatchButtons();
     void MoveChips(Player* from, Player* to);
     void ResetMovableCard();
@@ -244,12 +242,6 @@ class BankerTable : public engine::Behaviour, public RoundState {
     void OnPushBankerThirdCard(std::string_view payload);
     void OnResult(const RoundResult& r);
     void OnGameOver(std::string_view payload);
-    void OnRoomLeave(std::string_view payload);
-    void OnPreLeave(std::string_view payload, bool show);
-    void OnSendAllEmoji(std::string_view payload);
-    void OnBye();
-    void OnTein(std::string_view payload);
-    void OnJackpotNotify(std::string_view payload);
     void ShowBankerAutoIfAuto();
 
     // Sequences (banker_table_sequences.cpp).
@@ -257,13 +249,19 @@ class BankerTable : public engine::Behaviour, public RoundState {
     engine::Routine PayToWinner(RoundResult winnerResult);
 
     // Services' timers.
-    engine::Routine UnlockEmojiAfter();
     engine::Routine HideExitPanelAfter();
     void HandleKeys();
 
     TableSpec spec_;
     SocketSubscriptions socket_;
-    CountingLabel jackpotLabel_{kJackpotCounter};  ///< jackpotCoin and tmpJackPot
+    TableServices services_{*this, *this};
+
+    // What the services ask of the table.
+    int32_t MyCoins() const override;
+    void ShowSeatEmoji(std::string_view uid, const std::string& emoji) override;
+    void ShowSeatPreLeave(std::string_view uid, bool shown) override;
+    bool RemoveSeat(std::string_view uid) override;
+    void BeginResync() override;
 };
 
 }  // namespace game

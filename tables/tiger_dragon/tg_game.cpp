@@ -2,6 +2,8 @@
 // ("look"); commands and lookups.
 #include "tables/tiger_dragon/tg_game.h"
 
+#include "effects/scroll_info.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -137,13 +139,16 @@ void TGGame::Awake() {
     infoPanel = BindNode(c + "infoPanel");
     tmpInfo = Bind<engine::Text>(c + "infoPanel/tmpInfo");
     tmpJackPot = Bind<engine::Text>(c + "JackpotBox/tmpJackPot");
-    jackpotLabel_.Attach(tmpJackPot);
-    rollingText = Bind<engine::Text>(c + "rollingText/Text");
+    services_.AttachJackpotLabel(tmpJackPot);
+    rollingText = Bind<ScrollInfo>(c + "rollingText");
     btnGameMenu = Bind<engine::Button>(c + "btnGameMenu");
     btnEmoji = Bind<engine::Button>(c + "btnEmoji");
     emojiPanel = BindNode(c + "emojiPanel");
     gameMenuPanel = Bind<TGGameMenuPanelScript>(c + "gameMenuPanel");
     pleaseWaitPanel = BindNode(c + "pleaseWaitPanel");
+    services_.emojiPanel = emojiPanel;
+    services_.pleaseWaitPanel = pleaseWaitPanel;
+    services_.rollingText = rollingText;
 
     const std::pair<engine::Button*, const char*> bets[] = {
         {btnTigerBet, kTiger}, {btnDragonBet, kDragon}, {btnDrawBet, kDraw}, {btnSameSuitBet, kSameSuit}};
@@ -157,7 +162,7 @@ void TGGame::Awake() {
 }
 
 void TGGame::Start() {
-    if (btnEmoji) btnEmoji->onClick.AddListener([this] { OnClickEmoji(); });
+    if (btnEmoji) btnEmoji->onClick.AddListener([this] { services_.OnClickEmoji(); });
     for (engine::Image* card : {tigerCardImage, dragonCardImage}) {
         if (!card) continue;
         card->SetSprite(card_cover);
@@ -178,10 +183,8 @@ void TGGame::OnEnable() {
     socket_.On(events::kNotify, [this](const SocketArgs& a) { OnNotify(a.empty() ? "" : a[0]); });
     socket_.On(events::kNotifyAll,
                [](const SocketArgs& a) { log::Error("Notify-All " + JsonParser::ForLog(a.empty() ? "" : a[0])); });
-    socket_.On(events::kJackpot, [this](const SocketArgs& a) { OnUpdateJackpot(a.empty() ? "" : a[0]); });
-    socket_.On(events::kJackpotCoin, [this](const SocketArgs& a) { OnUpdateJackpot(a.empty() ? "" : a[0]); });
-    socket_.On(events::kWinJackpot, [this](const SocketArgs& a) { OnWinJackPot(a.empty() ? "" : a[0]); });
-    SetJackpotCoin(0);
+    services_.Subscribe(socket_);
+    services_.SetJackpotCoin(0);
     SocketManagerInstance::Send(rpc::JackpotCoin(rpc::Identity::FromGameData()), "Get Jackpot : ");
     StartRoutine(EntryRoutine());
     CloseWinAndLoseResults();
@@ -215,8 +218,7 @@ void TGGame::ApplyTableDecoration() {
 }
 
 void TGGame::StartRollingNotice(const std::string& text) {
-    rollingNotice_ = text;
-    if (rollingText) rollingText->SetText(text);
+    if (rollingText) rollingText->ShowText(text);
 }
 
 void TGGame::CloseWinAndLoseResults() {
@@ -228,7 +230,7 @@ void TGGame::CloseWinAndLoseResults() {
 void TGGame::InitGame() {
     currentGameState = GameState::InitGame;
     IsGameSetupFinish = false;
-    SetJackpotCoin(GameData::CurJackPotCoin);
+    services_.SetJackpotCoin(GameData::CurJackPotCoin);
     curPlayers.clear();
     isOnAppFocus = false;
     for (TGPlayer* p : players)
@@ -354,8 +356,7 @@ void TGGame::StartRound() {
     currentGameState = GameState::InitRound;
     ShowC(btnGameMenu, true);
     Show(emojiPanel, false);
-    Show(pleaseWaitPanel, false);
-    isCanSendEmoji = true;
+    services_.Reset();
     ShowC(txtCountDown, false);
     log::Info("Current Player Count : " + std::to_string(curPlayers.size()));
 }
@@ -398,12 +399,8 @@ void TGGame::BuildRouter() {
                 })
         .Handle(notify::kWinnerResult, [](P p, N) { log::Info("On Winner Result : " + JsonParser::ForLog(p)); })
         .Ignore(notify::kPrompt)
-        .Handle(notify::kJackpot, [this](P p, N) { OnJackpotNotify(p); })
-        .Handle(notify::kSendAllEmoji, [this](P p, N) { OnSendAllEmoji(p); })
-        .Handle(notify::kRoomLeave, [this](P p, N) { OnRoomLeave(p); })
-        .Handle(notify::kPreLeave, [this](P p, N) { OnPreLeave(p, true); })
-        .Handle(notify::kPreLeaveCancel, [this](P p, N) { OnPreLeave(p, false); })
-        .Handle(notify::kBye, [this](P, N) { OnBye(); });
+        ;
+    services_.Route(router_);
 }
 
 // ---- Countdowns -------------------------------------------------------------------------------------
@@ -653,7 +650,6 @@ void TGGame::OnLook(std::string_view payload) {
     Show(pleaseWaitPanel, false);
     for (TGPlayer* p : players)
         if (p) p->node()->SetActive(false);
-    StartRollingNotice(rollingNotice_);
     if (myPlayer) myPlayer->PlaySound(TGPlayer::SoundType::BetState, 0.8f);
     ShowBetButtons(false);
     Show(infoPanel, false);

@@ -36,6 +36,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/scene/behaviour.h"
 #include "engine/tween/tween.h"
+#include "tables/common/table_services.h"
 #include "tables/tiger_dragon/tg_rules.h"
 
 namespace engine {
@@ -49,7 +50,7 @@ namespace game::tiger_dragon {
 class TGPlayer;
 class TGGameMenuPanelScript;
 
-class TGGame : public engine::Behaviour {
+class TGGame : public engine::Behaviour, private TableHost {
   public:
     static inline TGGame* Instance = nullptr;
 
@@ -74,7 +75,6 @@ class TGGame : public engine::Behaviour {
     static constexpr float kFlipHalfSeconds = 0.5f;  ///< to edge-on, and back
     static constexpr float kBannerSeconds = 2.f;     ///< a banner's hold
     static constexpr float kEntranceSeconds = 1.f;   ///< the entrance pieces' hold
-    static constexpr float kEmojiLockSeconds = 3.f;
     static constexpr int kTrailSlots = 20;
 
     TGGame();
@@ -108,12 +108,10 @@ class TGGame : public engine::Behaviour {
     void OnClickLeaveRoom();
     void OnClickCancelLeaveRoom();
     void OnClickChangeRoom();
-    void OnClickEmoji();
-    void SendEmoji(const std::string& name);
-    int32_t JackpotCoin() const { return int32_t(jackpotLabel_.value()); }
-    void SetJackpotCoin(int32_t value);
-    void OnUpdateJackpot(std::string_view payload);
-    void OnWinJackPot(std::string_view payload);
+    void OnClickEmoji() { services_.OnClickEmoji(); }
+    int32_t JackpotCoin() const { return services_.JackpotCoin(); }
+    /// Jackpot, emojis, other players leaving, notices, pause and resume.
+    TableServices& services() { return services_; }
 
     // --- Building ---
     void InitGame();
@@ -138,7 +136,6 @@ class TGGame : public engine::Behaviour {
     std::string lastBetType;
     bool isTigerBet = false;
     bool isDragonBet = false;
-    bool isCanSendEmoji = true;
     std::vector<engine::Node*> tigerBetChipsList, dragonBetChipsList, samesuitBetChipsList, drawBetChipsList;
     /// Chips thrown and not landed yet: a pause kills their flights, and the end of the round
     /// removes them with the landed ones (they are in no area's list).
@@ -189,15 +186,20 @@ class TGGame : public engine::Behaviour {
     engine::Node* emojiPanel = nullptr;
     engine::Button* btnEmoji = nullptr;
     engine::Text* tmpJackPot = nullptr;
-    engine::Text* rollingText = nullptr;
+    ScrollInfo* rollingText = nullptr;  ///< the rolling notice
 
   private:
     void BuildRouter();
-    rpc::Identity Me() const { return {Uid, Pin}; }
+    // What the services ask of the table.
+    rpc::Identity Me() const override { return {Uid, Pin}; }
+    int32_t MyCoins() const override;
+    void ShowSeatEmoji(std::string_view uid, const std::string& emoji) override;
+    void ShowSeatPreLeave(std::string_view uid, bool shown) override;
+    bool RemoveSeat(std::string_view uid) override;
+    void BeginResync() override;
     engine::Routine EntryRoutine();
     void ApplyTableDecoration();
     void StartRollingNotice(const std::string& text);
-    void ShowRollingFor(const std::string& text, float seconds);
     void StartRound();
     void ClearChips();
 
@@ -209,11 +211,6 @@ class TGGame : public engine::Behaviour {
     void OnResult(std::string_view payload);
     void OnGameOver(std::string_view payload);
     void OnLook(std::string_view payload);
-    void OnRoomLeave(std::string_view payload);
-    void OnPreLeave(std::string_view payload, bool show);
-    void OnSendAllEmoji(std::string_view payload);
-    void OnBye();
-    void OnJackpotNotify(std::string_view payload);
 
     // Chips and cards.
     void MakeBetAnimation(const std::string& type, int64_t amount, TGPlayer* seat);
@@ -223,14 +220,11 @@ class TGGame : public engine::Behaviour {
 
     // Timers.
     engine::Routine PopInHoldOut(engine::Node* obj, bool fade, float displayTime);
-    engine::Routine UnlockEmojiAfter();
-    engine::Routine RestoreRollingAfter(float seconds);
     void HandleKeys();
 
     NotifyRouter router_;
     SocketSubscriptions socket_;
-    std::string rollingNotice_;
-    CountingLabel jackpotLabel_{kJackpotCounter};
+    TableServices services_{*this, *this};
 };
 
 }  // namespace game::tiger_dragon

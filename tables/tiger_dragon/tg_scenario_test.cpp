@@ -578,7 +578,7 @@ TEST(TigerDragonServices, AJackpotFromZeroIsWrittenAtOnceAndALaterOneCounts) {
 TEST(TigerDragonServices, ASecondEmojiPressWithinThreeSecondsOnlyLogs) {
     RunningTable r;
     TGGame& g = r.t.game();
-    g.SendEmoji("smile");
+    g.services().SendEmoji("smile");
     EXPECT_EQ(r.t.Commands(), (std::vector<std::string>{"sendallemoji"}));
     engine::log::Capture log;
     g.OnClickEmoji();

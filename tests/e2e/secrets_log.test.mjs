@@ -14,7 +14,7 @@ import { startServer, startClient } from './harness.mjs';
 const PASSWORD = 'demo1234';
 const TABLE = 'MainGame/UiGame/CanvasGame/';
 const POPUP = 'MainGame/PanelPopup/popUpWindow/';
-const SLOT_BACK = '2_Slot_3X5/SlotPlaceholder/LoadOrgSceneAdditively';
+const SLOT_BACK = '2_Slot_3X5/SlotMachine/Controls/LoadOrgSceneAdditively';
 
 const isShown = async (client, p) => (await client.send({ cmd: 'node', path: p })).node?.active === true;
 
