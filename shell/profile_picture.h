@@ -14,23 +14,12 @@
 // registration request. Posting there would name whoever signed in last (or nobody) and change
 // that account's avatar, or show a refusal to a player who only picked a picture.
 //
-// The lobby's edit-profile picker (ProfileScript) is a unit of the lobby; this one lives with the
-// screen that uses it.
+// The grid is core's AvatarPicker, which the lobby's edit-profile picker shares.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <tuple>
-#include <vector>
 
-#include "core/record_fields.h"
-#include "engine/render/draw_list.h"
-#include "engine/scene/behaviour.h"
-
-namespace engine {
-class Button;
-class Image;
-}  // namespace engine
+#include "core/avatar_picker.h"
 
 namespace net::http {
 struct Response;
@@ -38,48 +27,20 @@ struct Response;
 
 namespace game {
 
-/// Body of "/velmo_edit_register".
-struct RequestChangeAvatarPic {
-    std::string user_id;
-    std::string avatar;  ///< decimal
-
-    static constexpr auto JsonFields() {
-        using R = RequestChangeAvatarPic;
-        return std::tuple{F("user_id", &R::user_id), F("avatar", &R::avatar)};
-    }
-};
-
-class ProfilePictureScript : public engine::Behaviour {
+class ProfilePictureScript : public AvatarPicker {
   public:
     /// The chosen avatar number; lives for the whole process.
     static inline int32_t ProfileId = 0;
 
-    engine::Image* imgProfile = nullptr;
-    engine::Button* btnProfile = nullptr;
-    engine::Button* btnOk = nullptr;
-    engine::Node* panelSelectProfile = nullptr;
-    std::string imgProfilePrefab = "cell_avatar";
-    std::vector<engine::SpritePtr> sprites;
-    engine::Node* avatarGrid = nullptr;
-    int32_t previousId = 0;
-
-    void OnEnable() override;
-    /// A grid cell was pressed: mark it and show its picture at once.
-    void UpdateProfile(int32_t id);
     /// OK: hide the grid; store the choice unless the registration screen is showing.
-    void OnConfirm();
+    void OnConfirm() override;
     /// The completion of "/velmo_edit_register".
     void OnStored(const net::http::Response& response);
-    /// Which cells show their marker.
-    std::vector<int32_t> MarkedCells() const;
 
-  private:
-    void BuildGrid();
-    void OpenGrid();
-    void SetMarker(int32_t id, bool shown);
-    void ShowPicture(int32_t id);
-    std::vector<engine::Node*> cells_;
-    bool built_ = false;
+  protected:
+    int32_t& Choice() override { return ProfileId; }
+    void BindPicker() override;
+    bool ShowsChoiceAtOnce() override { return true; }
 };
 
 }  // namespace game
