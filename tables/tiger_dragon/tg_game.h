@@ -36,6 +36,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/scene/behaviour.h"
 #include "engine/tween/tween.h"
+#include "tables/common/round_state.h"
 #include "tables/common/table_services.h"
 #include "tables/tiger_dragon/tg_rules.h"
 
@@ -54,21 +55,8 @@ class TGGame : public engine::Behaviour, private TableHost {
   public:
     static inline TGGame* Instance = nullptr;
 
-    enum class GameState : int32_t {
-        InitGame = 0,
-        InitRound = 1,
-        Ready = 2,
-        Bet = 3,
-        DealCards = 4,
-        LookCards = 5,
-        DealThirdCards = 6,
-        LookThirdCards = 7,
-        BankerCatch = 8,
-        BankerDealThirdCard = 9,
-        BankerLookThirdCard = 10,
-        Result = 11,
-        GameOver = 12,
-    };
+    /// The round phases, shared with the banker tables (the server names them alike).
+    using GameState = game::GameState;
 
     static constexpr int kOtherSeats = 9;           ///< views in `players`
     static constexpr float kChipFlightSeconds = 0.5f;
