@@ -17,7 +17,6 @@
 #include "tables/bugyi/card_select_panel.h"
 #include "tables/common/seat.h"
 #include "tables/common/table_support.h"
-#include "text/converter.h"
 
 namespace game::bugyi {
 
@@ -25,9 +24,10 @@ namespace tw = engine::tween;
 namespace log = engine::log;
 
 namespace {
-// The notices are shown in the Zawgyi font of the table's labels; the first one is kept as the
-// table has always written it, the others are written in Unicode and converted once.
-constexpr const char* kBankerCannotLeave = "ဒိုင္ျဖစ္ေနပါသျဖင့္ ထြက္မရပါ";
+// The notices in Unicode: the table's labels draw Zawgyi, and every notice passes through
+// LegacyText on its way there. The banker's exit notice then reads as the table has always
+// written it, "ဒိုင္ျဖစ္ေနပါသျဖင့္ ထြက္မရပါ" (a test holds it to that).
+constexpr const char* kBankerCannotLeave = "ဒိုင်ဖြစ်နေပါသဖြင့် ထွက်မရပါ";
 constexpr const char* kBankerCannotChangeRoom = "ဒိုင်ဖြစ်နေပါသဖြင့် အခန်းပြောင်းမရပါ";
 constexpr const char* kLeaveText = "ထွက်မယ်";
 constexpr const char* kChangeRoomText = "အခန်းချိန်းမယ်";
@@ -50,8 +50,8 @@ TableSpec BuGyiSpec() {
             .dealtCards = kHandSize,
             .thirdCards = kHandSize,
             .bankerCannotLeave = kBankerCannotLeave,
-            .leaveText = text::Converter::Uni2ZG(kLeaveText),
-            .changeRoomText = text::Converter::Uni2ZG(kChangeRoomText)};
+            .leaveText = kLeaveText,
+            .changeRoomText = kChangeRoomText};
 }
 
 BuGyiGame::BuGyiGame() : BankerTable(BuGyiSpec()) {}
@@ -210,7 +210,7 @@ void BuGyiGame::ApplyTableDecoration() {
 
 void BuGyiGame::OnClickChangeRoom() {
     if (myPlayer && myPlayer->IsBanker && curPlayers.size() > 1) {
-        ShowExitNotice(text::Converter::Uni2ZG(kBankerCannotChangeRoom));
+        ShowExitNotice(LegacyText(kBankerCannotChangeRoom));
         return;
     }
     GameData::IsChangeRoom = true;
@@ -220,7 +220,7 @@ void BuGyiGame::OnClickChangeRoom() {
         Send(rpc::PreLeave(Me()), "Pre Leave Room : ");
     else
         Send(rpc::Leave(Me()), "Leave Room : ");
-    if (txtLeaveRoomInfo) txtLeaveRoomInfo->SetText(spec().changeRoomText);
+    if (txtLeaveRoomInfo) txtLeaveRoomInfo->SetText(LegacyText(spec().changeRoomText));
 }
 
 void BuGyiGame::OnClickInfoShow() {

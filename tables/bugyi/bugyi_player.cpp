@@ -17,13 +17,7 @@ using engine::Vec2;
 namespace tw = engine::tween;
 
 void BuGyiPlayer::Awake() {
-    Player::Awake();
-    for (int i = 3; i < kHandSize; ++i) {
-        auto* img = Bind<engine::Image>("Cards/cards_" + std::to_string(i));
-        cards.push_back(img);
-        cardPos.push_back(img ? img->node()->transform.anchoredPosition : Vec2{});
-        if (img) img->node()->SetActive(false);
-    }
+    Player::Awake();  // binds cards_0 .. cards_4
     for (int r = 0; r < kRankCount; ++r) imgRank[r] = BindNode("Cards/imgRank" + std::to_string(r));
     imgx8 = BindNode("Cards/imgx8");
     imgAuto8 = BindNode("Cards/imgAuto8");
@@ -33,23 +27,13 @@ void BuGyiPlayer::Awake() {
     engine::Node* hand = node()->Find("Cards");
     if (isLocalPlayer) {
         const auto fan = FanPositions(false);
-        for (int i = 0; i < kHandSize; ++i) cardPos[i] = fan[i];
+        for (int i = 0; i < kHandSize && i < int(cardPos.size()); ++i) cardPos[i] = fan[i];
         if (hand) hand->transform.scale = {1, 1};
     } else {
         for (Vec2& p : cardPos) p = CollapsePosition(IsLeftSeat());
         if (hand && !IsLeftSeat()) hand->transform.pivot.x = 1 - hand->transform.pivot.x;
     }
     HideSecondBet();
-}
-
-std::array<std::optional<Card>*, kHandSize> BuGyiPlayer::Placed() {
-    return {&cardOne, &cardTwo, &cardThree, &cardFour, &cardFive};
-}
-std::array<const std::optional<Card>*, kHandSize> BuGyiPlayer::Placed() const {
-    return {&cardOne, &cardTwo, &cardThree, &cardFour, &cardFive};
-}
-std::array<std::optional<Card>*, kHandSize> BuGyiPlayer::Held() {
-    return {&holdCard1, &holdCard2, &holdCard3, &holdCard4, &holdCard5};
 }
 
 void BuGyiPlayer::HideRanks() {
@@ -70,11 +54,7 @@ int BuGyiPlayer::ShownRank() const {
 }
 
 void BuGyiPlayer::InitRound() {
-    Player::InitRound();  // the first three slots, the pictures, the shared badges
-    cardFour.reset();
-    cardFive.reset();
-    holdCard4.reset();
-    holdCard5.reset();
+    Player::InitRound();  // the slots, the pictures, the shared badges
     Show(imgx8, false);
     Show(imgAuto8, false);
     HideRanks();
@@ -82,10 +62,6 @@ void BuGyiPlayer::InitRound() {
 
 void BuGyiPlayer::OnAppFocus() {
     Player::OnAppFocus();
-    cardFour.reset();
-    cardFive.reset();
-    holdCard4.reset();
-    holdCard5.reset();
     HideRanks();
 }
 
@@ -94,86 +70,10 @@ void BuGyiPlayer::CreatePlayer(const Gamer& gamer) {
     HideSecondBet();
 }
 
-void BuGyiPlayer::AddHoldCards(const std::vector<Card>& dealt, const game::CardsInfo& info) {
-    Player::AddHoldCards({}, info);  // the hand's figures and value test
-    auto held = Held();
-    for (const Card& c : dealt) {
-        auto slot = std::find_if(held.begin(), held.end(), [](auto* h) { return !h->has_value(); });
-        if (slot == held.end()) break;  // a sixth card has no place
-        **slot = c;
-    }
-}
-
 void BuGyiPlayer::AddHoldThirdCard(const Card& card, const game::CardsInfo& info) {
-    for (std::optional<Card>* h : {&holdCard3, &holdCard4, &holdCard5})
-        if (!*h) *h = card;
+    for (std::size_t i = 2; i < holdCards.size(); ++i)
+        if (!holdCards[i]) holdCards[i] = card;
     CardsInfo = info;
-}
-
-void BuGyiPlayer::AddCardToDesk() {
-    auto held = Held();
-    auto next = std::find_if(held.begin(), held.end(), [](auto* h) { return h->has_value(); });
-    if (next == held.end()) return;
-    auto placed = Placed();
-    for (int i = 0; i < kHandSize; ++i) {
-        if (*placed[i]) continue;
-        *placed[i] = ***next;
-        (*next)->reset();
-        if (i < int(cards.size()) && cards[i]) cards[i]->node()->SetActive(true);
-        return;
-    }
-}
-
-void BuGyiPlayer::AddAllCards(const std::vector<Card>& list) {
-    if (list.empty()) return;
-    if (list.size() != std::size_t(kHandSize))
-        engine::log::Warning(PlayerName() + ": a hand of " + std::to_string(list.size()) + " cards");
-    allCards = list;
-    auto placed = Placed();
-    for (std::size_t i = 0; i < list.size() && i < placed.size(); ++i) *placed[i] = list[i];
-}
-
-std::vector<Card> BuGyiPlayer::GetCards() const {
-    std::vector<Card> out;
-    for (const std::optional<Card>* c : Placed())
-        if (*c) out.push_back(**c);
-    return out;
-}
-
-int BuGyiPlayer::PlacedCount() const {
-    int n = 0;
-    for (const std::optional<Card>* c : Placed()) n += c->has_value();
-    return n;
-}
-
-Vec2 BuGyiPlayer::GetCardPos() const {
-    std::array<bool, kHandSize> placed{};
-    auto slots = Placed();
-    for (int i = 0; i < kHandSize; ++i) placed[i] = slots[i]->has_value();
-    int i = NextCardPicture(placed) - 1;
-    if (i >= int(cards.size()) || !cards[i]) return node()->WorldPosition();
-    return cards[i]->node()->WorldPosition();
-}
-
-engine::SpritePtr BuGyiPlayer::GetCardSpriteByIndex(int n) {
-    auto slots = Placed();
-    if (n < 1 || n > kHandSize || !*slots[n - 1] || !table) return nullptr;
-    return table->GetCardSprite(**slots[n - 1]);
-}
-
-void BuGyiPlayer::ShowCardCover() {
-    auto slots = Placed();
-    for (int i = 0; i < kHandSize && i < int(cards.size()); ++i)
-        if (cards[i] && *slots[i]) cards[i]->node()->SetActive(true);
-}
-
-void BuGyiPlayer::ShowFaces() {
-    auto slots = Placed();
-    for (int i = 0; i < kHandSize && i < int(cards.size()); ++i) {
-        if (!cards[i] || !*slots[i] || !table) continue;
-        cards[i]->SetSprite(table->GetCardSprite(**slots[i]));
-        cards[i]->node()->SetActive(true);
-    }
 }
 
 void BuGyiPlayer::ShowCards() {
@@ -183,10 +83,8 @@ void BuGyiPlayer::ShowCards() {
     HideRanks();
     // A grouped hand is shown as the server grouped it: the three, then the compared pair.
     std::vector<Card> order = FaceUpOrder(GetCards(), CardsInfo);
-    if (order.size() == std::size_t(kHandSize)) {
-        auto slots = Placed();
-        for (int i = 0; i < kHandSize; ++i) *slots[i] = order[i];
-    }
+    if (order.size() == placedCards.size() && PlacedCount() == int(placedCards.size()))
+        for (std::size_t i = 0; i < order.size(); ++i) placedCards[i] = order[i];
     ShowFaces();
     if (std::optional<int> r = RankBadgeIndex(CardsInfo.BugyiRank)) Show(imgRank[*r], true);
     FactorBadge f = FactorBadgeFor(CardsInfo.Factor);

@@ -1,6 +1,7 @@
-// BuGyiPlayer: one seat view of the BuGyi table. It is the banker table's seat with five cards
-// instead of three, a rank badge for the hand, an "x8" badge, the table's own sounds and no
-// visible second-bet figure; everything else is the shared seat's.
+// BuGyiPlayer: one seat view of the BuGyi table. It is the banker table's seat (which holds as
+// many cards as its layout has pictures: five here) with a rank badge for the hand, an "x8" badge,
+// the grouped hand's order and fan, the table's own sounds and no visible second-bet figure;
+// everything else is the shared seat's.
 //
 //   seat->AddHoldCards(info.Cards, info.CardsInfo);   // up to five held cards
 //   seat->AddCardToDesk();                            // at the end of each of the five flights
@@ -12,7 +13,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
 
 #include "tables/bugyi/bugyi_rules.h"
 #include "tables/common/seat.h"
@@ -25,27 +25,18 @@ class BuGyiPlayer final : public Player {
 
     void InitRound() override;
     void OnAppFocus() override;
-    void AddHoldCards(const std::vector<Card>& cards, const game::CardsInfo& info) override;
+    /// Fills the seat as the shared seat does; the second bet is kept but never shown.
+    void CreatePlayer(const Gamer& gamer) override;
+    /// The card fills every slot from the third on that is still empty.
     void AddHoldThirdCard(const Card& card, const game::CardsInfo& info) override;
-    void AddCardToDesk() override;
-    void AddAllCards(const std::vector<Card>& cards) override;
-    std::vector<Card> GetCards() const override;
-    engine::Vec2 GetCardPos() const override;
-    engine::SpritePtr GetCardSpriteByIndex(int n) override;
-    void ShowCardCover() override;
     void ShowCards() override;
     void ShowAuto() override {}
     void ExpandCards(float duration) override;
     void CollapseCards() override;
     void FoldCards() override;
-    int PlacedCount() const override;
     void ShowWinLose(bool isWin, int32_t factor) override;
     void PlaySound(SoundType type, float volume) override;
-    /// Fills the seat as the shared seat does; the second bet is kept but never shown.
-    void CreatePlayer(const Gamer& gamer) override;
 
-    std::optional<Card> cardFour, cardFive;
-    std::optional<Card> holdCard4, holdCard5;
     std::array<engine::Node*, kRankCount> imgRank{};  ///< imgRank0 .. imgRank13
     engine::Node* imgx8 = nullptr;
     engine::Node* imgAuto8 = nullptr;  ///< only ever hidden
@@ -53,13 +44,7 @@ class BuGyiPlayer final : public Player {
     /// The rank badge shown (-1 for none), for the tests.
     int ShownRank() const;
 
-  protected:
-    void ShowFaces() override;
-
   private:
-    std::array<std::optional<Card>*, kHandSize> Placed();
-    std::array<const std::optional<Card>*, kHandSize> Placed() const;
-    std::array<std::optional<Card>*, kHandSize> Held();
     void HideRanks();
     void HideSecondBet();
 };

@@ -18,6 +18,7 @@
 #include "tables/common/catch_panel.h"
 #include "tables/shan/drag_panel.h"
 #include "tables/shan/shan_test_rooms.h"
+#include "text/converter.h"
 
 namespace game::bugyi {
 namespace {
@@ -413,6 +414,38 @@ TEST(BuGyiTableScenario, ComingBackFromTheBackgroundResynchronisesFromLook) {
     EXPECT_EQ(me->PlacedCount(), 5);
     EXPECT_EQ(me->ShownRank(), 4);
     EXPECT_EQ(t.Seat("a")->PlacedCount(), 5);
+}
+
+
+/// Leaving and changing room: the banker with players in the round gets the exit notice and sends
+/// nothing; a player asks to leave after the round, with the table's texts.
+TEST(BuGyiTableScenario, LeavingAndChangingRoomWithTheTablesTexts) {
+    auto exitText = [](BuGyiTable& t) { return t.Find("exitPanel/Window")->Child(0)->GetComponent<engine::Text>()->text(); };
+    {
+        RecordedRound r("round_banker");
+        r.PlayUntil("deal_cards");
+        r.t.ClearSent();
+        r.t.game().OnClickLeaveRoom();
+        EXPECT_TRUE(r.t.Shown("exitPanel"));
+        EXPECT_EQ(exitText(r.t), "ဒိုင္ျဖစ္ေနပါသျဖင့္ ထြက္မရပါ");
+        r.t.Advance(1.85);
+        EXPECT_FALSE(r.t.Shown("exitPanel"));
+        r.t.game().OnClickChangeRoom();
+        EXPECT_EQ(exitText(r.t), text::Converter::Uni2ZG("ဒိုင်ဖြစ်နေပါသဖြင့် အခန်းပြောင်းမရပါ"));
+        EXPECT_TRUE(r.t.Commands().empty());
+    }
+    {
+        RecordedRound r("round_player");
+        r.PlayUntil("deal_cards");
+        r.t.ClearSent();
+        engine::Text* info = r.t.Find("txtLeaveRoomInfo")->GetComponent<engine::Text>();
+        r.t.game().OnClickLeaveRoom();
+        EXPECT_EQ(info->text(), text::Converter::Uni2ZG("ထွက်မယ်"));
+        r.t.game().OnClickChangeRoom();
+        EXPECT_EQ(info->text(), text::Converter::Uni2ZG("အခန်းချိန်းမယ်"));
+        EXPECT_TRUE(GameData::IsChangeRoom);
+        EXPECT_EQ(r.t.Commands(), (std::vector<std::string>{"preleave", "preleave"}));
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/json_parser.h"
 #include "core/resources/game_resources.h"
 #include "effects/move_chip.h"
+#include "effects/scroll_info.h"
 #include "engine/platform/log.h"
 #include "engine/platform/screen.h"
 #include "engine/scene/layout.h"
@@ -31,6 +32,7 @@ void RegisterBankerTableBehaviours() {
     engine::RegisterBehaviour<CatchPanelController>("CatchPanelController");
     engine::RegisterBehaviour<BtnCatchScript>("BtnCatchScript");
     engine::RegisterBehaviour<MoveChip>("MoveChip");  // the effects' chip stack, named by the layout
+    engine::RegisterBehaviour<ScrollInfo>("ScrollInfo");
 }
 
 namespace tw = engine::tween;
@@ -61,7 +63,10 @@ void BankerTable::Awake() {
     allPlayers.clear();
     auto seatView = [this](engine::Node* n) {
         Player* p = n ? n->GetComponent<Player>() : nullptr;
-        if (p) p->table = this;
+        if (p) {
+            p->table = this;
+            p->dealtCards = spec_.dealtCards;
+        }
         return p;
     };
     for (int i = 0; i < spec_.otherSeats; ++i)
@@ -94,14 +99,17 @@ void BankerTable::Awake() {
     emojiPanel = BindNode("CanvasGame/emojiPanel");
     btnEmoji = Bind<engine::Button>("CanvasGame/btnEmoji");
     exitPanel = BindNode("CanvasGame/exitPanel");
-    rollingText = Bind<engine::Text>("CanvasGame/rollingText/Text");
+    rollingText = Bind<ScrollInfo>("CanvasGame/rollingText");
     tmpJackPot = Bind<engine::Text>("CanvasGame/tmpJackPot");
-    jackpotLabel_.Attach(tmpJackPot);
+    services_.AttachJackpotLabel(tmpJackPot);
+    services_.emojiPanel = emojiPanel;
+    services_.pleaseWaitPanel = pleaseWaitPanel;
+    services_.rollingText = rollingText;
     imgTable = Bind<engine::Image>("CanvasGame/imgTable");
 
     if (btnLeaveRoom) btnLeaveRoom->onClick.AddListener([this] { OnClickLeaveRoom(); });
     if (btnGameMenu) btnGameMenu->onClick.AddListener([this] { ShowMenu(); });
-    if (btnEmoji) btnEmoji->onClick.AddListener([this] { OnClickEmoji(); });
+    if (btnEmoji) btnEmoji->onClick.AddListener([this] { services_.OnClickEmoji(); });
     if (auto* b = Bind<engine::Button>("CanvasGame/drawCheckPanel/OnClickDrawCheckCard_1"))
         b->onClick.AddListener([this] { OnClickDrawCheckCard(true); });
     if (auto* b = Bind<engine::Button>("CanvasGame/drawCheckPanel/OnClickDrawCheckCard_0"))
@@ -121,10 +129,8 @@ void BankerTable::OnEnable() {
     ApplyTableDecoration();
     socket_.On(events::kNotify, [this](const SocketArgs& a) { OnNotify(a.empty() ? "" : a[0]); });
     socket_.On(events::kNotifyAll, [](const SocketArgs& a) { log::Info("Notify-All " + (a.empty() ? "" : a[0])); });
-    socket_.On(events::kJackpot, [this](const SocketArgs& a) { OnUpdateJackpot(a.empty() ? "" : a[0]); });
-    socket_.On(events::kJackpotCoin, [this](const SocketArgs& a) { OnUpdateJackpot(a.empty() ? "" : a[0]); });
-    socket_.On(events::kWinJackpot, [this](const SocketArgs& a) { OnWinJackPot(a.empty() ? "" : a[0]); });
-    SetJackpotCoin(0);
+    services_.Subscribe(socket_);
+    services_.SetJackpotCoin(0);
     SocketManagerInstance::Send(rpc::JackpotCoin(rpc::Identity::FromGameData()), "Get Jackpot : ");
     StartRoutine(EntryRoutine());
 }
@@ -157,8 +163,7 @@ void BankerTable::ApplyTableDecoration() {
 }
 
 void BankerTable::StartRollingNotice(const std::string& text) {
-    rollingNotice_ = text;
-    if (rollingText) rollingText->SetText(text);
+    if (rollingText) rollingText->ShowText(text);
 }
 
 void BankerTable::ResetMovableCard() {
@@ -172,7 +177,7 @@ void BankerTable::ResetMovableCard() {
 void BankerTable::InitGame() {
     currentGameState = GameState::InitGame;
     IsGameSetupFinish = false;
-    SetJackpotCoin(GameData::CurJackPotCoin);
+    services_.SetJackpotCoin(GameData::CurJackPotCoin);
     if (tmpRoomId) tmpRoomId->SetText("");
     if (tmpMatchId) tmpMatchId->SetText("");
     curPlayers.clear();
@@ -346,9 +351,9 @@ void BankerTable::StartRound() {
     currentGameState = GameState::InitRound;
     ShowC(btnLeaveRoom, true);
     ShowMenuButton(true);
-    for (engine::Node* n : {drawCheckPanel, catchAllPanel, emojiPanel, pleaseWaitPanel}) Show(n, false);
+    for (engine::Node* n : {drawCheckPanel, catchAllPanel}) Show(n, false);
+    services_.Reset();
     isBetCountDown = isLookCountDown = isCatchCountDown = isBankerDrawCountDown = isDealThirdCard = false;
-    isCanSendEmoji = true;
     dealRoundCount = 0;
     if (movableChips) {
         movableChips->RoundStart();
@@ -424,13 +429,8 @@ void BankerTable::BuildRouter() {
         .Handle(notify::kWinnerResult, [](P p, N) { log::Info("winner_result " + JsonParser::ForLog(p)); })
         .Handle(notify::kPushCard, [](P p, N) { log::Info("push_card " + JsonParser::ForLog(p)); })
         .Ignore(notify::kPrompt)
-        .Handle(notify::kRoomLeave, [this](P p, N) { OnRoomLeave(p); })
-        .Handle(notify::kPreLeave, [this](P p, N) { OnPreLeave(p, true); })
-        .Handle(notify::kPreLeaveCancel, [this](P p, N) { OnPreLeave(p, false); })
-        .Handle(notify::kSendAllEmoji, [this](P p, N) { OnSendAllEmoji(p); })
-        .Handle(notify::kBye, [this](P, N) { OnBye(); })
-        .Handle(notify::kTein, [this](P p, N) { OnTein(p); })
-        .Handle(notify::kJackpot, [this](P p, N) { OnJackpotNotify(p); });
+        ;
+    services_.Route(router_);
 }
 
 // ---- Countdowns -------------------------------------------------------------------------------------
@@ -741,7 +741,6 @@ void BankerTable::ResetForLook() {
         if (p) p->node()->SetActive(false);
     Show(pleaseWaitPanel, false);
     Show(bankerAutoText, false);
-    StartRollingNotice(rollingNotice_);
     ShowBetPanel(false);
     HideCardPanel();
     if (movableChips) {
@@ -817,6 +816,7 @@ void BankerTable::OnLook(std::string_view payload) {
     } else if (state == "banker_catch" || state == "banker_push_third_card" || state == "banker_deal_third_card" ||
                state == "banker_draw_third_card") {
         currentGameState = GameState::BankerLookThirdCard;
+        dealRoundCount = spec_.dealtCards;  // the hands are dealt: the banker's third card may follow
         ringAll(lookCountDownGlobal - 1);
     } else {
         ringAll(0);

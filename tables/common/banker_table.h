@@ -39,6 +39,7 @@
 #include "engine/scene/behaviour.h"
 #include "engine/tween/tween.h"
 #include "tables/common/round_state.h"
+#include "tables/common/table_services.h"
 
 namespace engine {
 class Button;
@@ -51,6 +52,7 @@ namespace game {
 class Player;
 class CatchPanelController;
 class MoveChip;
+class ScrollInfo;
 
 /// What a table names and counts differently.
 struct TableSpec {
@@ -83,11 +85,10 @@ struct DealPlan {
     std::function<void(int lap)> afterLap;  ///< called with `dealRoundCount` after each lap
 };
 
-class BankerTable : public engine::Behaviour, public RoundState {
+class BankerTable : public engine::Behaviour, public RoundState, private TableHost {
   public:
     static constexpr float kResultSeconds = 1.5f;  ///< between settled players and payouts
     static constexpr float kPayoutDelay = 0.5f;    ///< before the first payout
-    static constexpr float kEmojiLockSeconds = 3.f;
 
     explicit BankerTable(TableSpec spec);
     ~BankerTable() override;
@@ -124,12 +125,10 @@ class BankerTable : public engine::Behaviour, public RoundState {
     void OnClickLeaveRoom();
     void OnClickCancelLeaveRoom();
     virtual void OnClickChangeRoom();
-    void OnClickEmoji();
-    void SendEmoji(const std::string& name);
-    int32_t JackpotCoin() const { return int32_t(jackpotLabel_.value()); }
-    void SetJackpotCoin(int32_t value);
-    void OnUpdateJackpot(std::string_view payload);
-    void OnWinJackPot(std::string_view payload);
+    void OnClickEmoji() { services_.OnClickEmoji(); }
+    int32_t JackpotCoin() const { return services_.JackpotCoin(); }
+    /// Jackpot, emojis, other players leaving, notices, pause and resume.
+    TableServices& services() { return services_; }
 
     // --- Building ---
     void InitGame();
@@ -171,9 +170,10 @@ class BankerTable : public engine::Behaviour, public RoundState {
     engine::Node* exitPanel = nullptr;
     engine::Text* tmpJackPot = nullptr;
     engine::Image* imgTable = nullptr;
-    engine::Text* rollingText = nullptr;
+    ScrollInfo* rollingText = nullptr;  ///< the rolling notice
 
   protected:
+    rpc::Identity Me() const override { return {Uid, Pin}; }
     // --- Hooks of the table modules ---
     /// After the common binding: copy the table's own panels into place and bind them.
     virtual void AwakeTable() {}
@@ -217,7 +217,6 @@ class BankerTable : public engine::Behaviour, public RoundState {
     void FlyCard(Player* target, float seconds, engine::tween::Ease ease, std::function<void()> arrived);
     void Send(const CommonRequest& request, std::string_view logPrefix = {});
     void Send(const DrawCardRequest& request, std::string_view logPrefix = {});
-    rpc::Identity Me() const { return {Uid, Pin}; }
     void HideAllCatchButtons();
     /// The exit panel with `text` for 1.8 s.
     void ShowExitNotice(const std::string& text);
@@ -230,7 +229,6 @@ class BankerTable : public engine::Behaviour, public RoundState {
     void BuildRouter();
     engine::Routine EntryRoutine();
     void StartRollingNotice(const std::string& text);
-    void ShowRollingFor(const std::string& text, float seconds);
     void ResetForLook();
     void SetAndShowAllCard(const std::vector<Gamer>& gamers, bool showOther, float progress);
 
@@ -247,12 +245,6 @@ class BankerTable : public engine::Behaviour, public RoundState {
     void OnPushBankerThirdCard(std::string_view payload);
     void OnResult(const RoundResult& r);
     void OnGameOver(std::string_view payload);
-    void OnRoomLeave(std::string_view payload);
-    void OnPreLeave(std::string_view payload, bool show);
-    void OnSendAllEmoji(std::string_view payload);
-    void OnBye();
-    void OnTein(std::string_view payload);
-    void OnJackpotNotify(std::string_view payload);
     void ShowBankerAutoIfAuto();
 
     // Sequences (banker_table_sequences.cpp).
@@ -260,15 +252,19 @@ class BankerTable : public engine::Behaviour, public RoundState {
     engine::Routine PayToWinner(RoundResult winnerResult);
 
     // Services' timers.
-    engine::Routine UnlockEmojiAfter();
     engine::Routine HideExitPanelAfter();
-    engine::Routine RestoreRollingAfter(float seconds);
     void HandleKeys();
 
     TableSpec spec_;
     SocketSubscriptions socket_;
-    std::string rollingNotice_;
-    CountingLabel jackpotLabel_{kJackpotCounter};  ///< jackpotCoin and tmpJackPot
+    TableServices services_{*this, *this};
+
+    // What the services ask of the table.
+    int32_t MyCoins() const override;
+    void ShowSeatEmoji(std::string_view uid, const std::string& emoji) override;
+    void ShowSeatPreLeave(std::string_view uid, bool shown) override;
+    bool RemoveSeat(std::string_view uid) override;
+    void BeginResync() override;
 };
 
 }  // namespace game

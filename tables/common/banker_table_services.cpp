@@ -1,5 +1,5 @@
-// The table's services around the round: jackpot figure and wins, emojis, leaving and changing
-// room, other players leaving, the "bye" and "tein" notices, pause and resume, the test keys.
+// The banker table's own rules of leaving and changing room, what the shared services
+// (table_services.h) ask of it, pause and the test keys.
 #include <string>
 
 #include "core/game_data.h"
@@ -14,6 +14,8 @@
 #include "engine/ui/runtime.h"
 #include "tables/common/banker_table.h"
 #include "tables/common/seat.h"
+#include "tables/common/table_support.h"
+#include "effects/scroll_info.h"
 #include "core/game_shell.h"
 #include "core/platform_services.h"
 
@@ -22,106 +24,12 @@ namespace game {
 namespace tw = engine::tween;
 namespace log = engine::log;
 
-namespace {
-constexpr const char* kPleaseWaitText = "cPapmifhyg...";
-
-std::string Replace(std::string text, std::string_view mark, const std::string& value) {
-    auto at = text.find(mark);
-    if (at != std::string::npos) text.replace(at, mark.size(), value);
-    return text;
-}
-}  // namespace
-
-// ---- Jackpot ---------------------------------------------------------------------------------------
-
-void BankerTable::SetJackpotCoin(int32_t value) {
-    jackpotLabel_.Set(value);
-}
-
-void BankerTable::OnUpdateJackpot(std::string_view payload) {
-    log::Info("Jack pot is calling: " + JsonParser::ForLog(payload));
-    auto push = JsonParser::ParseObject<JackpotPush>(payload);
-    if (!push) return;
-    SetJackpotCoin(push->jackpot);
-    GameData::CurJackPotCoin = push->jackpot;
-}
-
-void BankerTable::OnJackpotNotify(std::string_view payload) {
-    auto obj = JsonParser::ParseJObject(payload);
-    if (!obj) return;
-    SetJackpotCoin(JsonParser::ParseInt((*obj)["args"], "jackpot"));
-}
-
-void BankerTable::OnWinJackPot(std::string_view payload) {
-    log::Info("Win Jackpot: " + JsonParser::ForLog(payload));
-    auto win = JsonParser::ParseObject<WinJackpotPush>(payload);
-    if (!win) return;
-    std::string coins = std::to_string(win->coins);
-    if (win->uid == Uid)
-        GetGameShell().ShowPopupAutoClose(Replace("Congratulations!\nသင် Jackpot {0} ကံထူးသွားပါပြီ", "{0}", coins), 3.f);
-    ShowRollingFor(Replace(Replace("{0} မှ jackpot {1} ပေါက်သွားပါသည်။", "{0}", win->nickname), "{1}", coins), 3.f);
-}
-
-void BankerTable::ShowRollingFor(const std::string& text, float seconds) {
-    if (rollingText) rollingText->SetText(text);
-    if (isActiveAndEnabled()) StartRoutine(RestoreRollingAfter(seconds));
-}
-
-engine::Routine BankerTable::RestoreRollingAfter(float seconds) {
-    co_await engine::Wait(seconds);
-    if (rollingText) rollingText->SetText(rollingNotice_);
-}
-
-// ---- Emojis ----------------------------------------------------------------------------------------
-
-void BankerTable::OnClickEmoji() {
-    log::Info(std::string("Clicked Emoji : ") + (isCanSendEmoji ? "True" : "False"));
-    if (!isCanSendEmoji || !emojiPanel) return;
-    bool open = !emojiPanel->activeSelf();
-    emojiPanel->SetActive(open);
-    if (!open) return;
-    engine::Node* group = emojiPanel->Find("EmojiGroup");
-    if (!group) return;
-    for (const auto& child : group->children()) {
-        auto* button = child->GetComponent<engine::Button>();
-        auto* picture = child->GetComponent<engine::Image>();
-        if (!button) continue;
-        std::string path = picture ? picture->spritePath() : "";
-        std::string name = path.rfind("Emojis/", 0) == 0 ? path.substr(7) : child->name();
-        button->onClick.RemoveAllListeners();
-        button->onClick.AddListener([this, name] {
-            SendEmoji(name);
-            if (emojiPanel) emojiPanel->SetActive(false);
-        });
-    }
-}
-
-void BankerTable::SendEmoji(const std::string& name) {
-    SocketManagerInstance::Send(rpc::SendAllEmoji(rpc::Identity::FromGameData(), name), "Send Emoji : ");
-    isCanSendEmoji = false;
-    if (isActiveAndEnabled()) StartRoutine(UnlockEmojiAfter());
-}
-
-engine::Routine BankerTable::UnlockEmojiAfter() {
-    co_await engine::Wait(kEmojiLockSeconds);
-    isCanSendEmoji = true;
-}
-
-void BankerTable::OnSendAllEmoji(std::string_view payload) {
-    auto obj = JsonParser::ParseJObject(payload);
-    if (!obj) return;
-    const auto& args = (*obj)["args"];
-    std::string emoji = JsonParser::ParseString(args, "emoji");
-    if (emoji.empty()) return;
-    if (Player* p = GetPlayerByUid(JsonParser::ParseString(args, "uid"))) p->ShowEmoji(emoji);
-}
-
 // ---- Leaving -----------------------------------------------------------------------------------------
 
 void BankerTable::OnClickLeaveRoom() {
     GameData::IsChangeRoom = false;
     if (myPlayer && myPlayer->IsBanker && curPlayers.size() > 1) {
-        ShowExitNotice(spec_.bankerCannotLeave);
+        ShowExitNotice(LegacyText(spec_.bankerCannotLeave));
         return;
     }
     if (curPlayers.size() <= 1) {
@@ -132,7 +40,7 @@ void BankerTable::OnClickLeaveRoom() {
         log::Info("Game is start and I'm not in game.");
         Send(rpc::Leave(Me()), "Leave Room : ");
     }
-    if (txtLeaveRoomInfo) txtLeaveRoomInfo->SetText(spec_.leaveText);
+    if (txtLeaveRoomInfo) txtLeaveRoomInfo->SetText(LegacyText(spec_.leaveText));
 }
 
 void BankerTable::ShowExitNotice(const std::string& text) {
@@ -167,71 +75,40 @@ void BankerTable::OnClickChangeRoom() {
     } else {
         Send(rpc::Leave(Me()), "Leave Room : ");
     }
-    if (txtLeaveRoomInfo) txtLeaveRoomInfo->SetText(spec_.changeRoomText);
+    if (txtLeaveRoomInfo) txtLeaveRoomInfo->SetText(LegacyText(spec_.changeRoomText));
 }
 
-void BankerTable::OnRoomLeave(std::string_view payload) {
-    auto obj = JsonParser::ParseJObject(payload);
-    if (!obj) return;
-    std::string uid = JsonParser::ParseString((*obj)["args"], "uid");
-    log::Info("Leave player Id : " + uid);
-    if (uid.empty()) return;
-    if (uid == Uid) {
-        GameData::PlayerCoin = myPlayer ? myPlayer->PlayerCoin() : GameData::PlayerCoin;
-        if (GameData::IsChangeRoom) {
-            log::Info("Show Cover");
-            GetGameShell().ShowCover(true);
-        }
-        GetGameShell().ShowUi(UiType::UiLobby);
-        return;
-    }
+// ---- What the services ask of the table ------------------------------------------------------------
+
+int32_t BankerTable::MyCoins() const {
+    return myPlayer ? myPlayer->PlayerCoin() : GameData::PlayerCoin;
+}
+
+void BankerTable::ShowSeatEmoji(std::string_view uid, const std::string& emoji) {
+    if (Player* p = GetPlayerByUid(uid)) p->ShowEmoji(emoji);
+}
+
+void BankerTable::ShowSeatPreLeave(std::string_view uid, bool shown) {
+    if (Player* p = GetPlayerByUid(uid)) p->ShowPreLeave(shown);
+}
+
+bool BankerTable::RemoveSeat(std::string_view uid) {
     Player* p = GetPlayerFromAllPlayer(uid);
-    if (!p) {
-        log::Warning("Player " + uid + "  is Null : no seat view");
-        return;
-    }
+    if (!p) return false;
     std::erase(curPlayers, p);
     p->node()->SetActive(false);
+    return true;
 }
 
-void BankerTable::OnPreLeave(std::string_view payload, bool show) {
-    auto obj = JsonParser::ParseJObject(payload);
-    if (!obj) return;
-    if (Player* p = GetPlayerByUid(JsonParser::ParseString((*obj)["args"], "uid"))) p->ShowPreLeave(show);
-}
-
-// ---- Notices -----------------------------------------------------------------------------------------
-
-void BankerTable::OnBye() {
-    GetGameShell().ShowPopUpWithOk("သည်အကောင့်ကို တခြားသူစ်ယောက်မှ ဝင်ရောက်အသုံးပြုနေပါသည်။",
-                                   [] { GetGameShell().ShowUi(UiType::UiLogin); });
-}
-
-void BankerTable::OnTein(std::string_view payload) {
-    auto obj = JsonParser::ParseJObject(payload);
-    int32_t counter = obj ? JsonParser::ParseInt((*obj)["args"], "counter") : 0;
-    const char* text = counter == 1 ? "ပထမတိန် ဖြစ်ပါသည်။" : counter == 2 ? "ဒုတိယတိန် ဖြစ်ပါသည်။" : "နောက်ဆုံးတိန် ဖြစ်ပါသည်။";
-    GetGameShell().ShowPopupAutoClose(text, 2.f);
-    log::Info("Tein Start! Tein counter is : " + std::to_string(counter));
+void BankerTable::BeginResync() {
+    isOnAppFocus = true;
+    IsGameSetupFinish = false;
 }
 
 // ---- Pause, menu, keys -------------------------------------------------------------------------------
 
 void BankerTable::OnApplicationPause(bool paused) {
-    log::Info(std::string("Application pause : ") + (paused ? "True" : "False"));
-    StopAllRoutines();
-    if (tw::TweenManager::HasCurrent()) tw::KillAll();
-    SocketConnection* socket = SocketManagerInstance::SocketManager;
-    if (paused || !socket || !socket->IsOpen()) return;
-    isOnAppFocus = true;
-    if (engine::Runtime* rt = Platform().runtime) rt->SetTimeScale(1);
-    if (pleaseWaitPanel) {
-        pleaseWaitPanel->SetActive(true);
-        if (engine::Node* first = pleaseWaitPanel->Child(0))
-            if (auto* t = first->GetComponent<engine::Text>()) t->SetText(kPleaseWaitText);
-    }
-    IsGameSetupFinish = false;
-    Send(rpc::Look(rpc::Identity::FromGameData()), "Look : ");
+    services_.OnApplicationPause(paused);
 }
 
 void BankerTable::Update() {

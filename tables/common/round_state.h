@@ -42,7 +42,6 @@ struct RoundState {
     bool isOnAppFocus = false;
     /// Card laps dealt: 0 before dealing, one more per lap.
     int32_t dealRoundCount = 0;
-    bool isCanSendEmoji = true;
 };
 
 /// What a seat plays. The kinds without a clip of their own replay the clip last set on the seat.

@@ -1,4 +1,4 @@
-// Player: one seat view of a banker table: avatar, name, coins, the main and the second bet, up
+// Player: one seat view of the Shan table: avatar, name, coins, the main and the second bet, up
 // to three cards, badges, stamps, the countdown ring, the catch button, the pre-leave mark and
 // emojis. The table controller (`Game`) and its sequences drive it; the seat reads back from the
 // controller only the round phase, the banker's pot, the card pack position and the local id.
@@ -15,7 +15,7 @@
 // imgx2, imgx3, imgx5, imgEyeIcon, the stamps imgWin, imgLose, the ring roundProgress, the chip
 // anchor imgChip, the catch button btnCatch, and the children "ImgEmoji" and "ImgPreLeave".
 // A seat whose node lies left of the centre (x below 0) fans its cards to the right. A table whose
-// hands differ derives its seat and overrides the virtual card, badge and sound operations.
+// seats differ derives its own and overrides the virtual card, badge and sound operations.
 #pragma once
 
 #include <cstdint>
@@ -67,23 +67,26 @@ class Player : public engine::Behaviour {
     void SetPlayerProfile(engine::SpritePtr sprite);
 
     // --- Cards ---
-    virtual void AddHoldCards(const std::vector<Card>& cards, const CardsInfo& info);
+    void AddHoldCards(const std::vector<Card>& cards, const CardsInfo& info);
     virtual void AddHoldThirdCard(const Card& card, const CardsInfo& info);
-    virtual void AddCardToDesk();
-    virtual void AddAllCards(const std::vector<Card>& cards);
-    virtual std::vector<Card> GetCards() const;
-    virtual engine::Vec2 GetCardPos() const;
+    void AddCardToDesk();
+    void AddAllCards(const std::vector<Card>& cards);
+    /// Empties every slot and every card in flight (the pictures stay as they are).
+    void ClearCards();
+    std::vector<Card> GetCards() const;
+    engine::Vec2 GetCardPos() const;
     engine::Vec2 GetChipPosition() const;
-    virtual engine::SpritePtr GetCardSpriteByIndex(int n);
-    virtual void ShowCardCover();
-    virtual void ShowCardState();
+    engine::SpritePtr GetCardSpriteByIndex(int n);
+    void ShowCardCover();
+    void ShowCardState();
     virtual void ShowCards();
     virtual void ShowAuto();
+    /// Fanning out and closing up the hand of another seat (the local seat keeps its layout).
     virtual void ExpandCards(float duration);
     virtual void CollapseCards();
     virtual void FoldCards();
     /// Placed cards.
-    virtual int PlacedCount() const;
+    int PlacedCount() const;
 
     // --- Ring, bets, settlement, stamps ---
     void ShowProgress(float seconds);
@@ -124,14 +127,17 @@ class Player : public engine::Behaviour {
     bool IsValuePass = false;
     bool IsShowedCards = false;  ///< never set
     game::CardsInfo CardsInfo;
-    std::optional<Card> cardOne, cardTwo, cardThree;
-    std::optional<Card> holdCard1, holdCard2, holdCard3;
+    /// Cards on the table in slot order (size: the seat's card pictures), and the dealt cards
+    /// still in flight to it, placed one by one by AddCardToDesk.
+    std::vector<std::optional<Card>> placedCards, holdCards;
+    /// Cards of the first deal (the third-card push fills the slot after them).
+    int dealtCards = 2;
     std::vector<Card> allCards;
     bool isWinner = false;
     bool isCaught = false;
     bool isCheck = true;
 
-    std::vector<engine::Image*> cards;  ///< the three card pictures
+    std::vector<engine::Image*> cards;  ///< the card pictures cards_0 .. cards_N-1
     std::vector<engine::Vec2> cardPos;  ///< their recorded local positions
 
     // Scene references.
@@ -165,7 +171,7 @@ class Player : public engine::Behaviour {
     bool IsLeftSeat() const;
     void Stamp(engine::Node* stamp, std::function<void()> after = {});
     /// Every placed card face up.
-    virtual void ShowFaces();
+    void ShowFaces();
     /// The seat's sound player (none without audio) and whether "STR_SoundEffect" lets it play.
     engine::AudioPlayer* Sound();
     static bool SoundEffectOn();

@@ -3,8 +3,15 @@
 #include <memory>
 
 #include "engine/scene/layout.h"
+#include "text/converter.h"
+#include "text/legacy_font.h"
 
 namespace game {
+
+std::string LegacyText(std::string_view legacy) {
+    return text::Converter::Uni2ZG(text::LegacyToUnicode(legacy));
+}
+
 
 engine::Node* ReplaceWithTemplate(engine::Node* holder, std::string_view templateName, bool active) {
     if (!holder || holder->ChildCount() > 0 || !holder->parent()) return holder;
