@@ -50,16 +50,20 @@ std::string JoinList(const std::vector<std::string>& list) {
 TGGame::TGGame() = default;
 
 void TGGame::Awake() {
-    if (!Instance) Instance = this;
     const std::string c = "CanvasTG/";
+    auto seatView = [this](engine::Node* n) {
+        TGPlayer* p = n ? n->GetComponent<TGPlayer>() : nullptr;
+        if (p) p->table = this;
+        return p;
+    };
     players.clear();
     for (int i = 0; i < kOtherSeats; ++i) {
         engine::Node* seat =
             ReplaceWithTemplate(BindNode(c + "Seats/players_" + std::to_string(i)), "tiger_dragon_seat", false);
-        players.push_back(seat ? seat->GetComponent<TGPlayer>() : nullptr);
+        players.push_back(seatView(seat));
     }
     engine::Node* mine = ReplaceWithTemplate(BindNode(c + "Seats/myPlayer"), "tiger_dragon_seat", true);
-    myPlayer = mine ? mine->GetComponent<TGPlayer>() : nullptr;
+    myPlayer = seatView(mine);
 
     btnTigerBet = Bind<engine::Button>(c + "BetButtons/btnTigerBet");
     btnDragonBet = Bind<engine::Button>(c + "BetButtons/btnDragonBet");
@@ -112,6 +116,7 @@ void TGGame::Awake() {
     btnEmoji = Bind<engine::Button>(c + "btnEmoji");
     emojiPanel = BindNode(c + "emojiPanel");
     gameMenuPanel = Bind<TGGameMenuPanelScript>(c + "gameMenuPanel");
+    if (gameMenuPanel) gameMenuPanel->table = this;
     pleaseWaitPanel = BindNode(c + "pleaseWaitPanel");
     services_.emojiPanel = emojiPanel;
     services_.pleaseWaitPanel = pleaseWaitPanel;
@@ -136,10 +141,6 @@ void TGGame::Start() {
         card->node()->transform.scale = {1, 1};
     }
     CloseWinAndLoseResults();
-}
-
-void TGGame::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
 }
 
 void TGGame::OnEnable() {

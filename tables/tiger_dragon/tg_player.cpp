@@ -89,7 +89,7 @@ void TGPlayer::SetBetCoin(int32_t value) {
 
 void TGPlayer::CreatePlayer(const Gamer& gamer) {
     InitRound();
-    SetPlayerProfile(TGGame::Instance ? TGGame::Instance->GetProfileSprite(ParseFigure(gamer.Avatar)) : nullptr);
+    SetPlayerProfile(table ? table->GetProfileSprite(ParseFigure(gamer.Avatar)) : nullptr);
     PlayerUid = gamer.Uid;
     SetPlayerName(gamer.Name);
     IsInGame = gamer.IsInGame;
@@ -105,9 +105,9 @@ void TGPlayer::CreatePlayer(const Gamer& gamer) {
 
 void TGPlayer::MakeBanker(const Gamer& gamer) {
     IsBanker = true;
-    SetPlayerProfile(TGGame::Instance ? TGGame::Instance->GetProfileSprite(ParseFigure(gamer.Avatar)) : nullptr);
+    SetPlayerProfile(table ? table->GetProfileSprite(ParseFigure(gamer.Avatar)) : nullptr);
     SetPlayerCoin(ParseFigure(gamer.Coins));
-    const int32_t pot = TGGame::Instance ? TGGame::Instance->BankerPotCoin : 0;
+    const int32_t pot = table ? table->BankerPotCoin : 0;
     betLabel_.SetImmediate(std::max(0, pot));
     engine::log::Info("Create banker and banker pot coins : " + std::to_string(pot));
 }

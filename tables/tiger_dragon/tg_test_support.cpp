@@ -36,6 +36,10 @@ std::vector<std::string> TGTable::Recording(std::string_view name) {
     return ReadRecording("tables/tiger_dragon/testdata", name);
 }
 
+tiger_dragon::TGGame& TGTable::game() const {
+    return *scene->Find("UiTigerAndDragon")->GetComponent<tiger_dragon::TGGame>();
+}
+
 tiger_dragon::TGPlayer* TGTable::Seat(std::string_view uid) const {
     tiger_dragon::TGGame& g = game();
     if (g.myPlayer && g.myPlayer->PlayerUid == uid) return g.myPlayer;

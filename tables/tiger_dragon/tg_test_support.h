@@ -43,7 +43,7 @@ class TGTable : public TableTestWorld {
     /// The payloads of a recording in testdata/ ("round_player"), one per line.
     static std::vector<std::string> Recording(std::string_view name);
 
-    tiger_dragon::TGGame& game() const { return *tiger_dragon::TGGame::Instance; }
+    tiger_dragon::TGGame& game() const;
     tiger_dragon::TGPlayer* Seat(std::string_view uid) const;
     /// Chips under targetCanvas (thrown this round, landed or not).
     int ChipsOnTable() const;
