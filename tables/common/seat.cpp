@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/figures.h"
 #include "core/game_data.h"
 #include "core/resources/game_resources.h"
 #include "engine/audio/audio.h"
@@ -22,14 +23,6 @@ using engine::Vec2;
 namespace tw = engine::tween;
 
 namespace {
-
-int32_t ParseDecimal(const std::string& text) {
-    int64_t v = 0;
-    const char* b = text.data();
-    auto [p, ec] = std::from_chars(b, b + text.size(), v);
-    if (ec != std::errc()) return 0;
-    return int32_t(v);
-}
 
 engine::SpritePtr SmallBack() {
     return GameResources::Instance ? GameResources::Instance->gameRes.cardCoverSmall : nullptr;
@@ -188,7 +181,7 @@ void Player::OnAppFocus() {
 void Player::CreatePlayer(const Gamer& gamer) {
     ResetPlayer();
     InitRound();
-    SetPlayerProfile(table ? table->GetProfileSprite(ParseDecimal(gamer.Avatar)) : nullptr);
+    SetPlayerProfile(table ? table->GetProfileSprite(ParseFigure(gamer.Avatar)) : nullptr);
     SetPlayerName(gamer.Name);
     PlayerUid = gamer.Uid;
     IsDrawThirdCard = false;
@@ -200,17 +193,17 @@ void Player::CreatePlayer(const Gamer& gamer) {
         MakeBanker(gamer);
         return;
     }
-    SetPlayerCoin(ParseDecimal(gamer.Coins));
-    SetBetCoin(ParseDecimal(gamer.BetAmount));
-    SetBetDone(ParseDecimal(gamer.BetAmountDone));
+    SetPlayerCoin(ParseFigure(gamer.Coins));
+    SetBetCoin(ParseFigure(gamer.BetAmount));
+    SetBetDone(ParseFigure(gamer.BetAmountDone));
     if (txtBetDone) txtBetDone->node()->SetActive(true);
 }
 
 void Player::MakeBanker(const Gamer& gamer) {
-    SetPlayerProfile(table ? table->GetProfileSprite(ParseDecimal(gamer.Avatar)) : nullptr);
+    SetPlayerProfile(table ? table->GetProfileSprite(ParseFigure(gamer.Avatar)) : nullptr);
     IsBanker = true;
     Show(imgBanker, true);
-    SetPlayerCoin(ParseDecimal(gamer.Coins));
+    SetPlayerCoin(ParseFigure(gamer.Coins));
     int32_t pot = table ? table->BankerPotCoin : 0;
     SetBetCoin(pot, true);
     doneLabel_.Hold(doneLabel_.value());  // a running count must not overwrite "BANK"

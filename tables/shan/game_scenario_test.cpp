@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "core/game_data.h"
 #include "core/json_parser.h"
-#include "core/platform_services.h"
 #include "engine/platform/preferences.h"
 #include "effects/move_chip.h"
 #include "effects/scroll_info.h"
@@ -677,19 +675,15 @@ TEST(ShanTableScenario, MenuLeaveTwiceSendsPreLeaveThenCancel) {
 }
 
 TEST(ShanTableScenario, TheMenusMusicButtonTurnsTheMusicOffAndOn) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "shan_music_prefs";
-    std::filesystem::remove_all(dir);
-    engine::Preferences prefs(dir);
-    prefs.SetInt(prefs::kMusic, 1);
-    ScopedPlatform platform({.preferences = &prefs});
     ShanTable t;
+    t.prefs->SetInt(prefs::kMusic, 1);
     t.UseRoom(ShanTable::Recording("round_player")[0]);
     t.Enter();
     t.shell.music = true;
     for (bool want : {false, true}) {
         t.game().gameMenuPanel->OnClickSound();
         EXPECT_EQ(t.shell.music, want);
-        EXPECT_EQ(prefs.GetInt(prefs::kMusic, -1), want ? 1 : 0);
+        EXPECT_EQ(t.prefs->GetInt(prefs::kMusic, -1), want ? 1 : 0);
     }
 }
 

@@ -157,10 +157,10 @@ void TGGameMenuPanelScript::CloseMenu() {
 void TGGameMenuPanelScript::OnClickLeaveRoom() {
     if (isLeaveRoom) {
         isLeaveRoom = false;
-        if (TGGame::Instance) TGGame::Instance->OnClickCancelLeaveRoom();
+        if (table) table->OnClickCancelLeaveRoom();
     } else {
         isLeaveRoom = true;
-        if (TGGame::Instance) TGGame::Instance->OnClickLeaveRoom();
+        if (table) table->OnClickLeaveRoom();
     }
     CloseMenu();
 }
@@ -169,10 +169,10 @@ void TGGameMenuPanelScript::OnClickChangeRoom() {
     if (isChangeRoom) {
         isChangeRoom = false;
         GameData::IsChangeRoom = false;
-        if (TGGame::Instance) TGGame::Instance->OnClickCancelLeaveRoom();
+        if (table) table->OnClickCancelLeaveRoom();
     } else {
         isChangeRoom = true;
-        if (TGGame::Instance) TGGame::Instance->OnClickChangeRoom();
+        if (table) table->OnClickChangeRoom();
     }
     CloseMenu();
 }

@@ -2,7 +2,7 @@
 // the frame-driven pop-in and pop-out steps the controller's banner routine is made of
 // (TGGame::ShowWithAnimation, tg_animations.cpp), and the table menu TGGameMenuPanelScript.
 //
-//   TGGame::Instance->ShowWithAnimation(tigerWin, 2.f);   // in 0.5 s, hold 2 s, out 0.5 s
+//   table->ShowWithAnimation(tigerWin, 2.f);           // in 0.5 s, hold 2 s, out 0.5 s
 //   // A layout node with the behaviour "WinningImageAnimator" pops itself in each time it is shown.
 //
 // Scale and alpha move linearly with the frames' time; the fade touches only an element that has
@@ -17,6 +17,8 @@ class Image;
 }  // namespace engine
 
 namespace game::tiger_dragon {
+
+class TGGame;
 
 /// Shows `obj` at scale 0 and, when `fade` and it has a picture, fully transparent.
 void PrepareForPopIn(engine::Node* obj, bool fade);
@@ -53,6 +55,7 @@ class TGGameMenuPanelScript : public engine::Behaviour {
     void OnClickChangeRoom();
     void OnClickSound();
 
+    TGGame* table = nullptr;  ///< set by the table that holds the menu
     engine::Node* window = nullptr;
     engine::Button* btnLeaveRoom = nullptr;
     engine::Button* btnChangeRoom = nullptr;

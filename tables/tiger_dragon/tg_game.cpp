@@ -2,6 +2,9 @@
 // ("look"); commands and lookups.
 #include "tables/tiger_dragon/tg_game.h"
 
+#include "core/figures.h"
+#include "tables/common/table_support.h"
+
 #include "effects/scroll_info.h"
 
 #include <algorithm>
@@ -30,44 +33,8 @@ namespace log = engine::log;
 
 namespace {
 
-int32_t Decimal32(const std::string& text) {
-    int64_t v = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc()) return 0;
-    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-int32_t Clamp32(int64_t v) {
-    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-void Show(engine::Node* n, bool on) {
-    if (n) n->SetActive(on);
-}
-template <class C>
-void ShowC(C* c, bool on) {
-    if (c) c->node()->SetActive(on);
-}
-
 const char* TrueFalse(bool b) {
     return b ? "True" : "False";
-}
-
-/// Puts a copy of the template `templateName` in place of `holder` (an empty node of the screen
-/// layout): the copy takes the holder's name, place and draw order.
-engine::Node* ReplaceWithTemplate(engine::Node* holder, std::string_view templateName, bool active) {
-    if (!holder || holder->ChildCount() > 0 || !holder->parent()) return holder;
-    std::unique_ptr<engine::Node> copy = engine::CloneLayout(templateName);
-    if (!copy) return holder;
-    engine::Node* parent = holder->parent();
-    int index = holder->SiblingIndex();
-    copy->SetName(holder->name());
-    copy->transform = holder->transform;
-    copy->SetActive(active);
-    engine::Destroy(holder);
-    engine::Node* placed = parent->AddChild(std::move(copy));
-    placed->SetSiblingIndex(index);
-    return placed;
 }
 
 std::string JoinList(const std::vector<std::string>& list) {
@@ -83,16 +50,20 @@ std::string JoinList(const std::vector<std::string>& list) {
 TGGame::TGGame() = default;
 
 void TGGame::Awake() {
-    if (!Instance) Instance = this;
     const std::string c = "CanvasTG/";
+    auto seatView = [this](engine::Node* n) {
+        TGPlayer* p = n ? n->GetComponent<TGPlayer>() : nullptr;
+        if (p) p->table = this;
+        return p;
+    };
     players.clear();
     for (int i = 0; i < kOtherSeats; ++i) {
         engine::Node* seat =
             ReplaceWithTemplate(BindNode(c + "Seats/players_" + std::to_string(i)), "tiger_dragon_seat", false);
-        players.push_back(seat ? seat->GetComponent<TGPlayer>() : nullptr);
+        players.push_back(seatView(seat));
     }
     engine::Node* mine = ReplaceWithTemplate(BindNode(c + "Seats/myPlayer"), "tiger_dragon_seat", true);
-    myPlayer = mine ? mine->GetComponent<TGPlayer>() : nullptr;
+    myPlayer = seatView(mine);
 
     btnTigerBet = Bind<engine::Button>(c + "BetButtons/btnTigerBet");
     btnDragonBet = Bind<engine::Button>(c + "BetButtons/btnDragonBet");
@@ -145,6 +116,7 @@ void TGGame::Awake() {
     btnEmoji = Bind<engine::Button>(c + "btnEmoji");
     emojiPanel = BindNode(c + "emojiPanel");
     gameMenuPanel = Bind<TGGameMenuPanelScript>(c + "gameMenuPanel");
+    if (gameMenuPanel) gameMenuPanel->table = this;
     pleaseWaitPanel = BindNode(c + "pleaseWaitPanel");
     services_.emojiPanel = emojiPanel;
     services_.pleaseWaitPanel = pleaseWaitPanel;
@@ -169,10 +141,6 @@ void TGGame::Start() {
         card->node()->transform.scale = {1, 1};
     }
     CloseWinAndLoseResults();
-}
-
-void TGGame::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
 }
 
 void TGGame::OnEnable() {
@@ -266,10 +234,10 @@ void TGGame::InitGame() {
     if (myPlayer) {
         if (mine) {
             myPlayer->SetPlayerName(mine->Name);
-            myPlayer->SetPlayerProfile(GetProfileSprite(Decimal32(mine->Avatar)));
+            myPlayer->SetPlayerProfile(GetProfileSprite(ParseFigure(mine->Avatar)));
             if (GameData::IsBanker) {
                 log::Info("My Player is Banker.");
-                myPlayer->SetBetCoin(Decimal32(mine->Coins));
+                myPlayer->SetBetCoin(ParseFigure(mine->Coins));
                 myPlayer->MakeBanker(*mine);
             }
         }
@@ -279,7 +247,7 @@ void TGGame::InitGame() {
         start.MatchId = room.MatchId;
         start.TeinCount = room.TeinCount;
         start.RoomLookArgs = room;
-        BankerPotCoin = Clamp32(room.Pot);
+        BankerPotCoin = ClampFigure(room.Pot);
         IsGameSetupFinish = false;
         SocketManagerInstance::Send(rpc::Look(rpc::Identity::FromGameData()), "Look data : ");
         OnGameStart(start);
@@ -291,13 +259,13 @@ void TGGame::InitGame() {
             start.MatchId = room.MatchId;
             start.TeinCount = room.TeinCount;
             start.RoomLookArgs = room;
-            BankerPotCoin = Clamp32(room.Pot);
+            BankerPotCoin = ClampFigure(room.Pot);
             OnGameStart(start);
         }
     } else {
         log::Info("Game doesn't start because player is only one.");
         if (myPlayer && !room.Gamers.empty()) {
-            myPlayer->SetPlayerCoin(Decimal32(room.Gamers.front().Coins));
+            myPlayer->SetPlayerCoin(ParseFigure(room.Gamers.front().Coins));
             myPlayer->SetBetCoin(0);
         }
     }
@@ -443,7 +411,7 @@ void TGGame::OnGameStartPush(std::string_view payload) {
     UpdateHistoryDisplay(r->Args.History);
     GameData::GameStartData = *r;
     const Room& room = r->Args.Room;
-    BankerPotCoin = Clamp32(room.Pot);
+    BankerPotCoin = ClampFigure(room.Pot);
     GameStartInternal start(room.Gamers, room.Banker, room.Seats);
     start.RoomId = std::to_string(room.Id);
     start.Room = room;
@@ -656,7 +624,7 @@ void TGGame::OnLook(std::string_view payload) {
     const RoomLookArgs& room = look->Args;
     const std::string& state = room.CurrentGameState;
     log::Info("Current game state is : " + state);
-    BankerPotCoin = Clamp32(room.Pot);
+    BankerPotCoin = ClampFigure(room.Pot);
     CreatePlayers(room.Gamers, room.Seats);
     if (state == "ready") {
         currentGameState = GameState::Ready;
@@ -665,7 +633,7 @@ void TGGame::OnLook(std::string_view payload) {
         if (myPlayer && myPlayer->IsInGame) ShowBetButtons(true);
         for (TGPlayer* p : curPlayers)
             for (const Gamer& g : room.Gamers)
-                if (g.Uid == p->PlayerUid) p->SetBetCoin(Decimal32(g.BetAmount));
+                if (g.Uid == p->PlayerUid) p->SetBetCoin(ParseFigure(g.BetAmount));
     } else if (state == "result") {
         currentGameState = GameState::Result;
     }

@@ -7,9 +7,9 @@
 //
 //   // The lobby stored the "look" answer in GameData::RoomLookData and shows the screen:
 //   UIManager::Instance->ShowUi(UiType::UiTigerAndDragon);   // OnEnable: subscribe, build, "ready"
-//   TGGame::Instance->OnNotify(payload);                      // what the "notify" handler does
-//   TGGame::Instance->OnSelectBetChip(1);                     // stake 500
-//   TGGame::Instance->OnClickBet("tiger");                    // sends "tiger,500"
+//   table->OnNotify(payload);                                 // what the "notify" handler does
+//   table->OnSelectBetChip(1);                                // stake 500
+//   table->OnClickBet("tiger");                               // sends "tiger,500"
 //
 // Sections of tg_game.cpp: entry and building, seating, countdowns, round pushes, chips and
 // cards, resync ("look"), commands; tg_services.cpp: jackpot, emojis, leaving, notices, pause,
@@ -53,8 +53,6 @@ class TGGameMenuPanelScript;
 
 class TGGame : public engine::Behaviour, private TableHost {
   public:
-    static inline TGGame* Instance = nullptr;
-
     /// The round phases, shared with the banker tables (the server names them alike).
     using GameState = game::GameState;
 
@@ -70,7 +68,6 @@ class TGGame : public engine::Behaviour, private TableHost {
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;
 

@@ -1,5 +1,8 @@
 #include "tables/tiger_dragon/tg_player.h"
 
+#include "core/figures.h"
+#include "tables/common/table_support.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -20,17 +23,6 @@ namespace tw = engine::tween;
 using engine::Vec2;
 
 namespace {
-
-int32_t Decimal32(const std::string& text) {
-    int64_t v = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc()) return 0;
-    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-void Show(engine::Node* n, bool on) {
-    if (n) n->SetActive(on);
-}
 
 bool SoundEffectOn() {
     engine::Preferences* prefs = Platform().preferences;
@@ -97,7 +89,7 @@ void TGPlayer::SetBetCoin(int32_t value) {
 
 void TGPlayer::CreatePlayer(const Gamer& gamer) {
     InitRound();
-    SetPlayerProfile(TGGame::Instance ? TGGame::Instance->GetProfileSprite(Decimal32(gamer.Avatar)) : nullptr);
+    SetPlayerProfile(table ? table->GetProfileSprite(ParseFigure(gamer.Avatar)) : nullptr);
     PlayerUid = gamer.Uid;
     SetPlayerName(gamer.Name);
     IsInGame = gamer.IsInGame;
@@ -107,15 +99,15 @@ void TGPlayer::CreatePlayer(const Gamer& gamer) {
         MakeBanker(gamer);
         return;
     }
-    SetPlayerCoin(Decimal32(gamer.Coins));
-    SetBetCoin(Decimal32(gamer.BetAmount));
+    SetPlayerCoin(ParseFigure(gamer.Coins));
+    SetBetCoin(ParseFigure(gamer.BetAmount));
 }
 
 void TGPlayer::MakeBanker(const Gamer& gamer) {
     IsBanker = true;
-    SetPlayerProfile(TGGame::Instance ? TGGame::Instance->GetProfileSprite(Decimal32(gamer.Avatar)) : nullptr);
-    SetPlayerCoin(Decimal32(gamer.Coins));
-    const int32_t pot = TGGame::Instance ? TGGame::Instance->BankerPotCoin : 0;
+    SetPlayerProfile(table ? table->GetProfileSprite(ParseFigure(gamer.Avatar)) : nullptr);
+    SetPlayerCoin(ParseFigure(gamer.Coins));
+    const int32_t pot = table ? table->BankerPotCoin : 0;
     betLabel_.SetImmediate(std::max(0, pot));
     engine::log::Info("Create banker and banker pot coins : " + std::to_string(pot));
 }

@@ -34,8 +34,12 @@ class Text;
 
 namespace game::tiger_dragon {
 
+class TGGame;
+
 class TGPlayer : public engine::Behaviour {
   public:
+    TGGame* table = nullptr;  ///< set by the table that holds the seat
+
     enum class SoundType : int32_t {
         DealSound = 0,
         ChipMoveSound = 1,
