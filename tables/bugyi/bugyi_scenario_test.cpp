@@ -7,9 +7,7 @@
 #include <functional>
 
 #include "core/game_data.h"
-#include "core/platform_services.h"
 #include "engine/platform/preferences.h"
-#include <filesystem>
 #include "engine/platform/log.h"
 #include "engine/ui/graphics.h"
 #include "tables/bugyi/bugyi_panels.h"
@@ -356,13 +354,10 @@ TEST(BuGyiTableScenario, TheTablesSoundsAndTheirMute) {
          SoundType::RematchState},
     };
     for (bool muted : {false, true}) {
-        engine::Preferences prefs(std::filesystem::path(::testing::TempDir()) / "bugyi_sound_prefs");
-        prefs.DeleteAll();
-        prefs.SetInt(prefs::kSoundEffect, muted ? 0 : 1);
-        ScopedPlatform platform({.preferences = &prefs});
         for (const Case& c : cases) {
             RecordedRound r("round_player");
             r.PlayUntil("result");
+            r.t.prefs->SetInt(prefs::kSoundEffect, muted ? 0 : 1);
             BuGyiGame& g = r.t.game();
             int before = g.myPlayer->soundsPlayed;
             c.act(g, r.t);
