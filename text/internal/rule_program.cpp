@@ -13,6 +13,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include "engine/base/utf8.h"
 #include "engine/platform/log.h"
 #include "text/internal/utf8.h"
 
@@ -74,32 +75,7 @@ std::optional<char32_t> ReadU4(std::string_view s, std::size_t at) {
     return cp;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
-// Decodes the well-formed sequence at the start of `s` (the caller checked it).
-char32_t DecodeAt(std::string_view s, std::size_t len) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    if (len == 1) return p[0];
-    char32_t cp = p[0] & (0x7F >> len);
-    for (std::size_t i = 1; i < len; ++i) cp = (cp << 6) | (p[i] & 0x3F);
-    return cp;
-}
 
 // ---- [2] Letter sets --------------------------------------------------------------------------
 //
@@ -301,9 +277,9 @@ class LetterSetReader {
                 return std::nullopt;
             default: {
                 --pos_;
-                const std::size_t len = WellFormedLength(p_.substr(pos_));
+                char32_t cp = 0;
+                const std::size_t len = engine::utf8::Decode(p_.substr(pos_), cp);
                 if (len == 0) return std::nullopt;
-                const char32_t cp = DecodeAt(p_.substr(pos_), len);
                 pos_ += len;
                 return Letter(cp);
             }
@@ -391,9 +367,9 @@ class LetterSetReader {
             return cp;
         }
         if (c == '[') return std::nullopt;  // POSIX classes: not used by the lists
-        const std::size_t len = WellFormedLength(p_.substr(pos_));
+        char32_t cp = 0;
+        const std::size_t len = engine::utf8::Decode(p_.substr(pos_), cp);
         if (len == 0) return std::nullopt;
-        const char32_t cp = DecodeAt(p_.substr(pos_), len);
         pos_ += len;
         return cp;
     }
@@ -461,7 +437,7 @@ std::optional<std::vector<Piece>> ParseReplacement(std::string_view to) {
         const char c = to[i];
         if (c == '\\' && i + 1 < to.size() && to[i + 1] == 'u') {
             if (auto cp = ReadU4(to, i + 2)) {
-                AppendUtf8(pieces.back().text, *cp);
+                engine::utf8::Append(pieces.back().text, *cp);
                 i += 6;
                 continue;
             }
@@ -503,7 +479,7 @@ std::optional<std::string> PlainLetters(std::string_view pattern) {
         if (c == '\\') {
             if (i + 1 < pattern.size() && pattern[i + 1] == 'u') {
                 if (auto cp = ReadU4(pattern, i + 2)) {
-                    AppendUtf8(out, *cp);
+                    engine::utf8::Append(out, *cp);
                     i += 6;
                     continue;
                 }
