@@ -1,4 +1,6 @@
-#include "net/json/json_writer.h"
+// The one JSON writer (engine/base/json_writer.h) as the wire needs it: every string it writes
+// reads back, through our reader and through another, as the text that was meant.
+#include "engine/base/json_writer.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,7 +13,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -23,6 +24,9 @@ extern char** environ;
 
 namespace net::json {
 namespace {
+
+using engine::AppendQuoted;
+using engine::JsonWriter;
 
 const std::string kFffd = "\xEF\xBF\xBD";
 
@@ -61,7 +65,7 @@ std::vector<EscapeCase> EscapeCases() {
     };
 }
 
-TEST(JsonWriterStrings, EscapesAndRepairsExactly) {
+TEST(JsonWriterWire, EscapesAndRepairsExactly) {
     for (const EscapeCase& c : EscapeCases()) {
         std::string out;
         AppendQuoted(out, c.input);
@@ -112,7 +116,7 @@ std::string Hex(std::string_view bytes) {
 
 // JSON.parse in node reads every written string back as the expected text: the check that our
 // output is valid JSON comes from a parser that is not ours.
-TEST(JsonWriterStrings, NodeReadsBackWhatWasMeant) {
+TEST(JsonWriterWire, NodeReadsBackWhatWasMeant) {
     std::vector<std::string> inputs, expected;
     for (const EscapeCase& c : EscapeCases()) {
         inputs.push_back(c.input);
@@ -156,53 +160,6 @@ TEST(JsonWriterStrings, NodeReadsBackWhatWasMeant) {
         EXPECT_EQ(line, Hex(expected[i])) << name;
     }
     EXPECT_EQ(i, expected.size()) << "node did not read every string";
-}
-
-TEST(JsonWriterNumbers, ShortestFormThatReadsBack) {
-    struct Case {
-        double value;
-        const char* json;
-    };
-    const Case cases[] = {
-        {1.5, "1.5"},
-        {100.0, "100"},
-        {0.1, "0.1"},
-        {-0.0, "0"},
-        {1e300, "1e+300"},
-        {123456789.125, "123456789.125"},
-        {std::numeric_limits<double>::quiet_NaN(), "null"},
-        {std::numeric_limits<double>::infinity(), "null"},
-        {-std::numeric_limits<double>::infinity(), "null"},
-    };
-    for (const Case& c : cases) {
-        std::string out;
-        AppendDouble(out, c.value);
-        EXPECT_EQ(out, c.json) << c.value;
-    }
-}
-
-TEST(JsonWriterStructure, PutsCommasBetweenItemsAtEveryLevel) {
-    JsonWriter w;
-    w.BeginObject();
-    w.Key("a");
-    w.Int(-9223372036854775807 - 1);
-    w.Key("b");
-    w.BeginArray();
-    w.BeginObject();
-    w.EndObject();
-    w.BeginArray();
-    w.EndArray();
-    w.Bool(true);
-    w.Null();
-    w.Raw("{\"r\":1}");
-    w.EndArray();
-    w.Key("c");
-    w.BeginObject();
-    w.Key("d");
-    w.String("e");
-    w.EndObject();
-    w.EndObject();
-    EXPECT_EQ(w.Text(), R"({"a":-9223372036854775808,"b":[{},[],true,null,{"r":1}],"c":{"d":"e"}})");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 //           [socket] packets, assembler
 #include "net/socketio/packets.h"
 
-#include "engine/base/json_out.h"
+#include "engine/base/json_writer.h"
 #include "engine/base/utf8.h"
 
 #include <simdjson.h>
@@ -313,7 +313,7 @@ bool ParseDigits(std::string_view s, size_t& i, size_t maxDigits, uint64_t& valu
 
 std::string JsonQuote(std::string_view text) {
     std::string out;
-    engine::AppendJsonString(out, text);
+    engine::AppendQuoted(out, text);
     return out;
 }
 
