@@ -2,8 +2,6 @@
 // reads back, through our reader and through another, as the text that was meant.
 #include "engine/base/json_writer.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,9 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/testing/child_process.h"
 #include "net/json/json_value.h"
-
-extern char** environ;
 
 namespace net::json {
 namespace {
@@ -74,32 +71,14 @@ TEST(JsonWriterWire, EscapesAndRepairsExactly) {
 }
 
 // Runs node with `script` and `argument`; returns its standard output, or nothing when node is not
-// there. Spawned directly, without a shell.
+// there.
 std::optional<std::string> RunNode(const std::string& script, const std::string& argument) {
-    int out[2];
-    if (pipe(out) != 0) return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args = {"node", "-e", script, argument};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "node", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (rc != 0) {
-        close(out[0]);
-        return std::nullopt;
-    }
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    std::string error;
+    auto node = engine::testing::ChildProcess::Start({"node", "-e", script, argument}, &error);
+    if (!node) return std::nullopt;
+    std::string text = node->ReadToEnd();
+    node->WaitForExit(std::chrono::seconds(30));
+    const int status = node->Stop();
     if (!WIFEXITED(status) || WEXITSTATUS(status) == 127) return std::nullopt;
     return text;
 }
