@@ -157,7 +157,10 @@ int Client::LoadLayout(std::string& error) {
 void Client::RunFrame() {
     keyboard_.BeginFrame();
     events_.clear();
-    if (eventPump_) eventPump_->Pump(events_);
+    if (eventPump_) {
+        eventPump_->Pump(events_);
+        if (eventPump_->TakeRepaint()) window_->Invalidate();
+    }
     for (auto& e : queued_) {
         if (auto* key = std::get_if<engine::KeyEvent>(&e)) keyboard_.Feed(*key);
         events_.push_back(std::move(e));

@@ -96,21 +96,6 @@ void AvatarPicker::StoreOnServer(bool toHeader) {
                              }));
 }
 
-// ---- ProfilePictureScript -------------------------------------------------------------------
-
-void ProfilePictureScript::BindPicker() {
-    btnProfile = Bind<engine::Button>("btnProfile");
-    btnOk = Bind<engine::Button>("panelSelectProfile/btnOk");
-    panelSelectProfile = BindNode("panelSelectProfile");
-    imgProfile = btnProfile ? btnProfile->node()->GetComponent<engine::Image>() : nullptr;
-    avatarGrid = panelSelectProfile ? panelSelectProfile->Child(0) : nullptr;
-}
-
-void ProfilePictureScript::OnConfirm() {
-    SetShown(panelSelectProfile, false);
-    StoreOnServer(false);
-}
-
 // ---- ProfileScript --------------------------------------------------------------------------
 
 void ProfileScript::Awake() {
@@ -156,7 +141,6 @@ void ProfileScript::OnConfirm() {
 }
 
 void RegisterProfileBehaviours() {
-    engine::RegisterBehaviour<ProfilePictureScript>("ProfilePictureScript");
     engine::RegisterBehaviour<ProfileScript>("ProfileScript");
 }
 

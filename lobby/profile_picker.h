@@ -1,11 +1,9 @@
-// The avatar pickers. An avatar is a number indexing the avatar pictures ("ProfilePic/<n>", the
-// `profileSprites` of the "GameData" bundle). Both pickers open a grid of every picture, mark the
-// current choice and confirm with OK:
-//
-//   - `ProfilePictureScript` always stores the choice on the server; its `ProfileId` is also the
-//     avatar number that registration sends.
-//   - `ProfileScript` keeps the choice locally on the registration screen and, anywhere else,
-//     stores it on the server and shows it in the lobby's header (`PanelHost::ShowHeaderAvatar`).
+// The lobby's avatar picker. An avatar is a number indexing the avatar pictures ("ProfilePic/<n>",
+// the `profileSprites` of the "GameData" bundle). The picker opens a grid of every picture, marks
+// the current choice and confirms with OK. `ProfileScript` keeps the choice locally on the
+// registration screen and, anywhere else, stores it on the server and shows it in the lobby's
+// header (`PanelHost::ShowHeaderAvatar`). The registration screen's own picker,
+// ProfilePictureScript, lives with that screen in the shell.
 //
 //   Node* panel = InstantiateLobbyLayout("panel_profile", uiLobby);   // root "panelEditProfile" (ProfileScript)
 //   panel->SetActive(true);
@@ -28,7 +26,7 @@
 
 namespace game {
 
-/// Body of "/velmo_edit_register" (both pickers send the same members).
+/// Body of "/velmo_edit_register".
 struct RequestChangeAvatar {
     std::string user_id;
     std::string avatar;  ///< decimal
@@ -38,9 +36,8 @@ struct RequestChangeAvatar {
         return std::tuple{F("user_id", &R::user_id), F("avatar", &R::avatar)};
     }
 };
-using RequestChangeAvatarPic = RequestChangeAvatar;
 
-/// What both pickers share: the grid, its markers and the server call.
+/// The grid, its markers and the server call (the base keeps the picker's parts apart).
 class AvatarPicker : public engine::Behaviour {
   public:
     engine::Image* imgProfile = nullptr;
@@ -79,17 +76,6 @@ class AvatarPicker : public engine::Behaviour {
     void SetMarker(int32_t id, bool shown);
     std::vector<engine::Node*> cells_;
     bool built_ = false;
-};
-
-class ProfilePictureScript : public AvatarPicker {
-  public:
-    static inline int32_t ProfileId = 0;
-
-  protected:
-    int32_t& Choice() override { return ProfileId; }
-    void BindPicker() override;
-    bool ShowsChoiceAtOnce() override { return true; }
-    void OnConfirm() override;
 };
 
 class ProfileScript : public AvatarPicker {

@@ -4,11 +4,11 @@
 #include "core/json_parser.h"
 #include "engine/base/utf8.h"
 #include "engine/platform/log.h"
-#include "engine/scene/resources.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "shell/login_panel.h"
 #include "shell/panel_popup.h"
+#include "shell/profile_picture.h"
 #include "shell/ui_manager.h"
 #include "text/converter.h"
 
@@ -53,8 +53,7 @@ void RegisterPanel::Awake() {
     bankName = Bind<engine::InputField>(form + "bankName");
     bankAccName = Bind<engine::InputField>(form + "bankAccName");
     bankAccNumber = Bind<engine::InputField>(form + "bankAccNumber");
-    btnProfile = Bind<engine::Button>("Window/btnProfile");
-    imgProfile = Bind<engine::Image>("Window/btnProfile/imgProfile");
+    imgProfile = Bind<engine::Image>("Window/btnProfile");
     btnOk = Bind<engine::Button>("Window/btnOk");
     btnClose = Bind<engine::Button>("Window/btnClose");
     Wire();
@@ -75,16 +74,10 @@ void RegisterPanel::Wire() {
     if (nickName)
         nickName->onEndEdit.AddListener(
             [this](const std::string& text) { nickName->SetTextWithoutNotify(text::Converter::Uni2ZG(text)); });
-    if (btnProfile)
-        btnProfile->onClick.AddListener([this] {
-            const auto count = int32_t(engine::Resources::Paths("ProfilePic/").size());
-            ProfileId = (ProfileId + 1) % (count > 0 ? count : kAvatarCount);
-            ShowAvatar();
-        });
 }
 
 void RegisterPanel::ShowAvatar() {
-    if (imgProfile) imgProfile->SetSpritePath("ProfilePic/" + std::to_string(ProfileId));
+    if (imgProfile) imgProfile->SetSpritePath("ProfilePic/" + std::to_string(ProfilePictureScript::ProfileId));
 }
 
 RegisterForm RegisterPanel::Form() const {
@@ -100,7 +93,7 @@ void RegisterPanel::OnClickRegister() {
     }
     if (PanelPopup::Instance) PanelPopup::Instance->ShowLoading(kMsgWorking);
     engine::Weak<RegisterPanel> self(this);
-    api::ApiClient::PostJson(api::kDoRegister, MakeRequest(form, ProfileId), [self](const net::http::Response& r) {
+    api::ApiClient::PostJson(api::kDoRegister, MakeRequest(form, ProfilePictureScript::ProfileId), [self](const net::http::Response& r) {
         if (RegisterPanel* panel = self.Get()) panel->OnRegisterDone(r);
     });
 }

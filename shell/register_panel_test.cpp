@@ -120,14 +120,6 @@ TEST_F(RegisterScreenTest, TheNicknameIsConvertedToZawgyiWhenItsEditEnds) {
     EXPECT_EQ(reg().nickName->text(), text::Converter::Uni2ZG(uni));
 }
 
-TEST_F(RegisterScreenTest, TheAvatarButtonStepsTheNumberThatIsSent) {
-    RegisterPanel::ProfileId = 0;
-    reg().btnProfile->onClick.Invoke();
-    EXPECT_EQ(RegisterPanel::ProfileId, 1);
-    EXPECT_EQ(reg().imgProfile->spritePath(), "ProfilePic/1");
-    RegisterPanel::ProfileId = 0;
-}
-
 TEST_F(RegisterScreenTest, CloseGoesBackToTheLogin) {
     reg().btnClose->onClick.Invoke();
     EXPECT_EQ(UIManager::Instance->CurrentType(), UiType::UiLogin);

@@ -107,7 +107,10 @@ test('tiger and dragon: bets with the fixed stakes, two cards and the trail', as
   const c = await sitDown(s, 'tiger_and_dragon');
   await c.notify('gamestart', () => true, { timeout: 20000 });
   await c.notify('state_countdown', (p) => p.args.state === 'bet');
-  const bets = [['tiger,500', null], ['dragon,500', 400], ['tiger,333', 400], ['draw,100', null], ['samesuit,100', null]];
+  // A repeated bet is the sum of the last round's stakes on a side (tiger,1500); a figure that no
+  // sum of stakes makes is refused.
+  const bets = [['tiger,500', null], ['dragon,500', 400], ['tiger,333', 400], ['tiger,0', 400], ['tiger,1500', null],
+    ['draw,100', null], ['samesuit,100', null]];
   for (const [args, err] of bets) {
     const since = c.events.length;
     c.rpc('tigerdragonbet', { args });
@@ -123,7 +126,7 @@ test('tiger and dragon: bets with the fixed stakes, two cards and the trail', as
   const next = await c.notify('gamestart', () => true, { timeout: 20000, since: afterResult });
   const outcome = result.tiger_win ? 'tiger' : result.dragon_win ? 'dragon' : 'draw';
   assert.equal(next.args.history[0], outcome, 'the trail starts with the last result');
-  assert.equal(await balanceOf(c), 15000 - 700 + me.total_win);
+  assert.equal(await balanceOf(c), 15000 - 2200 + me.total_win);
 });
 
 test('a reconnecting player gets his room in "look"; others see newcomers in "enter"', async (t) => {

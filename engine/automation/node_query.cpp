@@ -104,6 +104,8 @@ void WriteNode(JsonWriter& out, const Node& node) {
     if (auto* t = node.GetComponent<Toggle>()) out.Key("isOn").Bool(t->isOn());
     if (image && image->filled) out.Key("fill").Float(image->fillAmount());
     WriteVec(out, "pos", node.WorldPosition());
+    const Rect r = node.LocalRect();
+    WriteVec(out, "center", node.World().Apply({r.x + r.w / 2, r.y + r.h / 2}));
     WriteVec(out, "size", node.Size());
     WriteVec(out, "scale", node.transform.scale);
 

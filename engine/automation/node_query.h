@@ -15,8 +15,8 @@
 // A node in an answer: {"name","path","active","activeSelf","children":[...]} plus, where the node
 // has them: "text" (an input field's value, else its text), "sprite", "color" ("#rrggbbaa"),
 // "alpha" (a fade group's, else its image's or text's), "interactable", "isOn", "fill" (a partly
-// filled image), and always "pos" (the pivot's screen position), "size" (design units) and
-// "scale", as [x, y].
+// filled image), and always "pos" (the pivot's screen position), "center" (the screen position of
+// its box's centre, where a click lands), "size" (design units) and "scale", as [x, y].
 #pragma once
 
 #include <string>

@@ -17,7 +17,7 @@ constexpr const char* kMainGame = R"({
     {"name": "Panel", "rect": {"pos": [0, -100], "size": [400, 300]},
      "components": {"image": {"color": "#102030ff"}, "fadeGroup": {"alpha": 0.5}},
      "children": [
-       {"name": "btnOk", "rect": {"size": [200, 80]},
+       {"name": "btnOk", "rect": {"size": [200, 80], "pivot": [0, 0]},
         "components": {"image": {"color": "#2e7d32ff"}, "button": {"interactable": false}},
         "children": [{"name": "Label", "components": {"text": {"text": "OK", "color": "#ffffff80"}}}]},
        {"name": "Row"}, {"name": "Row"}
@@ -121,6 +121,8 @@ TEST_F(NodeQueryTest, DescribesANodeWithTheFieldsItHas) {
     // Ui stretches over the 720x1280 screen; the panel sits 100 above its centre.
     EXPECT_DOUBLE_EQ(double(panel["pos"].at(0)), 360);
     EXPECT_DOUBLE_EQ(double(panel["pos"].at(1)), 540);
+    EXPECT_DOUBLE_EQ(double(panel["center"].at(0)), 360);  // a centred pivot: the same point
+    EXPECT_DOUBLE_EQ(double(panel["center"].at(1)), 540);
     EXPECT_DOUBLE_EQ(double(panel["size"].at(0)), 400);
     EXPECT_DOUBLE_EQ(double(panel["scale"].at(1)), 1);
     EXPECT_TRUE(panel["text"].error());
@@ -129,6 +131,10 @@ TEST_F(NodeQueryTest, DescribesANodeWithTheFieldsItHas) {
     auto button = panel["children"].at(0);
     EXPECT_EQ(std::string_view(button["name"]), "btnOk");
     EXPECT_FALSE(bool(button["interactable"]));
+    // Its pivot is its top left corner, at the panel's centre: the box's centre is down and right.
+    EXPECT_DOUBLE_EQ(double(button["pos"].at(0)), 360);
+    EXPECT_DOUBLE_EQ(double(button["center"].at(0)), 460);
+    EXPECT_DOUBLE_EQ(double(button["center"].at(1)), 580);
     auto label = button["children"].at(0);
     EXPECT_EQ(std::string_view(label["text"]), "OK");
     EXPECT_NEAR(double(label["alpha"]), 128 / 255.0, 1e-6);

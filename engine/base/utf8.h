@@ -24,6 +24,19 @@ inline bool IsContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
+/// Bytes of the sequence that `lead` starts, in text already known to be well formed.
+inline std::size_t LengthFromLead(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+/// The code point of the `length` bytes at `p`, a sequence already known to be well formed: the
+/// converter's inner loops, which checked their text once, decode with this.
+inline char32_t DecodeChecked(const unsigned char* p, std::size_t length) {
+    char32_t cp = length == 1 ? p[0] : p[0] & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) cp = (cp << 6) | (p[i] & 0x3F);
+    return cp;
+}
+
 struct Step {
     std::size_t length = 0;   ///< bytes to step over (1 at least)
     bool wellFormed = false;  ///< those bytes are one whole well-formed sequence

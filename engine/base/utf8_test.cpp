@@ -46,6 +46,13 @@ TEST(Utf8, DecodeAndAppendRoundTripEveryKindOfSequence) {
         EXPECT_EQ(Decode(s, back), s.size()) << std::hex << unsigned(cp);
         EXPECT_EQ(back, cp);
     }
+    for (const char* s : {"A", "\xC2\x80", "\xE1\x80\x99", "\xF0\x9F\x98\x80"}) {
+        const auto* p = reinterpret_cast<const unsigned char*>(s);
+        char32_t cp = 0;
+        const std::size_t n = Decode(s, cp);
+        EXPECT_EQ(LengthFromLead(p[0]), n) << s;
+        EXPECT_EQ(DecodeChecked(p, n), cp) << s;
+    }
     std::string bad;
     Append(bad, 0xD800);
     Append(bad, 0x110000);

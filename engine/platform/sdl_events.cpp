@@ -94,6 +94,11 @@ void SdlEventPump::Handle(const SDL_Event& e, std::vector<InputEvent>& out) {
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_SHOWN:
                     app_.SetMinimised(false);
+                    repaint_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    repaint_ = true;
                     break;
                 default:
                     break;

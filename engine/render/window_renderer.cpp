@@ -33,6 +33,9 @@ struct WindowRenderer::Impl {
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<render_internal::Canvas> canvas;
     std::unique_ptr<OffscreenRenderer> offscreen;
+    PresentPolicy present;
+    int outW = 0, outH = 0;  ///< the output size of the last present
+    uint64_t presents = 0;
     bool videoStarted = false;
 
     ~Impl() {
@@ -50,6 +53,7 @@ WindowRenderer::~WindowRenderer() = default;
 std::unique_ptr<WindowRenderer> WindowRenderer::Create(const WindowDef& def, Viewport& viewport) {
     auto impl = std::make_unique<Impl>();
     impl->viewport = &viewport;
+    impl->present = PresentPolicy(def.present);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log::Error(std::string("Cannot start SDL video (use --headless without a display): ") + SDL_GetError());
         return nullptr;
@@ -84,8 +88,19 @@ void WindowRenderer::Render(const DrawList& list) {
     SDL_GetWindowSize(impl_->window, &winW, &winH);
     // Input arrives in window coordinates, which differ from output pixels on high-density screens.
     *impl_->viewport = Viewport::Letterbox(list.designSize, {float(winW), float(winH)});
+    if (outW != impl_->outW || outH != impl_->outH) impl_->present.Invalidate();
+    const double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+    if (!impl_->present.ShouldPresent(list, now)) return;
     impl_->canvas->Draw(list, outW, outH);
     SDL_RenderPresent(impl_->renderer);
+    impl_->present.Presented(list, now);
+    impl_->outW = outW;
+    impl_->outH = outH;
+    ++impl_->presents;
+}
+
+void WindowRenderer::Invalidate() {
+    impl_->present.Invalidate();
 }
 
 bool WindowRenderer::SavePng(const DrawList& list, const std::string& path) {
@@ -101,7 +116,9 @@ void WindowRenderer::FitDesign(Vec2 designSize) {
 }
 
 RenderStats WindowRenderer::Stats() const {
-    return impl_->canvas->Stats();
+    RenderStats stats = impl_->canvas->Stats();
+    stats.presents = impl_->presents;
+    return stats;
 }
 
 }  // namespace engine

@@ -9,13 +9,17 @@ namespace engine {
 namespace {
 
 // Runs on SDL's offscreen video driver: a real window object, no display, never a real window.
-TEST(WindowRenderer, LetterboxesIntoTheWindowAndRecordsTheViewport) {
+void UseOffscreenSoftwareWindow() {
     ASSERT_EQ(setenv("SDL_VIDEODRIVER", "offscreen", 1), 0);
     // Letterboxing is the window's arithmetic, not the GPU's: software drawing into a plain window
     // surface keeps the test off the machine's GL driver, whose allocations the leak checker loses
     // when SDL unloads the driver.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+TEST(WindowRenderer, LetterboxesIntoTheWindowAndRecordsTheViewport) {
+    UseOffscreenSoftwareWindow();
     Viewport viewport;
     auto window = WindowRenderer::Create({.title = "test", .designSize = {720, 1280}, .vsync = false}, viewport);
     ASSERT_NE(window, nullptr);
@@ -36,6 +40,31 @@ TEST(WindowRenderer, LetterboxesIntoTheWindowAndRecordsTheViewport) {
     window->Render(list);
     EXPECT_NEAR(viewport.area.x, 0, 1);
     EXPECT_NEAR(viewport.area.y, 0, 1);
+}
+
+TEST(WindowRenderer, PresentsOnlyWhatChangedAndRepaintsWhenExposedOrResized) {
+    UseOffscreenSoftwareWindow();
+    Viewport viewport;
+    auto window = WindowRenderer::Create({.title = "test", .designSize = {720, 1280}, .vsync = false}, viewport);
+    ASSERT_NE(window, nullptr);
+    DrawList list{.designSize = {720, 1280}};
+    list.items.push_back(DrawText{.rect = {0, 0, 300, 40}, .text = "idle", .font = "dejavu"});
+    for (int i = 0; i < 5; ++i) window->Render(list);
+    EXPECT_EQ(window->Stats().presents, 1u);
+    std::get<DrawText>(list.items[0]).text = "changed";
+    window->Render(list);
+    window->Render(list);
+    EXPECT_EQ(window->Stats().presents, 2u);
+    window->Invalidate();  // exposed
+    window->Render(list);
+    EXPECT_EQ(window->Stats().presents, 3u);
+    window->FitDesign({1280, 720});  // another size: the picture must be drawn for it
+    window->Render(list);
+    EXPECT_EQ(window->Stats().presents, 4u);
+    // The viewport follows the window even on frames that are not presented.
+    list.designSize = {1280, 720};
+    window->Render(list);
+    EXPECT_NEAR(viewport.area.w / viewport.area.h, 1280.0 / 720.0, 0.01);
 }
 
 }  // namespace

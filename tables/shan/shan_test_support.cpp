@@ -7,6 +7,7 @@
 #include "core/json_parser.h"
 #include "core/resources/game_resources.h"
 #include "core/socket_manager.h"
+#include "core/table_registry.h"
 #include "engine/scene/layout.h"
 #include "engine/ui/ui_layout.h"
 #include "tables/shan/shan_install.h"
@@ -33,7 +34,10 @@ ShanTable::ShanTable() {
     engine::SetDesignSize({720, 1280});
     Art();
     engine::RegisterUiLayoutComponents();
-    RegisterShanBehaviours();
+    // Installed through the registry as the app does, so what asks the registry finds the table.
+    ClearTableModules();
+    RegisterTableModule(shan::ShanTableModule());
+    InstallTableModules();
     engine::SetLayoutDirectory(SourceDir() + "/assets/layouts");
     GameData::ResetToLaunchValues();
     GameData::socketProductionUrl = "https://127.0.0.1:1/socket.io/";
@@ -142,6 +146,10 @@ std::string ShanTable::LastSent(std::string_view f) const {
         if (obj && JsonParser::ParseString(*obj, "f") == f) return it->argument;
     }
     return "";
+}
+
+shan::Game& ShanTable::game() const {
+    return *scene->Find("UiGame")->GetComponent<shan::Game>();
 }
 
 void ShanTable::ClearSent() {

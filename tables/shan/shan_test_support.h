@@ -16,8 +16,9 @@
 #include "core/fake_socket_connection.h"
 #include "core/recording_shell.h"
 #include "engine/ui/runtime.h"
+#include "tables/common/banker_table.h"
+#include "tables/common/seat.h"
 #include "tables/shan/game.h"
-#include "tables/shan/player.h"
 
 namespace game::testing {
 
@@ -54,7 +55,7 @@ class ShanTable {
     std::string LastSent(std::string_view f) const;
     void ClearSent();
 
-    Game& game() const { return *Game::Instance; }
+    shan::Game& game() const;
     Player* Seat(std::string_view uid) const;
     engine::Node* Find(std::string_view path) const;  ///< from "UiGame/CanvasGame/"
     bool Shown(std::string_view path) const;

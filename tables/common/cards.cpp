@@ -1,4 +1,4 @@
-#include "tables/shan/game_util.h"
+#include "tables/common/cards.h"
 
 #include "core/game_data.h"
 #include "core/json_parser.h"

@@ -1,4 +1,4 @@
-#include "tables/shan/game_util.h"
+#include "tables/common/cards.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tables/shan/player.h"
+#include "tables/common/seat.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,8 +12,8 @@
 #include "engine/scene/resources.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
-#include "tables/shan/game.h"
-#include "tables/shan/panels.h"
+#include "tables/common/banker_table.h"
+#include "tables/common/catch_panel.h"
 #include "text/converter.h"
 
 namespace game {
@@ -54,12 +54,17 @@ void Player::Awake() {
     imgProfile = Bind<engine::Image>("imgProfile");
     cards.clear();
     cardPos.clear();
-    for (int i = 0; i < 3; ++i) {
-        auto* img = Bind<engine::Image>("Cards/cards_" + std::to_string(i));
+    // Three card pictures at least; a seat of a five-card table has cards_3 and cards_4 too.
+    for (int i = 0;; ++i) {
+        const std::string path = "Cards/cards_" + std::to_string(i);
+        if (i >= 3 && !node()->Find(path)) break;
+        auto* img = Bind<engine::Image>(path);
         cards.push_back(img);
         cardPos.push_back(img ? img->node()->transform.anchoredPosition : Vec2{});
         if (img) img->node()->SetActive(false);
     }
+    placedCards.assign(cards.size(), std::nullopt);
+    holdCards.assign(cards.size(), std::nullopt);
     imgBanker = BindNode("imgBanker");
     imgAuto = BindNode("Cards/imgAuto");
     imgCheck = BindNode("Cards/imgCheck");
@@ -151,12 +156,7 @@ void Player::InitRound() {
          {imgWin, imgLose, imgx2, imgx3, imgx5, imgAuto, imgCatch, imgCheck, imgEyeIcon, imgEmoji, imgPreLeave})
         Show(n, false);
     if (btnCatch) btnCatch->node()->SetActive(false);
-    cardOne.reset();
-    cardTwo.reset();
-    cardThree.reset();
-    holdCard1.reset();
-    holdCard2.reset();
-    holdCard3.reset();
+    ClearCards();
     isCaught = false;
     isCheck = true;
     IsDrawThirdCard = false;
@@ -173,12 +173,7 @@ void Player::InitRound() {
 }
 
 void Player::OnAppFocus() {
-    cardOne.reset();
-    cardTwo.reset();
-    cardThree.reset();
-    holdCard1.reset();
-    holdCard2.reset();
-    holdCard3.reset();
+    ClearCards();
     allCards.clear();
     for (std::size_t i = 0; i < cards.size(); ++i) {
         if (!cards[i]) continue;
@@ -193,7 +188,7 @@ void Player::OnAppFocus() {
 void Player::CreatePlayer(const Gamer& gamer) {
     ResetPlayer();
     InitRound();
-    SetPlayerProfile(Game::Instance ? Game::Instance->GetProfileSprite(ParseDecimal(gamer.Avatar)) : nullptr);
+    SetPlayerProfile(table ? table->GetProfileSprite(ParseDecimal(gamer.Avatar)) : nullptr);
     SetPlayerName(gamer.Name);
     PlayerUid = gamer.Uid;
     IsDrawThirdCard = false;
@@ -212,11 +207,11 @@ void Player::CreatePlayer(const Gamer& gamer) {
 }
 
 void Player::MakeBanker(const Gamer& gamer) {
-    SetPlayerProfile(Game::Instance ? Game::Instance->GetProfileSprite(ParseDecimal(gamer.Avatar)) : nullptr);
+    SetPlayerProfile(table ? table->GetProfileSprite(ParseDecimal(gamer.Avatar)) : nullptr);
     IsBanker = true;
     Show(imgBanker, true);
     SetPlayerCoin(ParseDecimal(gamer.Coins));
-    int32_t pot = Game::Instance ? Game::Instance->BankerPotCoin : 0;
+    int32_t pot = table ? table->BankerPotCoin : 0;
     SetBetCoin(pot, true);
     doneLabel_.Hold(doneLabel_.value());  // a running count must not overwrite "BANK"
     if (txtBetDone) txtBetDone->SetText("BANK");
@@ -234,34 +229,29 @@ void Player::AddHoldCards(const std::vector<Card>& dealt, const game::CardsInfo&
         engine::log::Info(playerName + " is auto");
         engine::log::Info(std::string("This player is banker? ") + (IsBanker ? "True" : "False"));
     }
+    // Only the first deal's share: the slots after it belong to the third-card push.
+    const int deal = std::min<int>(dealtCards, int(holdCards.size()));
     for (const Card& c : dealt) {
-        if (!holdCard1)
-            holdCard1 = c;
-        else if (!holdCard2)
-            holdCard2 = c;
+        auto slot = std::find_if(holdCards.begin(), holdCards.begin() + deal,
+                                 [](const std::optional<Card>& h) { return !h; });
+        if (slot == holdCards.begin() + deal) break;
+        *slot = c;
     }
 }
 
 void Player::AddHoldThirdCard(const Card& card, const game::CardsInfo& info) {
-    if (!holdCard3) holdCard3 = card;
+    if (dealtCards < int(holdCards.size()) && !holdCards[dealtCards]) holdCards[dealtCards] = card;
     CardsInfo = info;
 }
 
 void Player::AddCardToDesk() {
-    std::optional<Card>* held = nullptr;
-    if (holdCard1)
-        held = &holdCard1;
-    else if (holdCard2)
-        held = &holdCard2;
-    else if (holdCard3)
-        held = &holdCard3;
-    if (!held) return;
-    std::optional<Card>* slots[3] = {&cardOne, &cardTwo, &cardThree};
-    for (int i = 0; i < 3; ++i) {
-        if (*slots[i]) continue;
-        *slots[i] = **held;
+    auto held = std::find_if(holdCards.begin(), holdCards.end(), [](const std::optional<Card>& h) { return h.has_value(); });
+    if (held == holdCards.end()) return;
+    for (std::size_t i = 0; i < placedCards.size(); ++i) {
+        if (placedCards[i]) continue;
+        placedCards[i] = **held;
         held->reset();
-        if (i < int(cards.size()) && cards[i]) cards[i]->node()->SetActive(true);
+        if (cards[i]) cards[i]->node()->SetActive(true);
         return;
     }
 }
@@ -269,25 +259,29 @@ void Player::AddCardToDesk() {
 void Player::AddAllCards(const std::vector<Card>& list) {
     if (list.empty()) return;
     allCards = list;
-    cardOne = list[0];
-    if (list.size() > 1) cardTwo = list[1];
-    if (list.size() > 2) cardThree = list[2];
+    for (std::size_t i = 0; i < list.size() && i < placedCards.size(); ++i) placedCards[i] = list[i];
+}
+
+void Player::ClearCards() {
+    for (auto& c : placedCards) c.reset();
+    for (auto& c : holdCards) c.reset();
 }
 
 std::vector<Card> Player::GetCards() const {
     std::vector<Card> out;
-    if (cardOne) out.push_back(*cardOne);
-    if (cardTwo) out.push_back(*cardTwo);
-    if (cardThree) out.push_back(*cardThree);
+    for (const auto& c : placedCards)
+        if (c) out.push_back(*c);
     return out;
 }
 
 int Player::PlacedCount() const {
-    return int(cardOne.has_value()) + int(cardTwo.has_value()) + int(cardThree.has_value());
+    return int(std::count_if(placedCards.begin(), placedCards.end(), [](const auto& c) { return c.has_value(); }));
 }
 
 Vec2 Player::GetCardPos() const {
-    int i = !cardOne ? 0 : !cardTwo ? 1 : 2;
+    // The next free slot; a full hand aims at its last card.
+    int i = 0;
+    while (i + 1 < int(placedCards.size()) && placedCards[i]) ++i;
     if (i >= int(cards.size()) || !cards[i]) return node()->WorldPosition();
     engine::Node* card = cards[i]->node();
     return card->WorldPosition();
@@ -298,15 +292,13 @@ Vec2 Player::GetChipPosition() const {
 }
 
 engine::SpritePtr Player::GetCardSpriteByIndex(int n) {
-    std::optional<Card>* slots[3] = {&cardOne, &cardTwo, &cardThree};
-    if (n < 1 || n > 3 || !*slots[n - 1] || !Game::Instance) return nullptr;
-    return Game::Instance->GetCardSprite(**slots[n - 1]);
+    if (n < 1 || n > int(placedCards.size()) || !placedCards[n - 1] || !table) return nullptr;
+    return table->GetCardSprite(*placedCards[n - 1]);
 }
 
 void Player::ShowCardCover() {
-    std::optional<Card>* slots[3] = {&cardOne, &cardTwo, &cardThree};
-    for (int i = 0; i < 3 && i < int(cards.size()); ++i)
-        if (cards[i] && *slots[i]) cards[i]->node()->SetActive(true);
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        if (cards[i] && placedCards[i]) cards[i]->node()->SetActive(true);
 }
 
 void Player::ShowCardState() {
@@ -317,16 +309,15 @@ void Player::ShowCardState() {
 }
 
 void Player::ShowFaces() {
-    std::optional<Card>* slots[3] = {&cardOne, &cardTwo, &cardThree};
-    for (int i = 0; i < 3 && i < int(cards.size()); ++i) {
-        if (!cards[i] || !*slots[i] || !Game::Instance) continue;
-        cards[i]->SetSprite(Game::Instance->GetCardSprite(**slots[i]));
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (!cards[i] || !placedCards[i] || !table) continue;
+        cards[i]->SetSprite(table->GetCardSprite(*placedCards[i]));
         cards[i]->node()->SetActive(true);
     }
 }
 
 void Player::ShowCards() {
-    GameState s = Game::Instance ? Game::Instance->currentGameState : GameState::InitGame;
+    GameState s = table ? table->currentGameState : GameState::InitGame;
     if (s == GameState::Bet || s == GameState::GameOver) return;
     ShowFaces();
     Show(imgx2, CardsInfo.Factor == 2);
@@ -335,7 +326,7 @@ void Player::ShowCards() {
 }
 
 void Player::ShowAuto() {
-    GameState s = Game::Instance ? Game::Instance->currentGameState : GameState::InitGame;
+    GameState s = table ? table->currentGameState : GameState::InitGame;
     if (s == GameState::Bet || s == GameState::GameOver || !IsInGame || !CardsInfo.IsAuto) return;
     Show(imgAuto, true);
     if (CardsInfo.Factor == 2 || CardsInfo.Factor == 3) {
@@ -372,7 +363,7 @@ void Player::CollapseCards() {
 
 void Player::FoldCards() {
     for (engine::Node* n : {imgx2, imgx3, imgx5, imgAuto, imgCheck, imgWin, imgLose}) Show(n, false);
-    engine::Node* pack = Game::Instance ? Game::Instance->cardPack : nullptr;
+    engine::Node* pack = table ? table->cardPack : nullptr;
     for (engine::Image* c : cards) {
         if (!c || !c->node()->activeSelf()) continue;
         tw::Scale(c->node(), 0.6f, 0.4f).SetEase(tw::Ease::OutQuart);
@@ -493,7 +484,7 @@ void Player::ShowCatchButton(bool show, float seconds) {
 
 void Player::OnClickCatch() {
     if (btnCatch) btnCatch->node()->SetActive(false);
-    if (Game::Instance) Game::Instance->OnCatch(PlayerUid);
+    if (table) table->OnCatch(PlayerUid);
 }
 
 void Player::OnCaught() {

@@ -5,8 +5,10 @@
 #include "engine/ui/graphics.h"
 #include "tables/shan/shan_test_rooms.h"
 #include "tables/shan/shan_test_support.h"
+#include "tables/common/catch_panel.h"
 
 namespace game {
+using namespace game::shan;
 namespace {
 
 using testing::ShanTable;

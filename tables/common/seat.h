@@ -31,7 +31,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/scene/behaviour.h"
 #include "engine/tween/tween.h"
-#include "tables/shan/shan_types.h"
+#include "tables/common/round_state.h"
 
 namespace engine {
 class AudioPlayer;
@@ -42,6 +42,7 @@ class Text;
 
 namespace game {
 
+class BankerTable;
 class BtnCatchScript;
 
 class Player : public engine::Behaviour {
@@ -53,6 +54,8 @@ class Player : public engine::Behaviour {
 
     void Awake() override;
     void OnEnable() override;
+
+    BankerTable* table = nullptr;  ///< set by the table that holds the seat
 
     // --- Filling the seat ---
     void CreatePlayer(const Gamer& gamer);
@@ -67,6 +70,8 @@ class Player : public engine::Behaviour {
     void AddHoldThirdCard(const Card& card, const CardsInfo& info);
     void AddCardToDesk();
     void AddAllCards(const std::vector<Card>& cards);
+    /// Empties every slot and every card in flight (the pictures stay as they are).
+    void ClearCards();
     std::vector<Card> GetCards() const;
     engine::Vec2 GetCardPos() const;
     engine::Vec2 GetChipPosition() const;
@@ -75,9 +80,10 @@ class Player : public engine::Behaviour {
     void ShowCardState();
     void ShowCards();
     void ShowAuto();
-    void ExpandCards(float duration);
-    void CollapseCards();
-    void FoldCards();
+    /// Fanning out and closing up the hand of another seat (the local seat keeps its layout).
+    virtual void ExpandCards(float duration);
+    virtual void CollapseCards();
+    virtual void FoldCards();
     /// Placed cards (0..3).
     int PlacedCount() const;
 
@@ -120,14 +126,17 @@ class Player : public engine::Behaviour {
     bool IsValuePass = false;
     bool IsShowedCards = false;  ///< never set
     game::CardsInfo CardsInfo;
-    std::optional<Card> cardOne, cardTwo, cardThree;
-    std::optional<Card> holdCard1, holdCard2, holdCard3;
+    /// Cards on the table in slot order (size: the seat's card pictures), and the dealt cards
+    /// still in flight to it, placed one by one by AddCardToDesk.
+    std::vector<std::optional<Card>> placedCards, holdCards;
+    /// Cards of the first deal (the third-card push fills the slot after them).
+    int dealtCards = 2;
     std::vector<Card> allCards;
     bool isWinner = false;
     bool isCaught = false;
     bool isCheck = true;
 
-    std::vector<engine::Image*> cards;  ///< the three card pictures
+    std::vector<engine::Image*> cards;  ///< the card pictures cards_0 .. cards_N-1
     std::vector<engine::Vec2> cardPos;  ///< their recorded local positions
 
     // Scene references.

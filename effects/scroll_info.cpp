@@ -1,9 +1,10 @@
-#include "lobby/scroll_info.h"
+#include "effects/scroll_info.h"
 
 #include <algorithm>
 
 #include "core/game_data.h"
-#include "engine/scene/scene.h"
+#include "core/screens.h"
+#include "core/table_registry.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/graphics.h"
 #include "text/converter.h"
@@ -106,10 +107,15 @@ void ScrollInfo::OnPassEnd() {
 }
 
 std::string ScrollInfo::StandingNotice() const {
-    const engine::Scene* scene = node()->scene();
-    const engine::Scene* active = scene && scene->manager() ? scene->manager()->ActiveScene() : nullptr;
-    const auto& notice = active && active->name() == "GameScene" ? GameData::NotiGame : GameData::NotiHall;
-    return notice.value_or("");
+    return (UnderTableScreen() ? GameData::NotiGame : GameData::NotiHall).value_or("");
+}
+
+bool ScrollInfo::UnderTableScreen() const {
+    // The strip runs only while its screen is shown, so the screen it sits in is the one shown.
+    for (const engine::Node* n = node(); n; n = n->parent())
+        for (const TableModule& table : TableModules())
+            if (n->name() == UiTypeName(table.screen)) return true;
+    return false;
 }
 
 }  // namespace game

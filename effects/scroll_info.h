@@ -7,6 +7,9 @@
 //   scrollInfo->ShowText(*GameData::NotiHall);                       // the lobby
 //   scrollInfo->ShowTemporaryText(winnerText, 3);                    // a table: three passes
 //
+// After a temporary text the standing notice comes back: GameData::NotiGame on a table's screen
+// (a registered table module's), GameData::NotiHall elsewhere.
+//
 // Layout: the strip node holds the behaviour and a child "tmpText" (a Text, centred anchors and
 // pivot). One pass places the text just beyond the right edge (x = strip width / 2 + text width /
 // 2) and moves it linearly to just beyond the left edge; it takes text width / 120 seconds, never
@@ -63,6 +66,8 @@ class ScrollInfo : public engine::Behaviour {
     void StartPass();
     void OnPassEnd();
     std::string StandingNotice() const;
+    /// Whether the strip belongs to a table screen (its standing notice is the tables' one).
+    bool UnderTableScreen() const;
 
     int passesDone_ = 0;
     bool hasText_ = false;
