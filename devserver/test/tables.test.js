@@ -15,7 +15,7 @@ import { BankerTable } from '../lib/tables/banker_table.js';
 import { TigerDragonTable } from '../lib/tables/tiger_dragon.js';
 import { cardId } from '../lib/cards.js';
 
-function fixture(t, type, { bots = 4, seed = 7, human = null } = {}) {
+function fixture(t, type, { bots = 4, seed = 7, human = null, scale = undefined } = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'devserver-unit-'));
   const store = new Store(dir);
   t.after(() => {
@@ -23,6 +23,7 @@ function fixture(t, type, { bots = 4, seed = 7, human = null } = {}) {
     fs.rmSync(dir, { recursive: true, force: true });
   });
   const clock = new VirtualScheduler();
+  if (scale !== undefined) clock.scale = scale; // as --fast sets on the real scheduler
   const sent = [];
   const rounds = [];
   const tier = TIERS[type];
@@ -147,8 +148,8 @@ function stackDeck(table, hands, next = []) {
 }
 
 /** Seats a bot for each hand but the last, then "hero"; starts a round and stacks its deck. */
-function stackedRound(t, hands, next, { heroBanks = false } = {}) {
-  const f = fixture(t, 'shan', { bots: hands.length - 1, human: 'hero', seed: 21 });
+function stackedRound(t, hands, next, { heroBanks = false, scale = undefined } = {}) {
+  const f = fixture(t, 'shan', { bots: hands.length - 1, human: 'hero', seed: 21, scale });
   if (heroBanks) f.table.forcedBanker = 'hero';
   f.table.gamer('hero').ready = true;
   f.table.maybeStart();
@@ -201,18 +202,20 @@ test('shan: the commands a client resynchronised in a push phase sends are accep
 
 // The client's third-card lap waits 0.5 s, then 0.5 s per seat and 1.0 s at a standing player who
 // shows his check mark; a drawer's peek panel opens 0.25 s after the lap and closes on its
-// countdown ("deal_third_card_countdown" 5 s), when "seethirdcard" is sent at the latest.
+// countdown ("deal_third_card_countdown" 5 s), when "seethirdcard" is sent at the latest. Those are
+// the client's real seconds: under --fast (scale 0.1) they are ten times as many service seconds.
 test('shan: a drawer\'s "seethirdcard" is accepted when the client sends it at the end of its countdown', (t) => {
   const cases = [
     { name: 'four standing players', hands: ['7c Kd', '6d Tc', '7h Qs', '6s Kc', '7d Jh', '2h Jc'], lap: 0.5 + 0.5 + 4 * 1.0 + 0.5 },
     { name: 'a standing player and an auto hand', hands: ['7c Kd', '6d Tc', '8h Ks', '2h Jc'], lap: 0.5 + 0.5 + 1.0 + 0.5 + 0.5 },
+    { name: 'four standing players, --fast', hands: ['7c Kd', '6d Tc', '7h Qs', '6s Kc', '7d Jh', '2h Jc'], lap: 0.5 + 0.5 + 4 * 1.0 + 0.5, scale: 0.1 },
   ];
   for (const c of cases) {
-    const f = stackedRound(t, c.hands, ['4s']);
+    const f = stackedRound(t, c.hands, ['4s'], { scale: c.scale });
     f.runTo(() => f.table.inPhase('deal'), `${c.name}: the look phase`);
     assert.equal(f.table.draw('hero', true), null);
     f.runTo(() => !!f.pushed('deal_third_card'), `${c.name}: the third cards`);
-    const latest = f.pushed('deal_third_card').at + c.lap + 0.25 + TIMING.dealThird;
+    const latest = f.pushed('deal_third_card').at + (c.lap + 0.25 + TIMING.dealThird) / (c.scale ?? 1);
     f.clock.advance(latest - f.clock.now());
     assert.equal(f.table.state, 'deal_third_card', `${c.name}: the phase still runs`);
     assert.equal(f.table.seethirdcard('hero'), null, `${c.name}: accepted`);
@@ -226,15 +229,16 @@ test('shan: the banker who drew looks at his third card with the command his val
   const cases = [
     { name: 'two cards that failed the value test', hand: '2c Kh', command: 'seethirdcard' },
     { name: 'two cards that passed the value test', hand: '5c Kh', command: 'seebankerthirdcard' },
+    { name: 'two cards that failed the value test, --fast', hand: '2c Kh', command: 'seethirdcard', scale: 0.1 },
   ];
   for (const c of cases) {
     // The four bots draw (3, 2, 4, 1) and hero banks.
-    const f = stackedRound(t, ['3d Ts', '2d Tc', '4h Qs', 'As Kc', c.hand], ['Ad', '9d', '8s', '7s', '4s'], { heroBanks: true });
+    const f = stackedRound(t, ['3d Ts', '2d Tc', '4h Qs', 'As Kc', c.hand], ['Ad', '9d', '8s', '7s', '4s'], { heroBanks: true, scale: c.scale });
     f.runTo(() => f.table.inPhase('banker_catch'), `${c.name}: the banker's turn`);
     assert.equal(f.table.bankerChoice('hero', true), null);
     const pushed = f.pushed('push_banker_third_card');
     assert.equal(pushed.payload.args.cards.length, 3);
-    const latest = pushed.at + 0.5 + (4 * 1.0 + 0.5) + 0.25 + TIMING.bankerThird;
+    const latest = pushed.at + (0.5 + (4 * 1.0 + 0.5) + 0.25 + TIMING.bankerThird) / (c.scale ?? 1);
     f.clock.advance(latest - f.clock.now());
     assert.equal(f.table.state, 'banker_deal_third_card', `${c.name}: the phase still runs`);
     assert.equal(f.table[c.command]('hero'), null, `${c.name}: "${c.command}" accepted`);

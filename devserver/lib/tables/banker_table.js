@@ -176,9 +176,9 @@ export class BankerTable extends Table {
     this.deal();
   }
 
-  /** Runs look phase `state` for `seconds`, then its push phase `push`, then `next`. */
-  lookThenPush(state, seconds, push, next) {
-    this.runPhase(state, seconds, () => this.runPhase(push, this.timing.push, next));
+  /** Runs look phase `state` for `seconds` (`options` as runPhase's), then its push phase `push`, then `next`. */
+  lookThenPush(state, seconds, push, next, options) {
+    this.runPhase(state, seconds, () => this.runPhase(push, this.timing.push, next), options);
   }
 
   /**
@@ -277,7 +277,7 @@ export class BankerTable extends Table {
     const lap = this.thirdCardLapSeconds((g) => g.uid !== this.bankerUid && !g.drew && !g.info.is_auto && !g.caught);
     const waitHumans = drawers.some((g) => !g.isBot);
     const seconds = Math.ceil(lap + (waitHumans ? 0.25 + this.timing.dealThird : 0) + 0.5);
-    this.lookThenPush('deal_third_card', seconds, 'push_third_card', () => this.bankerCatchPhase());
+    this.lookThenPush('deal_third_card', seconds, 'push_third_card', () => this.bankerCatchPhase(), { clientTime: waitHumans });
   }
 
   seethirdcard(uid) {
@@ -370,7 +370,7 @@ export class BankerTable extends Table {
     // player who can show one is counted. A real banker's peek panel opens 0.25 s after the lap.
     const lap = this.thirdCardLapSeconds((g) => g.uid !== this.bankerUid && !g.info.is_auto && !g.caught);
     const seconds = Math.ceil(lap + (banker.isBot ? 0 : 0.25 + this.timing.bankerThird) + 0.5);
-    this.runPhase('banker_deal_third_card', seconds, () => this.result());
+    this.runPhase('banker_deal_third_card', seconds, () => this.result(), { clientTime: !banker.isBot });
   }
 
   seebankerthirdcard(uid) {
