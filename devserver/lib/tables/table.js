@@ -76,10 +76,12 @@ export class Table {
 
   /**
    * Enters phase `state` for `seconds`, pushing "state_countdown" once a second (seconds, ...,
-   * 1) and calling onEnd afterwards or when endPhase() cuts it short. A `realTime` phase counts
-   * wall-clock seconds, also in fast mode.
+   * 1) and calling onEnd afterwards or when endPhase() cuts it short. With `clientTime` the
+   * seconds are the client's: its animations and countdowns run in real time whatever the
+   * service's pace, so under --fast such a phase still ticks once a real second.
    */
-  runPhase(state, seconds, onEnd, { realTime = false } = {}) {
+  runPhase(state, seconds, onEnd, { clientTime = false } = {}) {
+    const step = clientTime ? 1 / (this.clock.scale ?? 1) : 1;
     const phase = { state, remaining: Math.max(1, Math.round(seconds)), onEnd, cancel: null, ended: false };
     this.phase_ = phase;
     this.state = state;
@@ -88,7 +90,7 @@ export class Table {
       if (phase.remaining <= 0) return this.endPhase(phase);
       this.broadcast('state_countdown', { state, room_type: this.type, sec: phase.remaining });
       phase.remaining -= 1;
-      phase.cancel = realTime ? this.afterReal(1, tick) : this.after(1, tick);
+      phase.cancel = this.after(step, tick);
     };
     tick();
     return phase;
