@@ -14,8 +14,8 @@
 #include "tables/bugyi/bugyi_test_support.h"
 #include "tables/bugyi/card_select_panel.h"
 #include "tables/common/catch_panel.h"
-#include "tables/shan/drag_panel.h"
-#include "tables/shan/shan_test_rooms.h"
+#include "tables/common/draggable.h"
+#include "tables/common/table_test_rooms.h"
 #include "text/converter.h"
 
 namespace game::bugyi {
@@ -109,7 +109,7 @@ TEST(BuGyiTableScenario, UncoveringShowsTheVerdictAndTheGroupedHandWithoutAComma
     CardSelectPanelController* panel = g.cardSelectPanel;
     ASSERT_TRUE(panel->node()->activeSelf());
     r.t.ClearSent();
-    shan::Draggable::DragFinish.Invoke();
+    Draggable::DragFinish.Invoke();
     r.t.runtime.RunFrame();
     EXPECT_TRUE(panel->VerdictFor(4)->activeSelf());
     EXPECT_TRUE(panel->btnCloseCardSelect->node()->activeSelf());
