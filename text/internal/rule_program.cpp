@@ -985,6 +985,14 @@ struct TextIndex {
 // Whether the text from code point `k` on begins as the rule's matches begin.
 bool BeginsMatch(const CompiledRule& rule, const std::uint8_t* codes, std::size_t m, std::size_t k) {
     std::uint32_t state = rule.startState;
+    if (rule.optionalItems == 0) {
+        for (std::size_t j = k; j < m; ++j) {
+            state = (state & rule.itemsMatching[codes[j]]) << 1;
+            if (state & rule.accept) return true;
+            if (state == 0) return false;
+        }
+        return false;
+    }
     for (std::size_t j = k; j < m; ++j) {
         state = PassOptional((state & rule.itemsMatching[codes[j]]) << 1, rule.optionalItems);
         if (state & rule.accept) return true;
@@ -1165,12 +1173,23 @@ bool ApplyPattern(const CompiledRule& rule, const std::string& in, const TextInd
 // stay exact without a pass over the text after every change. `added`: letters that came in since
 // it was last cleared.
 struct LetterCounts {
-    std::array<std::uint32_t, kSetSize> count{};
+    std::array<std::uint32_t, 256> count{};  ///< every code, so that counting needs no test
     Words present;
     Words added;
 
+    // For the first text: every code counted, the letters' bits set, without a branch.
+    void Count(std::uint8_t c) {
+        ++count[c];
+        whole[c >> 6] |= std::uint64_t{1} << (c & 63);
+    }
+    void Counted() {
+        present.w[0] = whole[0];
+        present.w[1] = whole[1];
+        present.w[2] = whole[2] & kLastWord;
+        whole[0] = whole[1] = whole[2] = whole[3] = 0;
+    }
     void Add(std::uint8_t c) {
-        if (c < kSetSize && count[c]++ == 0) {
+        if (count[c]++ == 0 && c < kSetSize) {
             present.w[c >> 6] |= std::uint64_t{1} << (c & 63);
             added.w[c >> 6] |= std::uint64_t{1} << (c & 63);
         }
@@ -1179,16 +1198,17 @@ struct LetterCounts {
         for (char c : codes) Add(static_cast<std::uint8_t>(c));
     }
     void Remove(std::uint8_t c) {
-        if (c < kSetSize && --count[c] == 0) present.w[c >> 6] &= ~(std::uint64_t{1} << (c & 63));
+        if (--count[c] == 0 && c < kSetSize) present.w[c >> 6] &= ~(std::uint64_t{1} << (c & 63));
     }
     // Back to no letters, given the text they count.
     void Clear(std::string_view codes) {
-        for (char ch : codes) {
-            const auto c = static_cast<std::uint8_t>(ch);
-            if (c < kSetSize) count[c] = 0;
-        }
+        for (char c : codes) count[static_cast<std::uint8_t>(c)] = 0;
         present = added = Words();
     }
+
+  private:
+    static constexpr std::uint64_t kLastWord = (std::uint64_t{1} << (kSetSize - 128)) - 1;
+    std::uint64_t whole[4] = {0, 0, 0, 0};
 };
 
 // The text as codes (see CodeMap), and where in the original text each unnamed code point was,
@@ -1217,10 +1237,11 @@ void DecodeCodes(std::string_view s, const CodeMap& map, std::string& codes, std
             code = map.Code(DecodeAt(s.substr(i), len));
         }
         if (code == CodeMap::kUnnamed) unnamed.push_back(static_cast<std::uint32_t>(i));
-        letters.Add(code);
+        letters.Count(code);
         out[m++] = static_cast<char>(code);
         i += len;
     }
+    letters.Counted();
     codes.resize(m);
 }
 
@@ -1380,6 +1401,7 @@ std::string RuleProgram::Impl::ApplyNative(std::string_view text) const {
         }
         letters.added = Words();
     };
+    letters.added = letters.present;
     admit(0);
     const std::vector<NativeRule>& list = native->rules;
     for (std::size_t w = 0; w < ruleWords; ++w) {
