@@ -118,6 +118,7 @@ struct Item {
     LetterSet set;
     bool negated = false;  ///< any code point but those of `set` (letters or not)
     bool optional = false;
+    bool repeated = false;  ///< one code point or more (with `optional`: any number)
 };
 
 struct PatternLetters {
@@ -209,17 +210,19 @@ class LetterSetReader {
             if (!open) continue;
             const bool once = repeat->min == 1 && repeat->max == 1;
             const bool maybe = repeat->min == 0 && repeat->max == 1;
-            if (atom->kind == Kind::kSingle && (once || maybe)) {
+            const bool loop = repeat->min <= 1 && repeat->max == UINT_MAX;  // * or +
+            if (atom->kind == Kind::kSingle && (once || maybe || loop)) {
                 Item item = atom->items.front();
-                item.optional = maybe;
+                item.optional = repeat->min == 0;
+                item.repeated = loop;
                 seq.items.push_back(item);
                 seq.consumed = seq.items.size();
             } else if (atom->kind == Kind::kGroup && once) {
                 seq.consumed = seq.items.size() + atom->consumed;
                 seq.items.insert(seq.items.end(), atom->items.begin(), atom->items.end());
                 open = atom->complete;
-            } else if (atom->kind == Kind::kGroup && maybe && atom->complete && atom->items.size() == 1 &&
-                       !atom->items.front().optional) {
+            } else if (atom->kind == Kind::kGroup && maybe && atom->complete && atom->items.size() == 1) {
+                // (x)? and (x*)? begin as x? and x* do.
                 Item item = atom->items.front();
                 item.optional = true;
                 seq.items.push_back(item);
@@ -539,6 +542,7 @@ struct CompiledRule {
     bool twoOrMore = false;  ///< every match of the items is two code points or more
     Words adds;              ///< letters the replacement's own text brings in
     std::uint32_t optionalItems = 0;
+    std::uint32_t repeatedItems = 0;
     std::uint32_t startState = 0;
     std::uint32_t accept = 0;  ///< 0: no items, search everywhere
     // A single letter every match holds at a fixed distance from its start, found by memchr.
@@ -579,6 +583,7 @@ std::size_t CodePointLength(unsigned char lead) {
 
 // Items that may come next once those of `state` are: an optional item may be passed over.
 std::uint32_t PassOptional(std::uint32_t state, std::uint32_t optional) {
+    if (optional == 0) return state;
     for (;;) {
         const std::uint32_t more = state | ((state & optional) << 1);
         if (more == state) return state;
@@ -606,6 +611,7 @@ void SetUpItems(CompiledRule& rule, const std::string& pattern, std::vector<Item
         }
         if (items[j].negated) rule.itemsMatching[kOtherCode] |= bit;
         if (items[j].optional) rule.optionalItems |= bit;
+        if (items[j].repeated) rule.repeatedItems |= bit;
     }
     rule.accept = 1u << items.size();
     rule.startState = PassOptional(1, rule.optionalItems);
@@ -613,7 +619,7 @@ void SetUpItems(CompiledRule& rule, const std::string& pattern, std::vector<Item
     for (std::size_t code = 0; code < kCodes; ++code) {
         const std::uint32_t matched = rule.startState & rule.itemsMatching[code];
         if (matched != 0) rule.place[code] |= 1;
-        afterOne |= PassOptional(matched << 1, rule.optionalItems);
+        afterOne |= PassOptional((matched << 1) | (matched & rule.repeatedItems), rule.optionalItems);
     }
     rule.twoOrMore = (afterOne & rule.accept) == 0;
     for (std::size_t code = 0; code < kCodes; ++code) {
@@ -623,6 +629,7 @@ void SetUpItems(CompiledRule& rule, const std::string& pattern, std::vector<Item
         rule.itemsMatching[code] = rule.itemsMatching[kOtherCode];
         rule.place[code] = rule.place[kOtherCode];
     }
+    // Items after an optional or repeated one are at no fixed distance from the start.
     for (std::size_t j = 0; j < items.size() && !items[j].optional; ++j) {
         if (!items[j].negated && items[j].set.count() == 1) {
             for (std::size_t letter = 0; letter < kSetSize; ++letter) {
@@ -631,6 +638,7 @@ void SetUpItems(CompiledRule& rule, const std::string& pattern, std::vector<Item
             rule.anchorOffset = static_cast<int>(j);
             break;
         }
+        if (items[j].repeated) break;
     }
 }
 
@@ -985,7 +993,7 @@ struct TextIndex {
 // Whether the text from code point `k` on begins as the rule's matches begin.
 bool BeginsMatch(const CompiledRule& rule, const std::uint8_t* codes, std::size_t m, std::size_t k) {
     std::uint32_t state = rule.startState;
-    if (rule.optionalItems == 0) {
+    if ((rule.optionalItems | rule.repeatedItems) == 0) {
         for (std::size_t j = k; j < m; ++j) {
             state = (state & rule.itemsMatching[codes[j]]) << 1;
             if (state & rule.accept) return true;
@@ -994,7 +1002,8 @@ bool BeginsMatch(const CompiledRule& rule, const std::uint8_t* codes, std::size_
         return false;
     }
     for (std::size_t j = k; j < m; ++j) {
-        state = PassOptional((state & rule.itemsMatching[codes[j]]) << 1, rule.optionalItems);
+        const std::uint32_t matched = state & rule.itemsMatching[codes[j]];
+        state = PassOptional((matched << 1) | (matched & rule.repeatedItems), rule.optionalItems);
         if (state & rule.accept) return true;
         if (state == 0) return false;
     }
