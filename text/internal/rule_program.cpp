@@ -847,7 +847,7 @@ struct RuleProgram::Impl {
         if (filters[i].count == 0) needsMyanmar = false;
         filters[i].ok = true;
     }
-    std::string ApplyNative(std::string_view text) const;
+    bool ApplyNative(std::string_view text, std::string& out) const;
 };
 
 RuleProgram::RuleProgram(std::span<const Rule> rules) : impl_(std::make_unique<Impl>(rules.size())) {
@@ -1222,7 +1222,8 @@ struct LetterCounts {
 
 // The text as codes (see CodeMap), and where in the original text each unnamed code point was,
 // since codes cannot tell them apart. The rules keep those code points in order (KeepsUnnamed).
-void DecodeCodes(std::string_view s, const CodeMap& map, std::string& codes, std::vector<std::uint32_t>& unnamed,
+// False, with nothing counted, when `s` is not well-formed UTF-8.
+bool DecodeCodes(std::string_view s, const CodeMap& map, std::string& codes, std::vector<std::uint32_t>& unnamed,
                  LetterCounts& letters) {
     const std::size_t n = s.size();
     codes.resize(n);
@@ -1237,12 +1238,19 @@ void DecodeCodes(std::string_view s, const CodeMap& map, std::string& codes, std
         if (lead < 0x80) {
             code = map.Code(lead);
             len = 1;
-        } else if (lead == 0xE1 && p[i + 1] < 0x83) {  // U+1000..U+10BF
+        } else if (lead == 0xE1 && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+            // E1 and two continuation bytes is always well formed: U+1000..U+1FFF.
             const std::size_t letter = ((p[i + 1] - 0x80u) << 6) | (p[i + 2] - 0x80u);
             len = 3;
             code = letter < kSetSize ? static_cast<std::uint8_t>(letter) : map.Code(static_cast<char32_t>(0x1000 + letter));
         } else {
-            len = CodePointLength(lead);
+            len = WellFormedLength(s.substr(i));
+            if (len == 0) {
+                codes.resize(m);
+                letters.Counted();
+                letters.Clear(codes);
+                return false;
+            }
             code = map.Code(DecodeAt(s.substr(i), len));
         }
         if (code == CodeMap::kUnnamed) unnamed.push_back(static_cast<std::uint32_t>(i));
@@ -1252,6 +1260,7 @@ void DecodeCodes(std::string_view s, const CodeMap& map, std::string& codes, std
     }
     letters.Counted();
     codes.resize(m);
+    return true;
 }
 
 void EncodeCodes(const std::string& codes, const NativeList& list, std::string_view original,
@@ -1386,7 +1395,7 @@ Outcome ApplyMap(const NativeRule& rule, std::string& in, std::string& out, Lett
 
 }  // namespace
 
-std::string RuleProgram::Impl::ApplyNative(std::string_view text) const {
+bool RuleProgram::Impl::ApplyNative(std::string_view text, std::string& out) const {
     // Working texts, counts and matcher state are kept per thread for their buffers.
     thread_local std::string bufferA, bufferB;
     thread_local std::vector<std::uint32_t> unnamed;
@@ -1397,7 +1406,13 @@ std::string RuleProgram::Impl::ApplyNative(std::string_view text) const {
     if (caps.size() < captureSlots) caps.resize(captureSlots);
     std::string* current = &bufferA;
     std::string* next = &bufferB;
-    DecodeCodes(text, native->map, *current, unnamed, letters);
+    if (!DecodeCodes(text, native->map, *current, unnamed, letters)) return false;
+    if (needsMyanmar && letters.present.w[0] == 0 && letters.present.w[1] == 0 && letters.present.w[2] == 0) {
+        // No rule can match: the text is returned as it came.
+        letters.Clear(*current);
+        out.assign(text);
+        return true;
+    }
     // The rules that letters of the text may let match, visited in order; rules that letters
     // coming in make possible join as they come.
     pending.assign(always.begin(), always.end());
@@ -1428,14 +1443,35 @@ std::string RuleProgram::Impl::ApplyNative(std::string_view text) const {
             pending[w] &= done | ~((std::uint64_t{2} << (r & 63)) - 1);
         }
     }
-    std::string out;
     EncodeCodes(*current, *native, text, unnamed, out);
     letters.Clear(*current);
-    return out;
+    return true;
+}
+
+std::optional<std::string> RuleProgram::ApplyIfWellFormed(std::string_view text) const {
+    if (impl_->native) {
+        // Text without a byte past ASCII holds no letter and needs no decoding.
+        std::size_t i = 0;
+        while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+        if (i == text.size() && impl_->needsMyanmar) return std::string(text);
+        std::string out;
+        if (!impl_->ApplyNative(text, out)) return std::nullopt;
+        return out;
+    }
+    const TextScan scan = ScanText(text);
+    if (!scan.valid) return std::nullopt;
+    // Every rule of the list needs a Myanmar letter, so such a text cannot change.
+    if (!scan.hasMyanmar && impl_->needsMyanmar) return std::string(text);
+    return Apply(text);
 }
 
 std::string RuleProgram::Apply(std::string_view text) const {
-    if (impl_->native) return impl_->ApplyNative(text);
+    if (impl_->native) {
+        std::string out;
+        if (impl_->ApplyNative(text, out)) return out;
+        engine::log::Error("Text conversion was handed ill-formed UTF-8; the text is repaired first");
+        return Apply(Sanitise(text));
+    }
     pcre2_match_data* md = ThreadMatchData(impl_->ovectorPairs);
     if (md == nullptr) {
         engine::log::Error("Text conversion is out of memory; the text is shown unconverted");
