@@ -59,6 +59,8 @@ TEST(ConverterTest, ConvertsKnownTextsAsTheRulesPrescribe) {
         {"mixed Latin and Burmese", "Hi \u1000\u1031 7!", "Hi \u1031\u1000 7!"},
         {"ill-formed UTF-8 becomes U+FFFD", "\xff\u1000\u1031", "\uFFFD\u1031\u1000"},
         {"ill-formed UTF-8 in Latin text", "abc\xC0", "abc\uFFFD"},
+        {"ill-formed UTF-8 after Burmese", "\u1000\u1031\xff", "\u1031\u1000\uFFFD"},
+        {"Burmese cut short", "\u1000\u1031\xE1\x80", "\u1031\u1000\uFFFD"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Hex(Converter::Uni2ZG(c.input)), Hex(c.expected)) << c.name;
