@@ -13,6 +13,10 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "engine/platform/log.h"
 #include "text/internal/code_point_pattern.h"
 #include "text/internal/utf8.h"
@@ -540,6 +544,9 @@ struct CompiledRule {
     // Per code: bit 0, a match may begin with it; bit 1, a match's second code point may be it.
     std::array<std::uint8_t, 256> place{};
     bool twoOrMore = false;  ///< every match of the items is two code points or more
+    // `place` bits 1 and 2 as nibble tables (see PlacePairs): per low nibble, the high nibbles
+    // 0-7 and 8-15 whose code has the bit.
+    std::array<std::uint8_t, 16> firstLow{}, firstHigh{}, secondLow{}, secondHigh{};
     Words adds;              ///< letters the replacement's own text brings in
     std::uint32_t optionalItems = 0;
     std::uint32_t repeatedItems = 0;
@@ -628,6 +635,13 @@ void SetUpItems(CompiledRule& rule, const std::string& pattern, std::vector<Item
     for (std::size_t code = kCodes; code < 256; ++code) {
         rule.itemsMatching[code] = rule.itemsMatching[kOtherCode];
         rule.place[code] = rule.place[kOtherCode];
+    }
+    for (std::size_t code = 0; code < 256; ++code) {
+        const auto bit = static_cast<std::uint8_t>(1u << ((code >> 4) & 7));
+        auto& first = code < 128 ? rule.firstLow : rule.firstHigh;
+        auto& second = code < 128 ? rule.secondLow : rule.secondHigh;
+        if (rule.place[code] & 1) first[code & 15] |= bit;
+        if (rule.place[code] & 2) second[code & 15] |= bit;
     }
     // Items after an optional or repeated one are at no fixed distance from the start.
     for (std::size_t j = 0; j < items.size() && !items[j].optional; ++j) {
@@ -1010,6 +1024,36 @@ bool BeginsMatch(const CompiledRule& rule, const std::uint8_t* codes, std::size_
     return false;
 }
 
+#if defined(__x86_64__)
+bool HasSsse3() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+
+// The codes of 16 bytes that are in a set given as nibble tables (see CompiledRule::firstLow).
+__attribute__((target("ssse3"))) inline __m128i InSet(__m128i codes, const std::array<std::uint8_t, 16>& low,
+                                                       const std::array<std::uint8_t, 16>& high) {
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i lo = _mm_and_si128(codes, nibble);
+    const __m128i hi = _mm_and_si128(_mm_srli_epi16(codes, 4), nibble);
+    const __m128i rowLow = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low.data())), lo);
+    const __m128i rowHigh = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(high.data())), lo);
+    const __m128i upper = _mm_cmpgt_epi8(hi, _mm_set1_epi8(7));
+    const __m128i row = _mm_or_si128(_mm_and_si128(upper, rowHigh), _mm_andnot_si128(upper, rowLow));
+    const __m128i bits = _mm_shuffle_epi8(_mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128), hi);
+    return _mm_cmpeq_epi8(_mm_and_si128(row, bits), bits);
+}
+
+// Of the 16 places from `codes`, those where a match may begin with that code and the next (17
+// bytes are read): bit t for place t.
+__attribute__((target("ssse3"))) std::uint32_t PlacePairs(const CompiledRule& rule, const std::uint8_t* codes) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + 1));
+    const __m128i fits = _mm_and_si128(InSet(here, rule.firstLow, rule.firstHigh), InSet(next, rule.secondLow, rule.secondHigh));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(fits));
+}
+#endif
+
 // The first code point at or after `k` where the text begins as the rule's matches begin.
 std::size_t NextCandidate(const CompiledRule& rule, const std::uint8_t* codes, std::size_t m, std::size_t k) {
     const std::uint8_t* place = rule.place.data();
@@ -1031,6 +1075,16 @@ std::size_t NextCandidate(const CompiledRule& rule, const std::uint8_t* codes, s
     }
     // One table look per code point rules out nearly every place before the automaton runs.
     if (k >= m) return std::string_view::npos;
+#if defined(__x86_64__)
+    if (HasSsse3()) {
+        for (; k + 17 <= m; k += 16) {
+            for (std::uint32_t fits = PlacePairs(rule, codes + k); fits != 0; fits &= fits - 1) {
+                const std::size_t j = k + static_cast<std::size_t>(__builtin_ctz(fits));
+                if (BeginsMatch(rule, codes, m, j)) return j;
+            }
+        }
+    }
+#endif
     std::uint8_t previous = place[codes[k]];
     for (std::size_t j = k + 1; j < m; ++j) {
         const std::uint8_t here = place[codes[j]];
