@@ -1286,6 +1286,14 @@ bool DecodeCodes(std::string_view s, const CodeMap& map, std::string& codes, std
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     std::size_t m = 0;
     for (std::size_t i = 0; i < n;) {
+        // Burmese text is runs of U+1000..U+103F (E1 80 xx): read those without the general path.
+        while (i + 3 <= n && p[i] == 0xE1 && p[i + 1] == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+            const auto code = static_cast<std::uint8_t>(p[i + 2] - 0x80u);
+            letters.Count(code);
+            out[m++] = static_cast<char>(code);
+            i += 3;
+        }
+        if (i >= n) break;
         const unsigned char lead = p[i];
         std::uint8_t code;
         std::size_t len;
