@@ -589,13 +589,11 @@ std::size_t CodePointLength(unsigned char lead) {
 }
 
 // Items that may come next once those of `state` are: an optional item may be passed over.
+// Adding `optional` to the bits of `state` inside it carries each through the rest of its run of
+// optional items to the item after the run; the bits the carry went through, and where it landed,
+// are those that changed.
 std::uint32_t PassOptional(std::uint32_t state, std::uint32_t optional) {
-    if (optional == 0) return state;
-    for (;;) {
-        const std::uint32_t more = state | ((state & optional) << 1);
-        if (more == state) return state;
-        state = more;
-    }
+    return state | (((state & optional) + optional) ^ optional);
 }
 
 // `pattern` is compiled anchored for PCRE2; empty when the rule runs on our own matcher.
