@@ -1331,12 +1331,8 @@ void EncodeCodes(const std::string& codes, const NativeList& list, std::string_v
     std::size_t next = 0;
     for (char ch : codes) {
         const auto c = static_cast<std::uint8_t>(ch);
-        if (c < kSetSize) {
-            o[m] = static_cast<char>(0xE1);
-            o[m + 1] = static_cast<char>(0x80 | (c >> 6));
-            o[m + 2] = static_cast<char>(0x80 | (c & 0x3F));
-            m += 3;
-        } else if (c != CodeMap::kUnnamed) {
+        if (c != CodeMap::kUnnamed) {
+            // Four bytes written, the code point's length kept: `out` has room for four a code.
             const NativeList::Utf8& u = list.utf8[c];
             std::memcpy(o + m, u.bytes, 4);
             m += u.length;
@@ -1376,8 +1372,10 @@ Outcome Substitute(const NativeRule& rule, const CompiledRule& begins, const std
             const std::size_t to = caps[2 * static_cast<std::size_t>(piece.group) + 1];
             if (from != CodePointPattern::kUnset && to != CodePointPattern::kUnset) out.append(in, from, to - from);
         }
-        for (std::size_t i = caps[0]; i < caps[1]; ++i) letters.Remove(text[i]);
+        // Counted in before the match's own are taken out: a letter the match moves never reaches
+        // zero, so it does not come back in as a new one.
         letters.Add(std::string_view(out).substr(written));
+        for (std::size_t i = caps[0]; i < caps[1]; ++i) letters.Remove(text[i]);
         copied = caps[1];
     };
     if (begins.accept != 0) {
@@ -1431,8 +1429,8 @@ Outcome ApplyMap(const NativeRule& rule, std::string& in, std::string& out, Lett
             if (!rule.mapped.test(c)) continue;
             any = true;
             in[i] = static_cast<char>(rule.mapOne[c]);
-            letters.Remove(c);
             letters.Add(rule.mapOne[c]);
+            letters.Remove(c);
         }
         return any ? Outcome::kChangedInPlace : Outcome::kUnchanged;
     }
@@ -1444,8 +1442,8 @@ Outcome ApplyMap(const NativeRule& rule, std::string& in, std::string& out, Lett
         any = true;
         out.append(in, copied, i - copied);
         out += rule.mapTo[c];
-        letters.Remove(c);
         letters.Add(rule.mapTo[c]);
+        letters.Remove(c);
         copied = i + 1;
     }
     if (!any) return Outcome::kUnchanged;
@@ -1480,6 +1478,11 @@ bool RuleProgram::Impl::ApplyNative(std::string_view text, std::string& out) con
         for (std::size_t w = 0; w < 3; ++w) {
             for (std::uint64_t bits = letters.added.w[w]; bits != 0; bits &= bits - 1) {
                 const std::uint64_t* row = &byLetter[(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))) * ruleWords];
+                if (ruleWords == 2) {  // lists of 65 to 128 rules, such as the Unicode-to-Zawgyi one
+                    pending[1] |= row[1];
+                    if (after == 0) pending[0] |= row[0];
+                    continue;
+                }
                 for (std::size_t k = after; k < ruleWords; ++k) pending[k] |= row[k];
             }
         }
