@@ -690,7 +690,8 @@ struct NativeRule {
     bool folded = false;
     bool mapSameLength = true;
     std::bitset<256> mapped;
-    std::array<std::uint8_t, 256> mapOne{};  ///< when `mapSameLength`
+    std::array<std::uint8_t, 256> mapOne{};  ///< when `mapSameLength`: every code, unmapped ones to themselves
+    std::vector<std::uint8_t> mapFrom;       ///< the mapped codes
     std::vector<std::string> mapTo;          ///< otherwise, 256 entries
 };
 
@@ -730,6 +731,7 @@ void FuseSingleCodeRuns(std::vector<NativeRule>& rules, const CodeMap& map) {
         }
         NativeRule& first = rules[r];
         first.isMap = true;
+        for (unsigned c = 0; c < 256; ++c) first.mapOne[c] = static_cast<std::uint8_t>(c);
         first.mapTo.assign(256, {});
         for (const auto& [source, unused] : run) {
             if (first.mapped.test(source)) continue;
@@ -747,6 +749,7 @@ void FuseSingleCodeRuns(std::vector<NativeRule>& rules, const CodeMap& map) {
             }
             first.mapped.set(source);
             first.mapSameLength &= text.size() == 1;
+            first.mapFrom.push_back(source);
             if (text.size() == 1) first.mapOne[source] = static_cast<std::uint8_t>(text[0]);
             first.mapTo[source] = std::move(text);
         }
@@ -1261,6 +1264,21 @@ struct LetterCounts {
     void Remove(std::uint8_t c) {
         if (--count[c] == 0 && c < kSetSize) present.w[c >> 6] &= ~(std::uint64_t{1} << (c & 63));
     }
+    // All of code `c` taken out at once; how many there were.
+    std::uint32_t Take(std::uint8_t c) {
+        const std::uint32_t k = count[c];
+        count[c] = 0;
+        if (c < kSetSize) present.w[c >> 6] &= ~(std::uint64_t{1} << (c & 63));
+        return k;
+    }
+    void Put(std::uint8_t c, std::uint32_t k) {
+        if (k == 0) return;
+        if (count[c] == 0 && c < kSetSize) {
+            present.w[c >> 6] |= std::uint64_t{1} << (c & 63);
+            added.w[c >> 6] |= std::uint64_t{1} << (c & 63);
+        }
+        count[c] += k;
+    }
     // Back to no letters, given the text they count.
     void Clear(std::string_view codes) {
         for (char c : codes) count[static_cast<std::uint8_t>(c)] = 0;
@@ -1424,15 +1442,17 @@ Outcome ApplyMap(const NativeRule& rule, std::string& in, std::string& out, Lett
     const std::size_t n = in.size();
     bool any = false;
     if (rule.mapSameLength) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto c = static_cast<std::uint8_t>(in[i]);
-            if (!rule.mapped.test(c)) continue;
-            any = true;
-            in[i] = static_cast<char>(rule.mapOne[c]);
-            letters.Add(rule.mapOne[c]);
-            letters.Remove(c);
+        // Every code through the table, and the counts moved over in bulk (the old counts of all
+        // sources first: a run may map a code to another that it maps on in turn).
+        std::array<std::uint32_t, 256> moved;
+        for (std::uint8_t c : rule.mapFrom) {
+            moved[c] = letters.Take(c);
+            any |= moved[c] != 0;
         }
-        return any ? Outcome::kChangedInPlace : Outcome::kUnchanged;
+        if (!any) return Outcome::kUnchanged;
+        for (std::uint8_t c : rule.mapFrom) letters.Put(rule.mapOne[c], moved[c]);
+        for (std::size_t i = 0; i < n; ++i) in[i] = static_cast<char>(rule.mapOne[static_cast<std::uint8_t>(in[i])]);
+        return Outcome::kChangedInPlace;
     }
     std::size_t copied = 0;
     for (std::size_t i = 0; i < n; ++i) {
