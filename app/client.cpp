@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/art_version.h"
 #include "app/automation_test_panel.h"
 #include "app/game_modules.h"
 #include "core/platform_services.h"
 #include "engine/audio/audio.h"
+#include "engine/paint/art_cache.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/sdl_events.h"
@@ -101,7 +103,11 @@ int Client::Start(std::string& error) {
     RegisterServices();
     RegisterAutomationTestPanel();
     // A layout opened on its own is looked at without the game: no network, no game art.
-    if (settings_.layout.empty()) InstallGameModules();
+    if (settings_.layout.empty()) {
+        // The game's pictures are drawn on first use; what an earlier run drew is read back.
+        engine::paint::OpenArtCache(settings_.dataDir, kArtCodeVersion);
+        InstallGameModules();
+    }
     RegisterScenes();
     if (!settings_.layout.empty())
         if (int code = LoadLayout(error)) return code;

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,15 +20,34 @@
 
 namespace engine {
 
-/// A picture made in memory (the game's art is drawn by code at start-up). Pixels are straight
-/// RGBA, one uint32_t each as 0xRRGGBBAA, row by row. A backend uploads it on first use and
-/// keeps the texture for as long as the sprite lives (keyed by `id`).
+/// A picture made in memory (the game's art is drawn by code). Pixels are straight RGBA, one
+/// uint32_t each as 0xRRGGBBAA, row by row. A backend uploads it on first use and keeps the
+/// texture for as long as the sprite lives (keyed by `id`).
+///
+/// A sprite may be drawn on first use: its size is known at once, but `pixels` stays empty until
+/// the first Pixels() call runs `draw` (so art nobody looks at costs neither time nor memory).
+/// Readers of pixels call Pixels(); only the code that fills a sprite writes `pixels`. Main
+/// thread only, like the rest of the scene.
 struct Sprite {
     std::string name;
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> pixels;
+    mutable std::vector<uint32_t> pixels;  ///< mutable: filled by the first Pixels() of a lazy sprite
     uint64_t id = NextId();
+    /// Makes the width * height pixels on first need; empty once run, or for a sprite made whole.
+    mutable std::function<std::vector<uint32_t>()> draw;
+
+    /// The pixels, drawn now if they were not yet.
+    const std::vector<uint32_t>& Pixels() const {
+        if (draw) {
+            auto run = std::move(draw);
+            draw = nullptr;
+            pixels = run();
+        }
+        return pixels;
+    }
+    /// False while the pixels wait for their first use.
+    bool Drawn() const { return !draw; }
 
     static uint64_t NextId() {
         static std::atomic<uint64_t> next{1};
