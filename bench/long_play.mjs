@@ -9,8 +9,9 @@
 //
 // Fails (exit 1) when, after the last round against after round 5:
 //   - peak resident memory grew by more than 5%;
-//   - a count is above the largest seen after rounds 5 to 9 (a count that moves with the moment of
-//     a round, such as a tween still finishing, stays within that range; a leak leaves it);
+//   - a count is, even at its lowest over the last five rounds, above the highest seen after
+//     rounds 5 to 9 (tweens and routines move with the exact moment of a round, a few up or down;
+//     a leak adds up round after round and lifts every late sample);
 //   - the mean frame time over the last five rounds is above 1.25 times that over rounds 5 to 9
 //     plus 0.05 ms (the frames are a fraction of a millisecond, so a small absolute slack keeps
 //     the scheduler's noise out).
@@ -103,10 +104,12 @@ try {
       `${(late.peakRssKb / 1024).toFixed(1)} MB (${(growth * 100).toFixed(1)}%, limit 5%)`);
     if (growth > 0.05) failed.push(`peak RSS grew by ${(growth * 100).toFixed(1)}%`);
     for (const key of COUNTS) {
-      let most = -Infinity;
+      let most = -Infinity, fewest = Infinity;
       for (let r = 5; r <= 9; r++) most = Math.max(most, samples.get(r)[key]);
-      console.log(`${key}: after round 5 ${early[key]}, rounds 5-9 at most ${most}, after round ${ROUNDS} ${late[key]}`);
-      if (late[key] > most) failed.push(`${key} grew: ${late[key]} after round ${ROUNDS}, at most ${most} after rounds 5-9`);
+      for (let r = ROUNDS - 4; r <= ROUNDS; r++) fewest = Math.min(fewest, samples.get(r)[key]);
+      console.log(`${key}: after round 5 ${early[key]}, after round ${ROUNDS} ${late[key]}; ` +
+        `rounds 5-9 at most ${most}, rounds ${ROUNDS - 4}-${ROUNDS} at least ${fewest}`);
+      if (fewest > most) failed.push(`${key} grew: at least ${fewest} over the last five rounds, at most ${most} over rounds 5-9`);
     }
     const before = frameMs(samples, 4, 9), after = frameMs(samples, ROUNDS - 5, ROUNDS);
     console.log(`frame time (own work, mean): rounds 5-9 ${before.toFixed(3)} ms, rounds ${ROUNDS - 4}-${ROUNDS} ${after.toFixed(3)} ms; ` +
