@@ -187,7 +187,8 @@ void Client::RunFrame() {
 
 // "stats" of the automation, beside the runtime's counts: what the game keeps subscribed on its
 // socket, the memory the kernel counts for the process (kB, from /proc/self/status: VmRSS and the
-// peak VmHWM), and the frames' own time (work, not the sleep between frames): the total over every
+// peak VmHWM), the window's textures (pictures uploaded and alive, texts cached), and the frames'
+// own time (work, not the sleep between frames): the total over every
 // frame so far, so a script can take the mean over any stretch, and the slowest since the last
 // stats.
 void Client::WriteStats(engine::JsonOut& out) {
@@ -205,6 +206,10 @@ void Client::WriteStats(engine::JsonOut& out) {
         std::fclose(f);
     }
     out.Key("rssKb").Int(rss).Key("peakRssKb").Int(peak);
+    if (window_) {
+        const engine::RenderStats r = window_->Stats();
+        out.Key("spriteTextures").Int(int64_t(r.spriteTextures)).Key("textTextures").Int(int64_t(r.textTextures));
+    }
     out.Key("clientFrames").Int(frames_);
     out.Key("frameSeconds").Number(frameSeconds_);
     out.Key("slowestFrameMs").Number(slowestFrame_ * 1000);

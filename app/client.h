@@ -78,8 +78,8 @@ class Client final : public engine::automation::Host {
     void SleepUntil(double realTime) override;
     void QueueInput(engine::InputEvent event) override { queued_.push_back(std::move(event)); }
     bool SaveScreenshot(const std::string& file, std::string& error) override;
-    /// Socket handlers and disconnect listeners, resident and peak memory, and the frames' own
-    /// time (see WriteStats in client.cpp).
+    /// Socket handlers and disconnect listeners, resident and peak memory, the window's textures
+    /// and the frames' own time (see WriteStats in client.cpp).
     void WriteStats(engine::JsonOut& out) override;
 
     engine::Runtime& runtime() { return *runtime_; }

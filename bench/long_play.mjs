@@ -6,6 +6,8 @@
 //
 //   node bench/long_play.mjs build/release/app/client            # 50 rounds, compares 5 with 50
 //   node bench/long_play.mjs build/dev/app/client --rounds 12     # compares 5 with 12
+//   node bench/long_play.mjs build/release/app/client --window    # in a window on Xvfb: pictures
+//                                                                  # drawn and uploaded, texts cached
 //
 // Fails (exit 1) when, after the last round against after round 5:
 //   - peak resident memory grew by more than 5%;
@@ -16,17 +18,21 @@
 //     plus 0.05 ms (the frames are a fraction of a millisecond, so a small absolute slack keeps
 //     the scheduler's noise out).
 // It fails as well when the local service does not start or the rounds stop coming.
-import { startServer, startClient } from '../tests/e2e/harness.mjs';
+
+import path from 'node:path';
 
 const args = process.argv.slice(2);
 const bin = args.find((a) => !a.startsWith('--') && !/^\d+$/.test(a));
 const roundsAt = args.indexOf('--rounds');
 const ROUNDS = roundsAt >= 0 ? Number(args[roundsAt + 1]) : 50;
+const WINDOW = args.includes('--window');
 if (!bin || !(ROUNDS >= 10)) {
-  console.error('usage: node bench/long_play.mjs PATH_TO_client [--rounds N (at least 10, default 50)]');
+  console.error('usage: node bench/long_play.mjs PATH_TO_client [--rounds N (at least 10, default 50)] [--window]');
   process.exit(2);
 }
-process.env.CLIENT_BIN = bin;
+// The harness reads the binary from the environment when it loads, so it is loaded after this.
+process.env.CLIENT_BIN = path.resolve(bin);
+const { startServer, startClient, startDisplay, clientBin } = await import('../tests/e2e/harness.mjs');
 
 const TABLE = 'MainGame/UiGame/CanvasGame/';
 const POPUP = 'MainGame/PanelPopup/';
@@ -67,9 +73,14 @@ async function play(client) {
         const stats = await client.must({ cmd: 'stats' });
         samples.set(started - 1, stats);
         const s = stats;
+        const textures = s.spriteTextures === undefined ? '' : `, textures ${s.spriteTextures} pictures ${s.textTextures} texts`;
         console.log(`after round ${String(started - 1).padStart(2)}: ${COUNTS.map((k) => `${k} ${s[k]}`).join(', ')}, ` +
-          `RSS ${(s.rssKb / 1024).toFixed(1)} MB, peak ${(s.peakRssKb / 1024).toFixed(1)} MB`);
-        if (started - 1 >= ROUNDS) return samples;
+          `RSS ${(s.rssKb / 1024).toFixed(1)} MB, peak ${(s.peakRssKb / 1024).toFixed(1)} MB${textures}`);
+        if (started - 1 >= ROUNDS) {
+          if (inRounds(samples, 5, 9).length < 3 || inRounds(samples, ROUNDS - 4, ROUNDS).length < 3)
+            throw new Error(`too few samples: rounds ${[...samples.keys()].join(', ')}`);
+          return samples;
+        }
       }
       await client.send({ cmd: 'click', path: TABLE + 'betPanel/betPanel/btnBet' });
     }
@@ -83,30 +94,41 @@ async function play(client) {
   }
 }
 
-/// Mean frame time in ms over rounds (from, to]: the frames' own time between two samples.
+// A round whose bets the player did not see (he was still revealing, say) has no sample; these
+// take the samples there are.
+/// The samples of rounds from..to that were taken.
+const inRounds = (samples, from, to) => [...samples].filter(([r]) => r >= from && r <= to).map(([, s]) => s);
+/// The sample of round `r`, or of the nearest round before it that has one.
+function at(samples, r) {
+  while (r > 0 && !samples.has(r)) r--;
+  if (!samples.has(r)) throw new Error('no sample at or before round ' + r);
+  return samples.get(r);
+}
+/// Mean frame time in ms from the sample at `from` to the one at `to`: the frames' own time.
 function frameMs(samples, from, to) {
-  const a = samples.get(from), b = samples.get(to);
+  const a = at(samples, from), b = at(samples, to);
   return ((b.frameSeconds - a.frameSeconds) / (b.clientFrames - a.clientFrames)) * 1000;
 }
 
 const server = await startServer({ fast: true, seed: 7 });
+const display = WINDOW ? await startDisplay() : null;
 let failed = [];
 try {
-  const client = await startClient({ server, virtualClock: false });
+  const client = await startClient({ server, virtualClock: false, ...(display ? { display } : {}) });
   try {
+    console.log(`client ${clientBin}${display ? ', in a window on Xvfb' : ', headless'}, ${ROUNDS} rounds`);
     const began = Date.now();
     await sitDown(client);
     const samples = await play(client);
-    const early = samples.get(5), late = samples.get(ROUNDS);
+    const early = at(samples, 5), late = at(samples, ROUNDS);
     console.log(`\n${ROUNDS} rounds in ${((Date.now() - began) / 1000).toFixed(0)} s`);
     const growth = late.peakRssKb / early.peakRssKb - 1;
     console.log(`peak RSS after round 5: ${(early.peakRssKb / 1024).toFixed(1)} MB, after round ${ROUNDS}: ` +
       `${(late.peakRssKb / 1024).toFixed(1)} MB (${(growth * 100).toFixed(1)}%, limit 5%)`);
     if (growth > 0.05) failed.push(`peak RSS grew by ${(growth * 100).toFixed(1)}%`);
     for (const key of COUNTS) {
-      let most = -Infinity, fewest = Infinity;
-      for (let r = 5; r <= 9; r++) most = Math.max(most, samples.get(r)[key]);
-      for (let r = ROUNDS - 4; r <= ROUNDS; r++) fewest = Math.min(fewest, samples.get(r)[key]);
+      const most = Math.max(...inRounds(samples, 5, 9).map((x) => x[key]));
+      const fewest = Math.min(...inRounds(samples, ROUNDS - 4, ROUNDS).map((x) => x[key]));
       console.log(`${key}: after round 5 ${early[key]}, after round ${ROUNDS} ${late[key]}; ` +
         `rounds 5-9 at most ${most}, rounds ${ROUNDS - 4}-${ROUNDS} at least ${fewest}`);
       if (fewest > most) failed.push(`${key} grew: at least ${fewest} over the last five rounds, at most ${most} over rounds 5-9`);
@@ -120,6 +142,7 @@ try {
   }
 } finally {
   await server.stop();
+  if (display) await display.stop();
 }
 if (failed.length) {
   console.log('long_play: ' + failed.join('; '));

@@ -11,6 +11,9 @@
 //   });
 //   face->Pixels();                                             // drawn (or read) now
 //
+// A window frees a made picture's pixels once its texture holds them (Sprite::ReleasePixels); a
+// later Pixels() (a screenshot) reads them back from the cache, or draws them when there is none.
+//
 // The cache lives in <dataDir>/art/<key>/, where the key hashes the art code's version (a hash of
 // its sources, given by the build) and the font files the art's texts come from; opening the cache
 // removes what other versions left there. A file holds one picture: a 24-byte header ("ART1",

@@ -71,6 +71,28 @@ TEST_F(ArtCacheTest, ALaterRunReadsWhatTheFirstDrew) {
     EXPECT_EQ(GetArtStats().loaded, 1);
 }
 
+// A window gives the pixels up once its texture holds them; a screenshot asks for them again.
+TEST_F(ArtCacheTest, PixelsGivenUpAreMadeAgainFromTheCacheOrByDrawing) {
+    SpritePtr uncached = Lazy("Cards/1");
+    uncached->Pixels();
+    uncached->ReleasePixels();
+    EXPECT_FALSE(uncached->Drawn());
+    EXPECT_TRUE(uncached->pixels.empty());
+    EXPECT_EQ(uncached->Pixels(), Picture(0x10203000).pixels);
+    EXPECT_EQ(draws_, 2) << "no cache: drawn again";
+
+    ASSERT_TRUE(OpenArtCache(dir_, "v1"));
+    SpritePtr cached = Lazy("Cards/2");
+    cached->Pixels();
+    cached->ReleasePixels();
+    EXPECT_EQ(cached->Pixels(), Picture(0x10203000).pixels);
+    EXPECT_EQ(draws_, 3) << "read back, not drawn";
+
+    auto whole = std::make_shared<Sprite>(Picture(7));
+    whole->ReleasePixels();
+    EXPECT_EQ(whole->Pixels(), Picture(7).pixels) << "a sprite made whole has nothing to make them again";
+}
+
 TEST_F(ArtCacheTest, AnotherArtVersionDrawsAnewAndRemovesTheOldFiles) {
     ASSERT_TRUE(OpenArtCache(dir_, "v1"));
     Lazy("Cards/1")->Pixels();

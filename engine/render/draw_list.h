@@ -24,30 +24,38 @@ namespace engine {
 /// uint32_t each as 0xRRGGBBAA, row by row. A backend uploads it on first use and keeps the
 /// texture for as long as the sprite lives (keyed by `id`).
 ///
-/// A sprite may be drawn on first use: its size is known at once, but `pixels` stays empty until
+/// A sprite may be made on first use: its size is known at once, but `pixels` stays empty until
 /// the first Pixels() call runs `draw` (so art nobody looks at costs neither time nor memory).
-/// Readers of pixels call Pixels(); only the code that fills a sprite writes `pixels`. Main
-/// thread only, like the rest of the scene.
+/// Such a sprite can give its pixels up once a window holds them as a texture (ReleasePixels);
+/// the next Pixels() makes them again (from the art cache, typically). Readers of pixels call
+/// Pixels(); only the code that fills a sprite writes `pixels`. Main thread only, like the rest
+/// of the scene.
 struct Sprite {
     std::string name;
     int width = 0;
     int height = 0;
-    mutable std::vector<uint32_t> pixels;  ///< mutable: filled by the first Pixels() of a lazy sprite
+    mutable std::vector<uint32_t> pixels;  ///< mutable: filled by Pixels() when `draw` makes them
     uint64_t id = NextId();
-    /// Makes the width * height pixels on first need; empty once run, or for a sprite made whole.
-    mutable std::function<std::vector<uint32_t>()> draw;
+    /// Makes the width * height pixels when they are needed; empty for a sprite made whole.
+    std::function<std::vector<uint32_t>()> draw;
+    mutable bool made = false;  ///< `draw` has run and its pixels are held (Pixels and ReleasePixels keep it)
 
-    /// The pixels, drawn now if they were not yet.
+    /// The pixels, made now if they are not held.
     const std::vector<uint32_t>& Pixels() const {
-        if (draw) {
-            auto run = std::move(draw);
-            draw = nullptr;
-            pixels = run();
+        if (draw && !made) {
+            pixels = draw();
+            made = true;
         }
         return pixels;
     }
-    /// False while the pixels wait for their first use.
-    bool Drawn() const { return !draw; }
+    /// False while the pixels wait to be made (never made, or given up).
+    bool Drawn() const { return !draw || made; }
+    /// Frees the pixels of a sprite that can make them again; nothing for one made whole.
+    void ReleasePixels() const {
+        if (!draw || !made) return;
+        std::vector<uint32_t>().swap(pixels);
+        made = false;
+    }
 
     static uint64_t NextId() {
         static std::atomic<uint64_t> next{1};

@@ -147,6 +147,7 @@ SDL_Texture* Canvas::TextureFor(const SpritePtr& sprite) {
     }
     SDL_UpdateTexture(texture, nullptr, pixels.data(), sprite->width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (releasePixelsAfterUpload) sprite->ReleasePixels();
     sprites_[sprite->id] = {sprite, texture};
     return texture;
 }
