@@ -187,10 +187,10 @@ void Client::RunFrame() {
 
 // "stats" of the automation, beside the runtime's counts: what the game keeps subscribed on its
 // socket, the memory the kernel counts for the process (kB, from /proc/self/status: VmRSS and the
-// peak VmHWM), the window's textures (pictures uploaded and alive, texts cached), and the frames'
-// own time (work, not the sleep between frames): the total over every
-// frame so far, so a script can take the mean over any stretch, and the slowest since the last
-// stats.
+// peak VmHWM), the pictures made so far (drawn by their code, read from the art cache), the
+// window's textures (pictures uploaded and alive, texts cached), and the frames' own time (work,
+// not the sleep between frames): the total over every frame so far, so a script can take the mean
+// over any stretch, and the slowest since the last stats.
 void Client::WriteStats(engine::JsonOut& out) {
     const game::SocketConnection* socket = game::SocketManagerInstance::SocketManager;
     out.Key("socketHandlers").Int(socket ? int64_t(socket->HandlerCount()) : 0);
@@ -206,6 +206,8 @@ void Client::WriteStats(engine::JsonOut& out) {
         std::fclose(f);
     }
     out.Key("rssKb").Int(rss).Key("peakRssKb").Int(peak);
+    const engine::paint::ArtStats art = engine::paint::GetArtStats();
+    out.Key("picturesDrawn").Int(art.drawn).Key("picturesRead").Int(art.loaded);
     if (window_) {
         const engine::RenderStats r = window_->Stats();
         out.Key("spriteTextures").Int(int64_t(r.spriteTextures)).Key("textTextures").Int(int64_t(r.textTextures));

@@ -114,8 +114,8 @@ class Client final : public engine::automation::Host {
     std::vector<engine::InputEvent> queued_;
     std::vector<engine::InputEvent> events_;
     int frames_ = 0;
-    double frameSeconds_ = 0;     ///< real time spent in RunFrame, all frames
-    double slowestFrame_ = 0;     ///< the longest RunFrame since the last WriteStats
+    double frameSeconds_ = 0;  ///< real time spent in RunFrame, all frames
+    double slowestFrame_ = 0;  ///< the longest RunFrame since the last WriteStats
 };
 
 }  // namespace app

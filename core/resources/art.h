@@ -51,8 +51,8 @@ inline constexpr int kRingSize = 120;
 inline constexpr PictureSize kStampSize{180, 84};
 inline constexpr PictureSize kRankBadgeSize{150, 44};
 inline constexpr int kPackLayers = 4, kPackStep = 2;  ///< the card pack: small backs, each this far down-right
-inline constexpr PictureSize kCardPackSize{kSmallCardWidth + kPackLayers * kPackStep,
-                                           kSmallCardHeight + kPackLayers * kPackStep};
+inline constexpr int kPackOffset = kPackLayers * kPackStep;
+inline constexpr PictureSize kCardPackSize{kSmallCardWidth + kPackOffset, kSmallCardHeight + kPackOffset};
 /// The size of Badge(name) for each of kBadges, in the same order.
 inline constexpr std::array<PictureSize, 10> kBadgeSizes{
     {{120, 40}, {96, 40}, {56, 56}, {64, 64}, {64, 64}, {64, 64}, {64, 64}, {64, 40}, {72, 72}, {56, 56}}};

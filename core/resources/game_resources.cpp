@@ -17,9 +17,9 @@ namespace {
 
 // A picture drawn by `draw` on its first use (or read from the art cache), under its resource
 // path. The art functions return shared sprites; the lazy one takes a copy of the pixels.
-// `name` is the one the art function gives its picture (automation shows it).
+// `name` is the one the art function gives its picture (automation shows it); empty: the path.
 template <class Draw>
-engine::SpritePtr Lazy(std::string path, art::PictureSize size, Draw draw, std::string name = {}) {
+engine::SpritePtr Lazy(std::string path, art::PictureSize size, std::string name, Draw draw) {
     return engine::paint::DrawnOnFirstUse(
         std::move(path), size.width, size.height,
         [draw = std::move(draw)] {
@@ -36,14 +36,19 @@ GameResources::GameResources() : data_(std::make_shared<GameDataSO>()), gameRes(
     // Pictures are drawn when first shown: the first screen needs none of them, and a player sees
     // a fraction of them in a session. Sounds are made now (the players need their samples).
     constexpr art::PictureSize kFace{art::kCardWidth, art::kCardHeight};
+    constexpr art::PictureSize kSmallBack{art::kSmallCardWidth, art::kSmallCardHeight};
     gameRes.cardSprites.reserve(52);
-    for (int i = 0; i < 52; ++i) gameRes.cardSprites.push_back(Lazy("Cards/" + std::to_string(i), kFace, [i] { return art::CardFace(i); }, art::CardFaceName(i)));
-    gameRes.cardCover = Lazy("Cards/cardCover", kFace, [] { return art::CardBack(false); }, "cardCover");
-    gameRes.cardCoverSmall = Lazy("Cards/cardCoverSmall", {art::kSmallCardWidth, art::kSmallCardHeight},
-                                  [] { return art::CardBack(true); }, "cardCoverSmall");
-    for (int i = 0; i < art::kAvatarCount; ++i)
+    for (int i = 0; i < 52; ++i) {
+        gameRes.cardSprites.push_back(
+            Lazy("Cards/" + std::to_string(i), kFace, art::CardFaceName(i), [i] { return art::CardFace(i); }));
+    }
+    gameRes.cardCover = Lazy("Cards/cardCover", kFace, "cardCover", [] { return art::CardBack(false); });
+    gameRes.cardCoverSmall =
+        Lazy("Cards/cardCoverSmall", kSmallBack, "cardCoverSmall", [] { return art::CardBack(true); });
+    for (int i = 0; i < art::kAvatarCount; ++i) {
         gameRes.profileSprites.push_back(Lazy("ProfilePic/" + std::to_string(i), {art::kAvatarSize, art::kAvatarSize},
-                                              [i] { return art::Avatar(i); }));
+                                              "", [i] { return art::Avatar(i); }));
+    }
     gameRes.sndDealCard = art::SeatSound("sndDealCard");
     gameRes.sndMoveChip = art::SeatSound("sndMoveChip");
     gameRes.sndTawPi = art::SeatSound("sndTawPi");
@@ -54,31 +59,34 @@ GameResources::GameResources() : data_(std::make_shared<GameDataSO>()), gameRes(
     // Nothing reads the card data text; it names the picture order for whoever looks.
     gameRes.cardData = "52 faces: clubs, diamonds, hearts, spades; each ace, 2..10, jack, queen, king";
 
-    for (int tier = 0; tier < art::kTableCount; ++tier)
-        tables.push_back(Lazy("Tables/" + std::to_string(tier), {art::kFeltWidth, art::kFeltHeight},
+    for (int tier = 0; tier < art::kTableCount; ++tier) {
+        tables.push_back(Lazy("Tables/" + std::to_string(tier), {art::kFeltWidth, art::kFeltHeight}, "",
                               [tier] { return art::Felt(tier); }));
+    }
     cardCovers = {gameRes.cardCover, gameRes.cardCoverSmall};
-    cardPacks = {Lazy("Cards/cardPack", art::kCardPackSize, [] { return art::CardPack(); }, "cardPack")};
-    for (int value : art::kChipValues)
-        chips[value] = Lazy("Chips/" + std::to_string(value), {art::kChipSize, art::kChipSize},
+    cardPacks = {Lazy("Cards/cardPack", art::kCardPackSize, "cardPack", [] { return art::CardPack(); })};
+    for (int value : art::kChipValues) {
+        chips[value] = Lazy("Chips/" + std::to_string(value), {art::kChipSize, art::kChipSize}, "",
                             [value] { return art::Chip(value); });
+    }
     for (size_t i = 0; i < art::kBadges.size(); ++i) {
         const std::string name(art::kBadges[i]);
-        badges[name] = Lazy("Badges/" + name, art::kBadgeSizes[i], [name] { return art::Badge(name); }, name);
+        badges[name] = Lazy("Badges/" + name, art::kBadgeSizes[i], name, [name] { return art::Badge(name); });
     }
     for (int rank = 0; rank < int(art::kRankBadges.size()); ++rank) {
         const std::string name = "imgRank" + std::to_string(rank);
-        badges[name] = Lazy("Badges/" + name, art::kRankBadgeSize, [rank] { return art::RankBadge(rank); }, name);
+        badges[name] = Lazy("Badges/" + name, art::kRankBadgeSize, name, [rank] { return art::RankBadge(rank); });
     }
-    badges["roundProgress"] = Lazy("Badges/roundProgress", {art::kRingSize, art::kRingSize}, [] { return art::CountdownRing(); },
-                                   "roundProgress");
+    badges["roundProgress"] = Lazy("Badges/roundProgress", {art::kRingSize, art::kRingSize}, "roundProgress",
+                                   [] { return art::CountdownRing(); });
     for (std::string_view view : art::kStamps) {
         const std::string name(view);
-        stamps[name] = Lazy("Stamps/" + name, art::kStampSize, [name] { return art::Stamp(name); }, name);
+        stamps[name] = Lazy("Stamps/" + name, art::kStampSize, name, [name] { return art::Stamp(name); });
     }
     for (std::string_view view : art::kEmojis) {
         const std::string name(view);
-        emojis[name] = Lazy("Emojis/" + name, {art::kEmojiSize, art::kEmojiSize}, [name] { return art::Emoji(name); });
+        emojis[name] =
+            Lazy("Emojis/" + name, {art::kEmojiSize, art::kEmojiSize}, "", [name] { return art::Emoji(name); });
         emojiSounds[name] = art::EmojiSound(name);
     }
 

@@ -5,8 +5,8 @@
 
 #include "engine/platform/log.h"
 #include "engine/scene/behaviour.h"
-#include "engine/time/routine.h"
 #include "engine/scene/layout.h"
+#include "engine/time/routine.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"

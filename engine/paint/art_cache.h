@@ -45,9 +45,9 @@ std::filesystem::path ArtCacheDirectory();
 
 /// What the lazy art did since the process started (or ResetArtStats), for tests and benchmarks.
 struct ArtStats {
-    int drawn = 0;   ///< pictures drawn by their code
-    int loaded = 0;  ///< pictures read from the cache
-    int stored = 0;  ///< pictures written to the cache
+    int drawn = 0;      ///< pictures drawn by their code
+    int loaded = 0;     ///< pictures read from the cache
+    int stored = 0;     ///< pictures written to the cache
     int wrongSize = 0;  ///< drawings whose size was not the one announced (a bug in the art code)
 };
 ArtStats GetArtStats();
@@ -56,7 +56,6 @@ void ResetArtStats();
 /// A sprite of `width` x `height` whose pixels come on first use from the cache or from `draw`.
 /// `key` (a resource path such as "Cards/26") names its cache file; the sprite is called `name`
 /// (the name its drawing gives it), or `key` when that is empty.
-SpritePtr DrawnOnFirstUse(std::string key, int width, int height, std::function<Sprite()> draw,
-                          std::string name = {});
+SpritePtr DrawnOnFirstUse(std::string key, int width, int height, std::function<Sprite()> draw, std::string name = {});
 
 }  // namespace engine::paint

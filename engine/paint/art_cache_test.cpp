@@ -24,8 +24,9 @@ Sprite Picture(uint32_t mark, int w = 3, int h = 2) {
 class ArtCacheTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / ("art_cache_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::path(::testing::TempDir()) /
+               ("art_cache_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         ResetArtStats();
@@ -126,7 +127,10 @@ TEST_F(ArtCacheTest, ADamagedFileIsDrawnAnewAndRewritten) {
              io.seekp(4);
              io.put('\x02');
          }},
-        {"not a cache file", [](const fs::path& f) { std::ofstream(f, std::ios::binary | std::ios::trunc) << "PNG....................................."; }},
+        {"not a cache file",
+         [](const fs::path& f) {
+             std::ofstream(f, std::ios::binary | std::ios::trunc) << "PNG.....................................";
+         }},
     };
     ASSERT_TRUE(OpenArtCache(dir_, "v1"));
     Lazy("Cards/1")->Pixels();

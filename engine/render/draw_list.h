@@ -71,15 +71,15 @@ enum class FillMethod {
 };
 
 struct DrawImage {
-    Rect rect;                 ///< unrotated box in design units, scale already applied
-    float rotationDeg = 0;     ///< clockwise, about `pivot`
-    Vec2 pivot{0.5f, 0.5f};    ///< rotation centre as a fraction of `rect`
-    SpritePtr sprite;          ///< null: a flat rectangle of `color`
-    Color color;               ///< tint (multiplies the sprite) or the flat colour
-    float alpha = 1;           ///< multiplies color.a; fade groups are already folded in
-    bool filled = false;       ///< partial fill in use
+    Rect rect;               ///< unrotated box in design units, scale already applied
+    float rotationDeg = 0;   ///< clockwise, about `pivot`
+    Vec2 pivot{0.5f, 0.5f};  ///< rotation centre as a fraction of `rect`
+    SpritePtr sprite;        ///< null: a flat rectangle of `color`
+    Color color;             ///< tint (multiplies the sprite) or the flat colour
+    float alpha = 1;         ///< multiplies color.a; fade groups are already folded in
+    bool filled = false;     ///< partial fill in use
     FillMethod fillMethod = FillMethod::Horizontal;
-    float fillAmount = 1;      ///< 0..1
+    float fillAmount = 1;  ///< 0..1
     int fillOrigin = 0;
     bool fillClockwise = true;
     std::optional<Rect> clip;  ///< drawn only inside this rectangle (clipping parents)
@@ -90,14 +90,14 @@ enum class VAlign { Top, Middle, Bottom };
 
 struct DrawText {
     Rect rect;
-    std::string text;          ///< UTF-8, already converted for display (Zawgyi where Burmese)
-    std::string font;          ///< font name known to the backend: "zawgyi", "dejavu", "dejavu-bold", "pyidaungsu"
-    int size = 24;             ///< pixel size in design units
+    std::string text;  ///< UTF-8, already converted for display (Zawgyi where Burmese)
+    std::string font;  ///< font name known to the backend: "zawgyi", "dejavu", "dejavu-bold", "pyidaungsu"
+    int size = 24;     ///< pixel size in design units
     Color color;
     float alpha = 1;
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Middle;
-    bool wrap = false;         ///< wrap words at rect.w
+    bool wrap = false;  ///< wrap words at rect.w
     float rotationDeg = 0;
     float scale = 1;
     std::optional<Rect> clip;
@@ -113,7 +113,7 @@ struct DrawList {
 
 /// A drawing backend. Render() draws one frame; the SDL backend presents it in the window.
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual void Render(const DrawList& list) = 0;
     /// Draws `list` into an offscreen surface of the design size and writes a PNG. False on failure.
@@ -123,7 +123,7 @@ public:
 /// Text measurement, needed by layout even without a display (a notice's width decides how long
 /// its pass takes). The font backend provides the real one; an estimate stands in when it is absent.
 class FontMetrics {
-public:
+  public:
     virtual ~FontMetrics() = default;
     virtual float MeasureWidth(const std::string& text, const std::string& font, int size) = 0;
     virtual float LineHeight(const std::string& font, int size) = 0;
