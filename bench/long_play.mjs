@@ -73,7 +73,8 @@ async function play(client) {
         const stats = await client.must({ cmd: 'stats' });
         samples.set(started - 1, stats);
         const s = stats;
-        const textures = s.spriteTextures === undefined ? '' : `, textures ${s.spriteTextures} pictures ${s.textTextures} texts`;
+        const textures = (s.spriteTextures === undefined ? '' : `, textures ${s.spriteTextures} pictures ${s.textTextures} texts`) +
+          `, pictures made ${s.picturesDrawn + s.picturesRead}`;
         console.log(`after round ${String(started - 1).padStart(2)}: ${COUNTS.map((k) => `${k} ${s[k]}`).join(', ')}, ` +
           `RSS ${(s.rssKb / 1024).toFixed(1)} MB, peak ${(s.peakRssKb / 1024).toFixed(1)} MB${textures}`);
         if (started - 1 >= ROUNDS) {
