@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "core/resources/art.h"
+#include "core/resources/synth.h"
 #include "engine/paint/art_cache.h"
 #include "engine/platform/log.h"
 #include "engine/scene/resources.h"
@@ -29,12 +30,21 @@ engine::SpritePtr Lazy(std::string path, art::PictureSize size, std::string name
         std::move(name));
 }
 
+// A sound made by code, or read from the art cache that an earlier run filled; named as the art
+// functions name it.
+engine::AudioClip CachedSound(const std::string& path, const std::string& name) {
+    std::vector<float> samples = engine::paint::CachedSamples(path, [&] { return art::SoundSamples(name); });
+    if (samples.empty()) return {};
+    return engine::AudioClip::FromSamples(samples, synth::kSampleRate, 1, name);
+}
+
 }  // namespace
 
 GameResources::GameResources() : data_(std::make_shared<GameDataSO>()), gameRes(*data_) {
     auto start = std::chrono::steady_clock::now();
     // Pictures are drawn when first shown: the first screen needs none of them, and a player sees
-    // a fraction of them in a session. Sounds are made now (the players need their samples).
+    // a fraction of them in a session. Sounds are made now (the players need their samples), or
+    // read back from the art cache.
     constexpr art::PictureSize kFace{art::kCardWidth, art::kCardHeight};
     constexpr art::PictureSize kSmallBack{art::kSmallCardWidth, art::kSmallCardHeight};
     gameRes.cardSprites.reserve(52);
@@ -49,13 +59,13 @@ GameResources::GameResources() : data_(std::make_shared<GameDataSO>()), gameRes(
         gameRes.profileSprites.push_back(Lazy("ProfilePic/" + std::to_string(i), {art::kAvatarSize, art::kAvatarSize},
                                               "", [i] { return art::Avatar(i); }));
     }
-    gameRes.sndDealCard = art::SeatSound("sndDealCard");
-    gameRes.sndMoveChip = art::SeatSound("sndMoveChip");
-    gameRes.sndTawPi = art::SeatSound("sndTawPi");
-    gameRes.sndSwelMal = art::SeatSound("sndSwelMal");
-    gameRes.sndBankerAuto = art::SeatSound("sndBankerAuto");
-    gameRes.sndBankerCatch = art::SeatSound("sndBankerCatch");
-    gameRes.sndBtnClick = art::SeatSound("sndBtnClick");
+    gameRes.sndDealCard = CachedSound("Sounds/sndDealCard", "sndDealCard");
+    gameRes.sndMoveChip = CachedSound("Sounds/sndMoveChip", "sndMoveChip");
+    gameRes.sndTawPi = CachedSound("Sounds/sndTawPi", "sndTawPi");
+    gameRes.sndSwelMal = CachedSound("Sounds/sndSwelMal", "sndSwelMal");
+    gameRes.sndBankerAuto = CachedSound("Sounds/sndBankerAuto", "sndBankerAuto");
+    gameRes.sndBankerCatch = CachedSound("Sounds/sndBankerCatch", "sndBankerCatch");
+    gameRes.sndBtnClick = CachedSound("Sounds/sndBtnClick", "sndBtnClick");
     // Nothing reads the card data text; it names the picture order for whoever looks.
     gameRes.cardData = "52 faces: clubs, diamonds, hearts, spades; each ace, 2..10, jack, queen, king";
 
@@ -87,7 +97,7 @@ GameResources::GameResources() : data_(std::make_shared<GameDataSO>()), gameRes(
         const std::string name(view);
         emojis[name] =
             Lazy("Emojis/" + name, {art::kEmojiSize, art::kEmojiSize}, "", [name] { return art::Emoji(name); });
-        emojiSounds[name] = art::EmojiSound(name);
+        emojiSounds[name] = CachedSound("Emojis/Sound/" + name, "Emojis/Sound/" + name);
     }
 
     buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -53,7 +53,7 @@ std::string Hex(uint64_t v) {
 
 // Letters, digits, '_' and '-' stay; every other byte becomes '~' and two hex digits, so two keys
 // never share a file and no key leaves the directory.
-std::string FileName(std::string_view key) {
+std::string FileName(std::string_view key, std::string_view extension = ".art") {
     std::string name;
     for (unsigned char c : key) {
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-') {
@@ -64,7 +64,7 @@ std::string FileName(std::string_view key) {
             name += buf;
         }
     }
-    return name + ".art";
+    return name + std::string(extension);
 }
 
 void WarnOnce(const std::string& text) {
@@ -116,6 +116,72 @@ void Store(const fs::path& file, int width, int height, const std::vector<uint32
         std::memcpy(header + 16, &sum, 8);
         bool ok = std::fwrite(header, 1, kHeaderSize, f.get()) == kHeaderSize &&
                   std::fwrite(pixels.data(), 4, pixels.size(), f.get()) == pixels.size();
+        ok = std::fclose(f.release()) == 0 && ok;
+        if (!ok) {
+            WarnOnce("Art cache: cannot write " + temp.string());
+            std::error_code ec;
+            fs::remove(temp, ec);
+            return;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, file, ec);
+    if (ec) {
+        WarnOnce("Art cache: cannot rename " + temp.string() + ": " + ec.message());
+        fs::remove(temp, ec);
+        return;
+    }
+    ++State().stats.stored;
+}
+
+constexpr char kSoundMagic[4] = {'S', 'N', 'D', '1'};
+
+uint64_t Checksum(const std::vector<float>& samples) {
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ samples.size();
+    for (float v : samples) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        h = (h ^ bits) * 0x100000001b3ull;
+    }
+    return h;
+}
+
+// A sound file: "SND1", the sample count (64 bits), a checksum (64 bits), 4 bytes of 0, then the
+// samples as floats.
+bool LoadSamples(const fs::path& file, std::vector<float>& out) {
+    File f(std::fopen(file.c_str(), "rb"));
+    if (!f) return false;
+    unsigned char header[kHeaderSize];
+    if (std::fread(header, 1, kHeaderSize, f.get()) != kHeaderSize || std::memcmp(header, kSoundMagic, 4) != 0)
+        return false;
+    uint64_t count, sum;
+    std::memcpy(&count, header + 4, 8);
+    std::memcpy(&sum, header + 12, 8);
+    if (count == 0 || count > (uint64_t(1) << 26)) return false;  // a sound of minutes is not ours
+    std::vector<float> samples(count);
+    if (std::fread(samples.data(), 4, samples.size(), f.get()) != samples.size()) return false;
+    if (std::fgetc(f.get()) != EOF) return false;
+    if (Checksum(samples) != sum) return false;
+    out = std::move(samples);
+    return true;
+}
+
+void StoreSamples(const fs::path& file, const std::vector<float>& samples) {
+    fs::path temp = file;
+    temp += ".tmp" + std::to_string(::getpid());
+    {
+        File f(std::fopen(temp.c_str(), "wb"));
+        if (!f) {
+            WarnOnce("Art cache: cannot write " + temp.string() + ": " + std::strerror(errno));
+            return;
+        }
+        unsigned char header[kHeaderSize] = {};
+        const uint64_t count = samples.size(), sum = Checksum(samples);
+        std::memcpy(header, kSoundMagic, 4);
+        std::memcpy(header + 4, &count, 8);
+        std::memcpy(header + 12, &sum, 8);
+        bool ok = std::fwrite(header, 1, kHeaderSize, f.get()) == kHeaderSize &&
+                  std::fwrite(samples.data(), 4, samples.size(), f.get()) == samples.size();
         ok = std::fclose(f.release()) == 0 && ok;
         if (!ok) {
             WarnOnce("Art cache: cannot write " + temp.string());
@@ -197,6 +263,23 @@ ArtStats GetArtStats() {
 
 void ResetArtStats() {
     State().stats = {};
+}
+
+std::vector<float> CachedSamples(const std::string& key, const std::function<std::vector<float>()>& make) {
+    CacheState& s = State();
+    fs::path file;
+    if (!s.dir.empty()) {
+        file = s.dir / FileName(key, ".snd");
+        std::vector<float> samples;
+        if (LoadSamples(file, samples)) {
+            ++s.stats.soundsRead;
+            return samples;
+        }
+    }
+    std::vector<float> samples = make();
+    ++s.stats.soundsMade;
+    if (!file.empty() && !samples.empty()) StoreSamples(file, samples);
+    return samples;
 }
 
 SpritePtr DrawnOnFirstUse(std::string key, int width, int height, std::function<Sprite()> draw, std::string name) {

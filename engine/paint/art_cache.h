@@ -1,4 +1,5 @@
-// Art drawn on first use, and kept between runs in the data directory.
+// Art drawn on first use, and kept between runs in the data directory (the sounds made by code
+// too, which are needed at once but need not be made again).
 //
 // Drawing all of the game's art at start-up took most of the start (about 80 ms) and most of its
 // memory, while the first screen shows a handful of pictures. So each picture is a sprite of known
@@ -30,6 +31,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/render/draw_list.h"
 
@@ -45,10 +47,12 @@ std::filesystem::path ArtCacheDirectory();
 
 /// What the lazy art did since the process started (or ResetArtStats), for tests and benchmarks.
 struct ArtStats {
-    int drawn = 0;      ///< pictures drawn by their code
-    int loaded = 0;     ///< pictures read from the cache
-    int stored = 0;     ///< pictures written to the cache
-    int wrongSize = 0;  ///< drawings whose size was not the one announced (a bug in the art code)
+    int drawn = 0;       ///< pictures drawn by their code
+    int loaded = 0;      ///< pictures read from the cache
+    int stored = 0;      ///< pictures and sounds written to the cache
+    int soundsMade = 0;  ///< sounds made by their code
+    int soundsRead = 0;  ///< sounds read from the cache
+    int wrongSize = 0;   ///< drawings whose size was not the one announced (a bug in the art code)
 };
 ArtStats GetArtStats();
 void ResetArtStats();
@@ -57,5 +61,11 @@ void ResetArtStats();
 /// `key` (a resource path such as "Cards/26") names its cache file; the sprite is called `name`
 /// (the name its drawing gives it), or `key` when that is empty.
 SpritePtr DrawnOnFirstUse(std::string key, int width, int height, std::function<Sprite()> draw, std::string name = {});
+
+/// The samples of a sound made by code (`make`), kept in the same cache: read back when an
+/// earlier run stored them, else made now and stored. A sound file is "SND1", the sample count, a
+/// checksum and the samples as floats; a damaged one is made again. `key` is the sound's resource
+/// path ("Sounds/sndDealCard").
+std::vector<float> CachedSamples(const std::string& key, const std::function<std::vector<float>()>& make);
 
 }  // namespace engine::paint

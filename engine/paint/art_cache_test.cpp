@@ -147,6 +147,29 @@ TEST_F(ArtCacheTest, ADamagedFileIsDrawnAnewAndRewritten) {
     }
 }
 
+TEST_F(ArtCacheTest, SoundsAreKeptToo) {
+    int makes = 0;
+    const std::vector<float> tone{0.f, 0.25f, -0.5f, 1e-7f, -0.f};
+    auto make = [&] {
+        ++makes;
+        return tone;
+    };
+    EXPECT_EQ(CachedSamples("Sounds/sndBtnClick", make), tone) << "no cache: made";
+    ASSERT_TRUE(OpenArtCache(dir_, "v1"));
+    EXPECT_EQ(CachedSamples("Sounds/sndBtnClick", make), tone);
+    EXPECT_EQ(CachedSamples("Sounds/sndBtnClick", make), tone) << "read back bit for bit";
+    EXPECT_EQ(makes, 2);
+    EXPECT_EQ(GetArtStats().soundsRead, 1);
+    // A picture and a sound under one key are two files; a cut sound file is made again.
+    EXPECT_EQ(Lazy("Sounds/sndBtnClick")->Pixels(), Picture(0x10203000).pixels);
+    const fs::path file = ArtCacheDirectory() / "Sounds~2fsndBtnClick.snd";
+    fs::resize_file(file, fs::file_size(file) - 4);
+    EXPECT_EQ(CachedSamples("Sounds/sndBtnClick", make), tone);
+    EXPECT_EQ(makes, 3);
+    EXPECT_EQ(CachedSamples("Sounds/sndBtnClick", make), tone);
+    EXPECT_EQ(makes, 3) << "rewritten whole";
+}
+
 TEST_F(ArtCacheTest, KeysNeverShareAFileNorLeaveTheDirectory) {
     ASSERT_TRUE(OpenArtCache(dir_, "v1"));
     const char* keys[] = {"a/b", "a~2fb", "a_b", "../escape", "Badges/imgRank1"};
