@@ -18,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kMagic[4] = {'A', 'R', 'T', '1'};
 constexpr std::size_t kHeaderSize = 24;
 
 struct CacheState {
@@ -79,26 +78,37 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-bool Load(const fs::path& file, int width, int height, std::vector<uint32_t>& out) {
+constexpr char kPictureMagic[4] = {'A', 'R', 'T', '1'};
+constexpr char kSoundMagic[4] = {'S', 'N', 'D', '1'};
+constexpr uint64_t kMostWords = uint64_t(1) << 26;  // 256 MB: beyond any picture or sound of ours
+
+// A cache file: `magic`, two 32-bit dimensions (a picture's width and height, a sound's sample
+// count and 1), 4 bytes of 0, the checksum of the words, then dimensions' product of 32-bit words.
+// `accept` sees the dimensions before anything is allocated, so a damaged header costs nothing.
+bool ReadWords(const fs::path& file, const char (&magic)[4], const std::function<bool(uint32_t, uint32_t)>& accept,
+               std::vector<uint32_t>& out) {
     File f(std::fopen(file.c_str(), "rb"));
     if (!f) return false;
     unsigned char header[kHeaderSize];
-    if (std::fread(header, 1, kHeaderSize, f.get()) != kHeaderSize || std::memcmp(header, kMagic, 4) != 0) return false;
-    uint32_t w, h;
+    if (std::fread(header, 1, kHeaderSize, f.get()) != kHeaderSize || std::memcmp(header, magic, 4) != 0) return false;
+    uint32_t a, b;
     uint64_t sum;
-    std::memcpy(&w, header + 4, 4);
-    std::memcpy(&h, header + 8, 4);
+    std::memcpy(&a, header + 4, 4);
+    std::memcpy(&b, header + 8, 4);
     std::memcpy(&sum, header + 16, 8);
-    if (w != uint32_t(width) || h != uint32_t(height)) return false;
-    std::vector<uint32_t> pixels(std::size_t(width) * std::size_t(height));
-    if (std::fread(pixels.data(), 4, pixels.size(), f.get()) != pixels.size()) return false;
+    const uint64_t count = uint64_t(a) * b;
+    if (count == 0 || count > kMostWords || !accept(a, b)) return false;
+    std::vector<uint32_t> words(count);
+    if (std::fread(words.data(), 4, words.size(), f.get()) != words.size()) return false;
     if (std::fgetc(f.get()) != EOF) return false;  // longer than its header says
-    if (Checksum(pixels) != sum) return false;
-    out = std::move(pixels);
+    if (Checksum(words) != sum) return false;
+    out = std::move(words);
     return true;
 }
 
-void Store(const fs::path& file, int width, int height, const std::vector<uint32_t>& pixels) {
+// Written under a temporary name and renamed into place: a reader never sees half a file.
+void WriteWords(const fs::path& file, const char (&magic)[4], uint32_t a, uint32_t b,
+                const std::vector<uint32_t>& words) {
     fs::path temp = file;
     temp += ".tmp" + std::to_string(::getpid());
     {
@@ -108,14 +118,13 @@ void Store(const fs::path& file, int width, int height, const std::vector<uint32
             return;
         }
         unsigned char header[kHeaderSize] = {};
-        const uint32_t w = uint32_t(width), h = uint32_t(height);
-        const uint64_t sum = Checksum(pixels);
-        std::memcpy(header, kMagic, 4);
-        std::memcpy(header + 4, &w, 4);
-        std::memcpy(header + 8, &h, 4);
+        const uint64_t sum = Checksum(words);
+        std::memcpy(header, magic, 4);
+        std::memcpy(header + 4, &a, 4);
+        std::memcpy(header + 8, &b, 4);
         std::memcpy(header + 16, &sum, 8);
         bool ok = std::fwrite(header, 1, kHeaderSize, f.get()) == kHeaderSize &&
-                  std::fwrite(pixels.data(), 4, pixels.size(), f.get()) == pixels.size();
+                  std::fwrite(words.data(), 4, words.size(), f.get()) == words.size();
         ok = std::fclose(f.release()) == 0 && ok;
         if (!ok) {
             WarnOnce("Art cache: cannot write " + temp.string());
@@ -134,70 +143,32 @@ void Store(const fs::path& file, int width, int height, const std::vector<uint32
     ++State().stats.stored;
 }
 
-constexpr char kSoundMagic[4] = {'S', 'N', 'D', '1'};
-
-uint64_t Checksum(const std::vector<float>& samples) {
-    uint64_t h = 0x9e3779b97f4a7c15ull ^ samples.size();
-    for (float v : samples) {
-        uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        h = (h ^ bits) * 0x100000001b3ull;
-    }
-    return h;
+bool Load(const fs::path& file, int width, int height, std::vector<uint32_t>& out) {
+    return ReadWords(
+        file, kPictureMagic, [&](uint32_t w, uint32_t h) { return w == uint32_t(width) && h == uint32_t(height); },
+        out);
 }
 
-// A sound file: "SND1", the sample count (64 bits), a checksum (64 bits), 4 bytes of 0, then the
-// samples as floats.
+void Store(const fs::path& file, int width, int height, const std::vector<uint32_t>& pixels) {
+    WriteWords(file, kPictureMagic, uint32_t(width), uint32_t(height), pixels);
+}
+
+// Samples travel as the bit patterns of their floats.
 bool LoadSamples(const fs::path& file, std::vector<float>& out) {
-    File f(std::fopen(file.c_str(), "rb"));
-    if (!f) return false;
-    unsigned char header[kHeaderSize];
-    if (std::fread(header, 1, kHeaderSize, f.get()) != kHeaderSize || std::memcmp(header, kSoundMagic, 4) != 0)
+    std::vector<uint32_t> words;
+    if (!ReadWords(
+            file, kSoundMagic, [](uint32_t, uint32_t one) { return one == 1; }, words))
         return false;
-    uint64_t count, sum;
-    std::memcpy(&count, header + 4, 8);
-    std::memcpy(&sum, header + 12, 8);
-    if (count == 0 || count > (uint64_t(1) << 26)) return false;  // a sound of minutes is not ours
-    std::vector<float> samples(count);
-    if (std::fread(samples.data(), 4, samples.size(), f.get()) != samples.size()) return false;
-    if (std::fgetc(f.get()) != EOF) return false;
-    if (Checksum(samples) != sum) return false;
-    out = std::move(samples);
+    out.resize(words.size());
+    std::memcpy(out.data(), words.data(), words.size() * 4);
     return true;
 }
 
 void StoreSamples(const fs::path& file, const std::vector<float>& samples) {
-    fs::path temp = file;
-    temp += ".tmp" + std::to_string(::getpid());
-    {
-        File f(std::fopen(temp.c_str(), "wb"));
-        if (!f) {
-            WarnOnce("Art cache: cannot write " + temp.string() + ": " + std::strerror(errno));
-            return;
-        }
-        unsigned char header[kHeaderSize] = {};
-        const uint64_t count = samples.size(), sum = Checksum(samples);
-        std::memcpy(header, kSoundMagic, 4);
-        std::memcpy(header + 4, &count, 8);
-        std::memcpy(header + 12, &sum, 8);
-        bool ok = std::fwrite(header, 1, kHeaderSize, f.get()) == kHeaderSize &&
-                  std::fwrite(samples.data(), 4, samples.size(), f.get()) == samples.size();
-        ok = std::fclose(f.release()) == 0 && ok;
-        if (!ok) {
-            WarnOnce("Art cache: cannot write " + temp.string());
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, file, ec);
-    if (ec) {
-        WarnOnce("Art cache: cannot rename " + temp.string() + ": " + ec.message());
-        fs::remove(temp, ec);
-        return;
-    }
-    ++State().stats.stored;
+    if (samples.size() > kMostWords) return;
+    std::vector<uint32_t> words(samples.size());
+    std::memcpy(words.data(), samples.data(), samples.size() * 4);
+    WriteWords(file, kSoundMagic, uint32_t(samples.size()), 1, words);
 }
 
 std::vector<uint32_t> Make(const std::string& key, int width, int height, const std::function<Sprite()>& draw) {

@@ -63,8 +63,9 @@ void ResetArtStats();
 SpritePtr DrawnOnFirstUse(std::string key, int width, int height, std::function<Sprite()> draw, std::string name = {});
 
 /// The samples of a sound made by code (`make`), kept in the same cache: read back when an
-/// earlier run stored them, else made now and stored. A sound file is "SND1", the sample count, a
-/// checksum and the samples as floats; a damaged one is made again. `key` is the sound's resource
+/// earlier run stored them, else made now and stored. A sound file is laid out as a picture's,
+/// with "SND1", the sample count and 1 for the size, and the floats for pixels; a damaged one is
+/// made again. `key` is the sound's resource
 /// path ("Sounds/sndDealCard").
 std::vector<float> CachedSamples(const std::string& key, const std::function<std::vector<float>()>& make);
 
