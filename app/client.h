@@ -75,6 +75,9 @@ class Client final : public engine::automation::Host {
     void SleepUntil(double realTime) override;
     void QueueInput(engine::InputEvent event) override { queued_.push_back(std::move(event)); }
     bool SaveScreenshot(const std::string& file, std::string& error) override;
+    /// Socket handlers and disconnect listeners, resident and peak memory, the window's textures
+    /// and the frames' own time (see WriteStats in client.cpp).
+    void WriteStats(engine::JsonWriter& out) override;
 
     engine::Runtime& runtime() { return *runtime_; }
     int frames() const { return frames_; }
@@ -108,6 +111,8 @@ class Client final : public engine::automation::Host {
     std::vector<engine::InputEvent> queued_;
     std::vector<engine::InputEvent> events_;
     int frames_ = 0;
+    double frameSeconds_ = 0;  ///< real time spent in RunFrame, all frames
+    double slowestFrame_ = 0;  ///< the longest RunFrame since the last WriteStats
 };
 
 }  // namespace app

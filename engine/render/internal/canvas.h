@@ -35,6 +35,10 @@ class Canvas {
     /// Draws `list` letterboxed into `outputW` x `outputH` pixels (does not present).
     void Draw(const DrawList& list, int outputW, int outputH);
     RenderStats Stats() const;
+    /// After uploading a sprite that can make its pixels again, free them (Sprite::ReleasePixels):
+    /// the texture holds the picture. The window sets it; the offscreen renderer, whose
+    /// screenshots are rare, keeps them.
+    bool releasePixelsAfterUpload = false;
 
   private:
     struct Mapping {
