@@ -1,10 +1,17 @@
 // Unicode-to-Zawgyi conversion speed: our converter, the plain rule-by-rule substitute it must
-// equal, and ICU's "my-Zawgyi" transliterator, over the same text. The corpus is the translated
-// strings of the system's Burmese message catalogues, read at start; without them, random Burmese
-// syllables from a fixed seed.
+// equal, ICU's "my-Zawgyi" transliterator and, when node is on the PATH, the same rules applied in
+// order on node's V8 (bench/zawgyi_node.mjs), over the same text in the same run; the ratios to
+// ICU and to V8 are printed at the end. The corpus is the translated strings of the system's
+// Burmese message catalogues, read at start; without them, random Burmese syllables from a fixed
+// seed.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -97,6 +104,68 @@ void BM_IcuMyZawgyi_Corpus(benchmark::State& state) {
 }
 BENCHMARK(BM_IcuMyZawgyi_Corpus)->Unit(benchmark::kMillisecond);
 
+// A JSON string, for the file handed to node.
+std::string JsonString(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
+}
+
+// The corpus converted on node's V8: the mean seconds of one pass, measured by the script.
+void BM_V8Rules_Corpus(benchmark::State& state) {
+    const auto& corpus = Corpus();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    const std::filesystem::path file = dir / ("zawgyi_bench_" + std::to_string(::getpid()) + ".json");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "{\"rules\":[";
+        bool first = true;
+        for (const text::Rule& rule : text::Converter::UniRules()) {
+            out << (first ? "" : ",") << '[' << JsonString(rule.From) << ',' << JsonString(rule.To) << ']';
+            first = false;
+        }
+        out << "],\"texts\":[";
+        for (std::size_t i = 0; i < corpus.size(); ++i) out << (i ? "," : "") << JsonString(corpus[i]);
+        out << "],\"expected\":[";
+        for (std::size_t i = 0; i < corpus.size(); ++i) out << (i ? "," : "") << JsonString(text::Converter::Uni2ZG(corpus[i]));
+        out << "]}";
+    }
+    const std::string command = "node '" CLIENT_SOURCE_DIR "/bench/zawgyi_node.mjs' '" + file.string() + "' 2 2>&1";
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, pipe) != nullptr) output += buf;
+        if (::pclose(pipe) != 0) output = "failed: " + output;
+    }
+    std::filesystem::remove(file);
+    double seconds = 0;
+    long mismatches = -1;
+    if (std::sscanf(output.c_str(), "{\"seconds\":%lf,\"passes\":%*d,\"mismatches\":%ld", &seconds, &mismatches) != 2 ||
+        seconds <= 0) {
+        state.SkipWithError(("node did not run the rules (is it on the PATH?): " + output).c_str());
+        return;
+    }
+    if (mismatches != 0) {
+        state.SkipWithError(("V8 converts " + std::to_string(mismatches) + " texts otherwise").c_str());
+        return;
+    }
+    for (auto _ : state) state.SetIterationTime(seconds);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * CorpusBytes()));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * corpus.size()));
+}
+BENCHMARK(BM_V8Rules_Corpus)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 void BM_Uni2ZG_ShortName(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(text::Converter::Uni2ZG(kName));
 }
@@ -115,6 +184,41 @@ void BM_Uni2ZG_LatinName(benchmark::State& state) {
 }
 BENCHMARK(BM_Uni2ZG_LatinName);
 
+// Keeps each run's time per iteration, for the ratios printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (!run.error_occurred && run.iterations > 0) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatio(const char* what, const std::string& ours, const std::string& peer, double target) const {
+        const auto a = times_.find(ours);
+        const auto b = times_.find(peer);
+        if (a == times_.end() || b == times_.end()) {
+            std::printf("%-34s not measured\n", what);
+            return;
+        }
+        const double ratio = b->second / a->second;
+        std::printf("%-34s %6.1fx  (target >= %.0fx: %s)\n", what, ratio, target, ratio >= target ? "met" : "MISSED");
+    }
+
+  private:
+    std::map<std::string, double> times_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    reporter.PrintRatio("catalogues, ours against ICU", "BM_Uni2ZG_Corpus", "BM_IcuMyZawgyi_Corpus", 20);
+    reporter.PrintRatio("catalogues, ours against V8", "BM_Uni2ZG_Corpus", "BM_V8Rules_Corpus/iterations:1/manual_time", 15);
+    reporter.PrintRatio("20-character name, ours against ICU", "BM_Uni2ZG_ShortName", "BM_IcuMyZawgyi_ShortName", 1);
+    benchmark::Shutdown();
+    return 0;
+}

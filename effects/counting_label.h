@@ -18,6 +18,7 @@
 
 #include "engine/scene/object.h"
 #include "engine/tween/tween.h"
+#include "text/number_format.h"
 
 namespace engine {
 class Text;
@@ -38,8 +39,11 @@ inline constexpr CounterRule kJackpotCounter{3.f, true};
 /// The lobby's coin label.
 inline constexpr CounterRule kLobbyCoinCounter{1.5f, false};
 
-/// "N0": thousands separators, no decimals. 1234567 -> "1,234,567"; -1500 -> "-1,500".
-std::string FormatCoins(int64_t value);
+/// The money format (text::FormatMoney); kept under this name for the tables until they call
+/// text::FormatMoney themselves.
+inline std::string FormatCoins(int64_t value) {
+    return text::FormatMoney(value);
+}
 
 /// Counts `label` from `from` to `to` over `seconds` (default ease). Returns the tween.
 engine::tween::Tween CountLabel(engine::Text& label, int64_t from, int64_t to, float seconds);

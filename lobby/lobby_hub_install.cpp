@@ -1,6 +1,6 @@
 #include "engine/ui/ui_layout.h"
 #include "lobby/lobby_manager.h"
-#include "lobby/scroll_info.h"
+#include "effects/scroll_info.h"
 
 namespace game {
 

@@ -7,10 +7,10 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/graphics.h"
 #include "tables/shan/game.h"
-#include "tables/shan/game_util.h"
-#include "tables/shan/player.h"
+#include "tables/common/cards.h"
+#include "tables/common/seat.h"
 
-namespace game {
+namespace game::shan {
 
 namespace tw = engine::tween;
 using engine::Vec2;
@@ -197,7 +197,7 @@ void DragPanel::DisplayZoomOut(engine::Node* item, float delay) {
 
 void DragPanel::OnDragCardFinish() {
     if (!counting_ || isHidding) return;
-    if (Game::Instance) Game::Instance->OnDragCardFinish();
+    if (table) table->OnDragCardFinish();
     if (dragCardChild) dragCardChild->node()->SetActive(false);
     if (draggable) draggable->isCanDrag = false;
     engine::Node* top = dragCard->node();
@@ -231,7 +231,7 @@ void DragPanel::OnDragCardFinish() {
             DisplayZoomOut(imgAuto, 0);
             w = 0.75f;
         }
-        Game* g = Game::Instance;
+        Game* g = table;
         bool banker = g && g->myPlayer && g->myPlayer->IsBanker;
         if (!banker && !cardsInfo.IsAuto && GameUtil::IsCanDraw(&cardsInfo, false)) return;
         if (isActiveAndEnabled()) hideDelayCoroutine = StartRoutine(CloseAfter(w));
@@ -250,7 +250,7 @@ void DragPanel::HideDragCards() {
     counting_ = false;
     if (imgDimmer) imgDimmer->node()->SetActive(false);
     isHidding = true;
-    if (Game::Instance) Game::Instance->OnHideDragCards();
+    if (table) table->OnHideDragCards();
     if (draggable) draggable->isCanDrag = false;
     for (engine::Node* n : {imgStar, imgx2, imgx3, imgx5, imgAuto}) {
         if (!n) continue;
@@ -262,4 +262,4 @@ void DragPanel::HideDragCards() {
         tw::LocalMoveY(img->node(), screenBottomPos, 0.6f).SetEase(tw::Ease::OutQuart);
 }
 
-}  // namespace game
+}  // namespace game::shan

@@ -23,6 +23,12 @@ class Text;
 }  // namespace engine
 
 namespace game {
+class Player;
+}  // namespace game
+
+namespace game::shan {
+
+class Game;
 
 class Draggable : public engine::Behaviour,
                   public engine::BeginDragHandler,
@@ -47,6 +53,8 @@ class Draggable : public engine::Behaviour,
 
 class DragPanel : public engine::Behaviour {
   public:
+    Game* table = nullptr;  ///< set by the table that holds the panel
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -87,4 +95,4 @@ class DragPanel : public engine::Behaviour {
     bool threeCards_ = false;
 };
 
-}  // namespace game
+}  // namespace game::shan

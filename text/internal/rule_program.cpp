@@ -13,7 +13,9 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include "engine/base/utf8.h"
 #include "engine/platform/log.h"
+#include "text/internal/code_point_pattern.h"
 #include "text/internal/utf8.h"
 
 // Contents:
@@ -74,32 +76,7 @@ std::optional<char32_t> ReadU4(std::string_view s, std::size_t at) {
     return cp;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
-// Decodes the well-formed sequence at the start of `s` (the caller checked it).
-char32_t DecodeAt(std::string_view s, std::size_t len) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    if (len == 1) return p[0];
-    char32_t cp = p[0] & (0x7F >> len);
-    for (std::size_t i = 1; i < len; ++i) cp = (cp << 6) | (p[i] & 0x3F);
-    return cp;
-}
 
 // ---- [2] Letter sets --------------------------------------------------------------------------
 //
@@ -301,9 +278,9 @@ class LetterSetReader {
                 return std::nullopt;
             default: {
                 --pos_;
-                const std::size_t len = WellFormedLength(p_.substr(pos_));
+                char32_t cp = 0;
+                const std::size_t len = engine::utf8::Decode(p_.substr(pos_), cp);
                 if (len == 0) return std::nullopt;
-                const char32_t cp = DecodeAt(p_.substr(pos_), len);
                 pos_ += len;
                 return Letter(cp);
             }
@@ -391,9 +368,9 @@ class LetterSetReader {
             return cp;
         }
         if (c == '[') return std::nullopt;  // POSIX classes: not used by the lists
-        const std::size_t len = WellFormedLength(p_.substr(pos_));
+        char32_t cp = 0;
+        const std::size_t len = engine::utf8::Decode(p_.substr(pos_), cp);
         if (len == 0) return std::nullopt;
-        const char32_t cp = DecodeAt(p_.substr(pos_), len);
         pos_ += len;
         return cp;
     }
@@ -461,7 +438,7 @@ std::optional<std::vector<Piece>> ParseReplacement(std::string_view to) {
         const char c = to[i];
         if (c == '\\' && i + 1 < to.size() && to[i + 1] == 'u') {
             if (auto cp = ReadU4(to, i + 2)) {
-                AppendUtf8(pieces.back().text, *cp);
+                engine::utf8::Append(pieces.back().text, *cp);
                 i += 6;
                 continue;
             }
@@ -503,7 +480,7 @@ std::optional<std::string> PlainLetters(std::string_view pattern) {
         if (c == '\\') {
             if (i + 1 < pattern.size() && pattern[i + 1] == 'u') {
                 if (auto cp = ReadU4(pattern, i + 2)) {
-                    AppendUtf8(out, *cp);
+                    engine::utf8::Append(out, *cp);
                     i += 6;
                     continue;
                 }
@@ -531,7 +508,8 @@ struct CompiledRule {
     // j is next"; bit `accept` means the items are matched.
     pcre2_code* anchored = nullptr;  ///< the pattern compiled to match only at a given place
     bool anchoredJit = false;
-    std::array<std::uint32_t, kCodes> itemsMatching{};  ///< per code (see `TextIndex`), the items it matches
+    // Per code (see `TextIndex`; our own matcher's codes past kOtherCode are all "other"), the items it matches.
+    std::array<std::uint32_t, 256> itemsMatching{};
     // Per code: bit 0, a match may begin with it; bit 1, a match's second code point may be it.
     std::array<std::uint8_t, 256> place{};
     bool twoOrMore = false;  ///< every match of the items is two code points or more
@@ -539,6 +517,9 @@ struct CompiledRule {
     std::uint32_t optionalItems = 0;
     std::uint32_t startState = 0;
     std::uint32_t accept = 0;  ///< 0: no items, search everywhere
+    // A single letter every match holds at a fixed distance from its start, found by memchr.
+    std::uint8_t anchorCode = 0;
+    int anchorOffset = -1;  ///< -1: none
     mutable std::atomic<bool> failureLogged{false};
 };
 
@@ -568,10 +549,6 @@ std::string TranslatePattern(std::string_view pattern) {
 
 namespace {
 
-std::size_t CodePointLength(unsigned char lead) {
-    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-}
-
 // Items that may come next once those of `state` are: an optional item may be passed over.
 std::uint32_t PassOptional(std::uint32_t state, std::uint32_t optional) {
     for (;;) {
@@ -581,16 +558,19 @@ std::uint32_t PassOptional(std::uint32_t state, std::uint32_t optional) {
     }
 }
 
+// `pattern` is compiled anchored for PCRE2; empty when the rule runs on our own matcher.
 void SetUpItems(CompiledRule& rule, const std::string& pattern, std::vector<Item> items) {
     constexpr std::size_t kMaxItems = 30;
     if (items.size() > kMaxItems) items.resize(kMaxItems);  // a shorter beginning still holds
     if (std::all_of(items.begin(), items.end(), [](const Item& i) { return i.optional; })) return;
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    rule.anchored = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                  PCRE2_UTF | PCRE2_ANCHORED, &error, &offset, nullptr);
-    if (rule.anchored == nullptr) return;
-    rule.anchoredJit = pcre2_jit_compile(rule.anchored, PCRE2_JIT_COMPLETE) == 0;
+    if (!pattern.empty()) {
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        rule.anchored = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                      PCRE2_UTF | PCRE2_ANCHORED, &error, &offset, nullptr);
+        if (rule.anchored == nullptr) return;
+        rule.anchoredJit = pcre2_jit_compile(rule.anchored, PCRE2_JIT_COMPLETE) == 0;
+    }
     for (std::size_t j = 0; j < items.size(); ++j) {
         const std::uint32_t bit = 1u << j;
         for (std::size_t letter = 0; letter < kSetSize; ++letter) {
@@ -610,6 +590,19 @@ void SetUpItems(CompiledRule& rule, const std::string& pattern, std::vector<Item
     rule.twoOrMore = (afterOne & rule.accept) == 0;
     for (std::size_t code = 0; code < kCodes; ++code) {
         if ((afterOne & rule.itemsMatching[code]) != 0) rule.place[code] |= 2;
+    }
+    for (std::size_t code = kCodes; code < 256; ++code) {
+        rule.itemsMatching[code] = rule.itemsMatching[kOtherCode];
+        rule.place[code] = rule.place[kOtherCode];
+    }
+    for (std::size_t j = 0; j < items.size() && !items[j].optional; ++j) {
+        if (!items[j].negated && items[j].set.count() == 1) {
+            for (std::size_t letter = 0; letter < kSetSize; ++letter) {
+                if (items[j].set.test(letter)) rule.anchorCode = static_cast<std::uint8_t>(letter);
+            }
+            rule.anchorOffset = static_cast<int>(j);
+            break;
+        }
     }
 }
 
@@ -631,15 +624,235 @@ struct RuleFilter {
     }
 };
 
+namespace {
+
+// A rule run by our own matcher, over codes (see CodeMap): its pattern, and its replacement as codes
+// and the groups inserted between them.
+struct NativeRule {
+    CodePointPattern pattern;
+    struct Piece {
+        std::string codes;  ///< inserted before the group
+        int group = -1;     ///< or -1
+    };
+    std::vector<Piece> pieces;
+    // A run of rules that each replace one code point by fixed text acts on every code point alone,
+    // so the run is one map, held by its first rule (the others are `folded`): what each code
+    // becomes once the rules have run in turn.
+    bool isMap = false;
+    bool folded = false;
+    bool mapSameLength = true;
+    std::bitset<256> mapped;
+    std::array<std::uint8_t, 256> mapOne{};  ///< when `mapSameLength`
+    std::vector<std::string> mapTo;          ///< otherwise, 256 entries
+};
+
+struct NativeList {
+    CodeMap map;
+    std::vector<NativeRule> rules;
+    struct Utf8 {
+        char bytes[4];
+        std::uint8_t length;
+    };
+    std::array<Utf8, 256> utf8{};  ///< each named code written out (the unnamed code excepted)
+};
+
+// The rule's one code and its fixed replacement, when it is such a rule.
+std::optional<std::pair<std::uint8_t, std::string>> SingleCodeRule(const NativeRule& rule, const CodeMap& map) {
+    auto from = rule.pattern.SingleCodePoint();
+    if (!from) return std::nullopt;
+    std::string to;
+    for (const NativeRule::Piece& piece : rule.pieces) {
+        if (piece.group >= 0) return std::nullopt;
+        to += piece.codes;
+    }
+    return std::make_pair(map.Code(*from), to);
+}
+
+void FuseSingleCodeRuns(std::vector<NativeRule>& rules, const CodeMap& map) {
+    for (std::size_t r = 0; r < rules.size();) {
+        std::vector<std::pair<std::uint8_t, std::string>> run;
+        while (r + run.size() < rules.size()) {
+            auto single = SingleCodeRule(rules[r + run.size()], map);
+            if (!single) break;
+            run.push_back(std::move(*single));
+        }
+        if (run.size() < 2) {
+            r += std::max<std::size_t>(run.size(), 1);
+            continue;
+        }
+        NativeRule& first = rules[r];
+        first.isMap = true;
+        first.mapTo.assign(256, {});
+        for (const auto& [source, unused] : run) {
+            if (first.mapped.test(source)) continue;
+            std::string text(1, static_cast<char>(source));
+            for (const auto& [from, to] : run) {
+                std::string next;
+                for (char c : text) {
+                    if (static_cast<std::uint8_t>(c) == from) {
+                        next += to;
+                    } else {
+                        next += c;
+                    }
+                }
+                text = std::move(next);
+            }
+            first.mapped.set(source);
+            first.mapSameLength &= text.size() == 1;
+            if (text.size() == 1) first.mapOne[source] = static_cast<std::uint8_t>(text[0]);
+            first.mapTo[source] = std::move(text);
+        }
+        for (std::size_t i = 1; i < run.size(); ++i) rules[r + i].folded = true;
+        r += run.size();
+    }
+}
+
+// Whether the replacement keeps the code points no pattern names as the match held them: each
+// group that may capture them written exactly once, in their order (see UnnamedGroups).
+bool KeepsUnnamed(const CodePointPattern& pattern, const std::vector<Piece>& pieces) {
+    if (!pattern.UnnamedOnlyInGroups()) return false;
+    const std::uint64_t groups = pattern.UnnamedGroups();
+    std::uint64_t written = 0;
+    int last = -1;
+    for (const Piece& piece : pieces) {
+        if (piece.group < 0 || (groups >> piece.group & 1) == 0) continue;
+        if (piece.group <= last) return false;
+        last = piece.group;
+        written |= std::uint64_t{1} << piece.group;
+    }
+    return written == groups;
+}
+
+// Every rule of the list on our own matcher, or nothing when one of them is outside its forms (or is
+// rejected): then the whole list runs on PCRE2, which also logs what it rejects.
+std::optional<NativeList> CompileNative(std::span<const Rule> rules) {
+    NativeList list;
+    std::vector<std::vector<Piece>> replacements;
+    std::vector<std::u32string> texts;  // each piece's text as code points, in order
+    for (const Rule& rule : rules) {
+        auto pattern = CodePointPattern::Compile(rule.From);
+        if (!pattern) return std::nullopt;
+        auto pieces = ParseReplacement(rule.To);
+        if (!pieces) return std::nullopt;
+        for (const Piece& piece : *pieces) {
+            if (piece.group > static_cast<int>(pattern->GroupCount())) return std::nullopt;
+            std::u32string cps;
+            for (std::size_t i = 0; i < piece.text.size();) {
+                char32_t cp = 0;
+                const std::size_t len = engine::utf8::Decode(std::string_view(piece.text).substr(i), cp);
+                if (len == 0) return std::nullopt;
+                cps += cp;
+                i += len;
+            }
+            for (char32_t cp : cps) {
+                if (!list.map.Add(cp)) return std::nullopt;
+            }
+            texts.push_back(std::move(cps));
+        }
+        if (!KeepsUnnamed(*pattern, *pieces)) return std::nullopt;
+        for (char32_t cp : pattern->Named()) {
+            if (!list.map.Add(cp)) return std::nullopt;
+        }
+        list.rules.push_back({std::move(*pattern), {}});
+        replacements.push_back(std::move(*pieces));
+    }
+    std::size_t text = 0;
+    for (std::size_t r = 0; r < list.rules.size(); ++r) {
+        NativeRule& native = list.rules[r];
+        native.pattern.Bind(list.map);
+        for (const Piece& piece : replacements[r]) {
+            NativeRule::Piece p;
+            for (char32_t cp : texts[text]) p.codes += static_cast<char>(list.map.Code(cp));
+            ++text;
+            p.group = piece.group;
+            native.pieces.push_back(std::move(p));
+        }
+    }
+    FuseSingleCodeRuns(list.rules, list.map);
+    for (unsigned c = 0; c < CodeMap::kFirstNamed + list.map.NamedCount(); ++c) {
+        std::string bytes;
+        engine::utf8::Append(bytes, list.map.CodePoint(static_cast<std::uint8_t>(c)));
+        NativeList::Utf8& out = list.utf8[c];
+        std::copy(bytes.begin(), bytes.end(), out.bytes);
+        out.length = static_cast<std::uint8_t>(bytes.size());
+    }
+    return list;
+}
+
+}  // namespace
+
 struct RuleProgram::Impl {
     explicit Impl(std::size_t n) : rules(n), filters(n) {}
     std::vector<CompiledRule> rules;
     std::vector<RuleFilter> filters;
+    std::optional<NativeList> native;  ///< every rule, when the list runs on our own matcher
+    // For our own matcher, rules as bit sets (bit r: rule r): per letter, the rules whose narrowest
+    // need holds it; `always`, the rules with no need. Only rules these name can match, so the walk
+    // through the list visits those alone.
+    std::size_t ruleWords = 0;
+    std::vector<std::uint64_t> byLetter;  ///< kSetSize rows of `ruleWords`
+    std::vector<std::uint64_t> always;
+    std::size_t captureSlots = 2;  ///< of the rule with the most groups
     std::uint32_t ovectorPairs = 1;
     bool needsMyanmar = true;
+
+    // `pattern`: the PCRE2 form of `from`, or empty for our own matcher.
+    void SetUpFilter(std::size_t i, std::string_view from, CompiledRule* rule, const std::string& pattern) {
+        if (auto letters = LetterSetReader(from).Read()) {
+            RuleFilter& filter = filters[i];
+            // The narrowest sets rule out the most.
+            std::sort(letters->needs.begin(), letters->needs.end(),
+                      [](const LetterSet& a, const LetterSet& b) { return a.count() < b.count(); });
+            for (const LetterSet& need : letters->needs) {
+                if (filter.count == RuleFilter::kMaxNeeds) break;
+                filter.needs[filter.count++] = Words(need);
+            }
+            if (!rule->plain && !letters->items.empty()) SetUpItems(*rule, pattern, letters->items);
+        }
+        if (filters[i].count == 0) needsMyanmar = false;
+        filters[i].ok = true;
+    }
+    std::string ApplyNative(std::string_view text) const;
 };
 
 RuleProgram::RuleProgram(std::span<const Rule> rules) : impl_(std::make_unique<Impl>(rules.size())) {
+    if ((impl_->native = CompileNative(rules))) {
+        const std::vector<NativeRule>& native = impl_->native->rules;
+        for (const NativeRule& rule : native)
+            impl_->captureSlots = std::max<std::size_t>(impl_->captureSlots, 2 * (rule.pattern.GroupCount() + 1));
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            impl_->rules[i].ok = true;
+            impl_->SetUpFilter(i, rules[i].From, &impl_->rules[i], {});
+        }
+        // A fused run may act when any of its code points is present.
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            if (!native[i].isMap) continue;
+            RuleFilter& filter = impl_->filters[i];
+            filter.count = 1;
+            filter.needs[0] = Words();
+            for (unsigned c = 0; c < 256; ++c) {
+                if (!native[i].mapped.test(c)) continue;
+                if (c >= kSetSize) filter.count = 0;
+                if (c < kSetSize) filter.needs[0].w[c >> 6] |= std::uint64_t{1} << (c & 63);
+            }
+        }
+        impl_->ruleWords = (rules.size() + 63) / 64;
+        impl_->byLetter.assign(kSetSize * impl_->ruleWords, 0);
+        impl_->always.assign(impl_->ruleWords, 0);
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            const RuleFilter& filter = impl_->filters[i];
+            if (native[i].folded || !filter.ok) continue;
+            const std::uint64_t bit = std::uint64_t{1} << (i & 63);
+            if (filter.count == 0) {
+                impl_->always[i >> 6] |= bit;
+                continue;
+            }
+            for (std::size_t c = 0; c < kSetSize; ++c) {
+                if (filter.needs[0].w[c >> 6] >> (c & 63) & 1) impl_->byLetter[c * impl_->ruleWords + (i >> 6)] |= bit;
+            }
+        }
+        return;
+    }
     for (std::size_t i = 0; i < rules.size(); ++i) {
         CompiledRule& rule = impl_->rules[i];
         const std::string number = std::to_string(i + 1);
@@ -675,21 +888,9 @@ RuleProgram::RuleProgram(std::span<const Rule> rules) : impl_(std::make_unique<I
         rule.pieces = std::move(*pieces);
         for (const Piece& piece : rule.pieces) rule.adds.Add(LettersOf(piece.text));
         if (!rule.hasGroups) rule.plain = PlainLetters(rules[i].From);
-        if (auto letters = LetterSetReader(rules[i].From).Read()) {
-            RuleFilter& filter = impl_->filters[i];
-            // The narrowest sets rule out the most.
-            std::sort(letters->needs.begin(), letters->needs.end(),
-                      [](const LetterSet& a, const LetterSet& b) { return a.count() < b.count(); });
-            for (const LetterSet& need : letters->needs) {
-                if (filter.count == RuleFilter::kMaxNeeds) break;
-                filter.needs[filter.count++] = Words(need);
-            }
-            if (!rule.plain && !letters->items.empty()) SetUpItems(rule, pattern, letters->items);
-        }
-        if (impl_->filters[i].count == 0) impl_->needsMyanmar = false;
+        impl_->SetUpFilter(i, rules[i].From, &rule, pattern);
         impl_->ovectorPairs = std::max(impl_->ovectorPairs, captures + 1);
         rule.ok = true;
-        impl_->filters[i].ok = true;
     }
 }
 
@@ -746,7 +947,7 @@ struct TextIndex {
                 }
             }
             code[m] = c;
-            i += CodePointLength(lead);
+            i += engine::utf8::LengthFromLead(lead);
         }
         offset[m] = static_cast<std::uint32_t>(n);
         codes.resize(m);
@@ -755,9 +956,9 @@ struct TextIndex {
 };
 
 // Whether the text from code point `k` on begins as the rule's matches begin.
-bool BeginsMatch(const CompiledRule& rule, const std::vector<std::uint8_t>& codes, std::size_t k) {
+bool BeginsMatch(const CompiledRule& rule, const std::uint8_t* codes, std::size_t m, std::size_t k) {
     std::uint32_t state = rule.startState;
-    for (std::size_t j = k; j < codes.size(); ++j) {
+    for (std::size_t j = k; j < m; ++j) {
         state = PassOptional((state & rule.itemsMatching[codes[j]]) << 1, rule.optionalItems);
         if (state & rule.accept) return true;
         if (state == 0) return false;
@@ -766,12 +967,21 @@ bool BeginsMatch(const CompiledRule& rule, const std::vector<std::uint8_t>& code
 }
 
 // The first code point at or after `k` where the text begins as the rule's matches begin.
-std::size_t NextCandidate(const CompiledRule& rule, const std::vector<std::uint8_t>& codes, std::size_t k) {
-    const std::size_t m = codes.size();
+std::size_t NextCandidate(const CompiledRule& rule, const std::uint8_t* codes, std::size_t m, std::size_t k) {
     const std::uint8_t* place = rule.place.data();
+    if (rule.anchorOffset >= 0) {
+        const auto offset = static_cast<std::size_t>(rule.anchorOffset);
+        for (std::size_t j = k + offset; j < m; ++j) {
+            const void* hit = std::memchr(codes + j, rule.anchorCode, m - j);
+            if (hit == nullptr) break;
+            j = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - codes);
+            if (BeginsMatch(rule, codes, m, j - offset)) return j - offset;
+        }
+        return std::string_view::npos;
+    }
     if (!rule.twoOrMore) {
         for (; k < m; ++k) {
-            if ((place[codes[k]] & 1) && BeginsMatch(rule, codes, k)) return k;
+            if ((place[codes[k]] & 1) && BeginsMatch(rule, codes, m, k)) return k;
         }
         return std::string_view::npos;
     }
@@ -780,7 +990,7 @@ std::size_t NextCandidate(const CompiledRule& rule, const std::vector<std::uint8
     std::uint8_t previous = place[codes[k]];
     for (std::size_t j = k + 1; j < m; ++j) {
         const std::uint8_t here = place[codes[j]];
-        if ((previous & (here >> 1) & 1) && BeginsMatch(rule, codes, j - 1)) return j - 1;
+        if ((previous & (here >> 1) & 1) && BeginsMatch(rule, codes, m, j - 1)) return j - 1;
         previous = here;
     }
     return std::string_view::npos;
@@ -868,7 +1078,7 @@ bool ApplyPattern(const CompiledRule& rule, const std::string& in, const TextInd
         // Anchored tries at the candidates only. The first item that is not optional makes every
         // match non-empty, so no empty-match steps are needed.
         std::size_t k = 0;
-        while ((k = NextCandidate(rule, index.codes, k)) != std::string_view::npos) {
+        while ((k = NextCandidate(rule, index.codes.data(), index.codes.size(), k)) != std::string_view::npos) {
             start = index.offsets[k];
             const int rc = rule.anchoredJit
                                ? pcre2_jit_match(rule.anchored, subject, length, start, 0, md, nullptr)
@@ -924,9 +1134,250 @@ bool ApplyPattern(const CompiledRule& rule, const std::string& in, const TextInd
     return true;
 }
 
+// How often each letter occurs in the text, kept as rules rewrite it, so that the letters present
+// stay exact without a pass over the text after every change. `added`: letters that came in since
+// it was last cleared.
+struct LetterCounts {
+    std::array<std::uint32_t, kSetSize> count{};
+    Words present;
+    Words added;
+
+    void Add(std::uint8_t c) {
+        if (c < kSetSize && count[c]++ == 0) {
+            present.w[c >> 6] |= std::uint64_t{1} << (c & 63);
+            added.w[c >> 6] |= std::uint64_t{1} << (c & 63);
+        }
+    }
+    void Add(std::string_view codes) {
+        for (char c : codes) Add(static_cast<std::uint8_t>(c));
+    }
+    void Remove(std::uint8_t c) {
+        if (c < kSetSize && --count[c] == 0) present.w[c >> 6] &= ~(std::uint64_t{1} << (c & 63));
+    }
+    // Back to no letters, given the text they count.
+    void Clear(std::string_view codes) {
+        for (char ch : codes) {
+            const auto c = static_cast<std::uint8_t>(ch);
+            if (c < kSetSize) count[c] = 0;
+        }
+        present = added = Words();
+    }
+};
+
+// The text as codes (see CodeMap), and where in the original text each unnamed code point was,
+// since codes cannot tell them apart. The rules keep those code points in order (KeepsUnnamed).
+void DecodeCodes(std::string_view s, const CodeMap& map, std::string& codes, std::vector<std::uint32_t>& unnamed,
+                 LetterCounts& letters) {
+    const std::size_t n = s.size();
+    codes.resize(n);
+    unnamed.clear();
+    char* out = codes.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    std::size_t m = 0;
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char lead = p[i];
+        std::uint8_t code;
+        std::size_t len;
+        if (lead < 0x80) {
+            code = map.Code(lead);
+            len = 1;
+        } else if (lead == 0xE1 && p[i + 1] < 0x83) {  // U+1000..U+10BF
+            const std::size_t letter = ((p[i + 1] - 0x80u) << 6) | (p[i + 2] - 0x80u);
+            len = 3;
+            code = letter < kSetSize ? static_cast<std::uint8_t>(letter) : map.Code(static_cast<char32_t>(0x1000 + letter));
+        } else {
+            len = engine::utf8::LengthFromLead(lead);
+            code = map.Code(engine::utf8::DecodeChecked(p + i, len));
+        }
+        if (code == CodeMap::kUnnamed) unnamed.push_back(static_cast<std::uint32_t>(i));
+        letters.Add(code);
+        out[m++] = static_cast<char>(code);
+        i += len;
+    }
+    codes.resize(m);
+}
+
+void EncodeCodes(const std::string& codes, const NativeList& list, std::string_view original,
+                 const std::vector<std::uint32_t>& unnamed, std::string& out) {
+    out.resize(codes.size() * 4);
+    char* o = out.data();
+    std::size_t m = 0;
+    std::size_t next = 0;
+    for (char ch : codes) {
+        const auto c = static_cast<std::uint8_t>(ch);
+        if (c < kSetSize) {
+            o[m] = static_cast<char>(0xE1);
+            o[m + 1] = static_cast<char>(0x80 | (c >> 6));
+            o[m + 2] = static_cast<char>(0x80 | (c & 0x3F));
+            m += 3;
+        } else if (c != CodeMap::kUnnamed) {
+            const NativeList::Utf8& u = list.utf8[c];
+            std::memcpy(o + m, u.bytes, 4);
+            m += u.length;
+        } else {
+            const std::uint32_t at = unnamed[next++];
+            const std::size_t len = engine::utf8::LengthFromLead(static_cast<unsigned char>(original[at]));
+            std::memcpy(o + m, original.data() + at, len);
+            m += len;
+        }
+    }
+    out.resize(m);
+}
+
+enum class Outcome { kUnchanged, kChangedInPlace, kWrittenToOut };
+
+// One rule over the whole text as a global substitute (see ApplyPattern), written into `out`.
+Outcome Substitute(const NativeRule& rule, const CompiledRule& begins, const std::string& in, std::string& out,
+                   LetterCounts& letters, std::size_t* caps, CodePointPattern::Scratch& scratch) {
+    const CodePointPattern& pattern = rule.pattern;
+    const auto* text = reinterpret_cast<const std::uint8_t*>(in.data());
+    const std::size_t n = in.size();
+    std::size_t start = 0;
+    std::size_t copied = 0;
+    bool retryNotEmpty = false;
+    bool any = false;
+    auto replace = [&] {
+        if (!any) {
+            out.clear();
+            any = true;
+        }
+        out.append(in, copied, caps[0] - copied);
+        const std::size_t written = out.size();
+        for (const NativeRule::Piece& piece : rule.pieces) {
+            out += piece.codes;
+            if (piece.group < 0) continue;
+            const std::size_t from = caps[2 * static_cast<std::size_t>(piece.group)];
+            const std::size_t to = caps[2 * static_cast<std::size_t>(piece.group) + 1];
+            if (from != CodePointPattern::kUnset && to != CodePointPattern::kUnset) out.append(in, from, to - from);
+        }
+        for (std::size_t i = caps[0]; i < caps[1]; ++i) letters.Remove(text[i]);
+        letters.Add(std::string_view(out).substr(written));
+        copied = caps[1];
+    };
+    if (begins.accept != 0) {
+        // Tries at the candidates only; every match is non-empty.
+        std::size_t k = 0;
+        while ((k = NextCandidate(begins, text, n, k)) != std::string_view::npos) {
+            if (!pattern.MatchAt(text, n, k, false, caps, scratch)) {
+                ++k;
+                continue;
+            }
+            replace();
+            k = caps[1];
+        }
+        if (!any) return Outcome::kUnchanged;
+        out.append(in, copied);
+        return Outcome::kWrittenToOut;
+    }
+    for (;;) {
+        if (retryNotEmpty) {
+            if (!pattern.MatchAt(text, n, start, true, caps, scratch)) {
+                if (start >= n) break;
+                ++start;
+                retryNotEmpty = false;
+                continue;
+            }
+        } else if (pattern.Nullable()) {
+            std::size_t p = start;
+            while (p <= n && !pattern.MatchAt(text, n, p, false, caps, scratch)) ++p;
+            if (p > n) break;
+        } else {
+            std::size_t p = start;
+            while (p < n && !(pattern.MayBeginWith(text[p]) && pattern.MatchAt(text, n, p, false, caps, scratch))) ++p;
+            if (p >= n) break;
+        }
+        replace();
+        retryNotEmpty = caps[0] == caps[1];
+        start = caps[1];
+    }
+    if (!any) return Outcome::kUnchanged;
+    out.append(in, copied);
+    return Outcome::kWrittenToOut;
+}
+
+// A fused run of single code point rules (see NativeRule) in one pass.
+Outcome ApplyMap(const NativeRule& rule, std::string& in, std::string& out, LetterCounts& letters) {
+    const std::size_t n = in.size();
+    bool any = false;
+    if (rule.mapSameLength) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto c = static_cast<std::uint8_t>(in[i]);
+            if (!rule.mapped.test(c)) continue;
+            any = true;
+            in[i] = static_cast<char>(rule.mapOne[c]);
+            letters.Remove(c);
+            letters.Add(rule.mapOne[c]);
+        }
+        return any ? Outcome::kChangedInPlace : Outcome::kUnchanged;
+    }
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<std::uint8_t>(in[i]);
+        if (!rule.mapped.test(c)) continue;
+        if (!any) out.clear();
+        any = true;
+        out.append(in, copied, i - copied);
+        out += rule.mapTo[c];
+        letters.Remove(c);
+        letters.Add(rule.mapTo[c]);
+        copied = i + 1;
+    }
+    if (!any) return Outcome::kUnchanged;
+    out.append(in, copied);
+    return Outcome::kWrittenToOut;
+}
+
 }  // namespace
 
+std::string RuleProgram::Impl::ApplyNative(std::string_view text) const {
+    // Working texts, counts and matcher state are kept per thread for their buffers.
+    thread_local std::string bufferA, bufferB;
+    thread_local std::vector<std::uint32_t> unnamed;
+    thread_local std::vector<std::size_t> caps;
+    thread_local std::vector<std::uint64_t> pending;
+    thread_local CodePointPattern::Scratch scratch;
+    thread_local LetterCounts letters;
+    if (caps.size() < captureSlots) caps.resize(captureSlots);
+    std::string* current = &bufferA;
+    std::string* next = &bufferB;
+    DecodeCodes(text, native->map, *current, unnamed, letters);
+    // The rules that letters of the text may let match, visited in order; rules that letters
+    // coming in make possible join as they come.
+    pending.assign(always.begin(), always.end());
+    auto admit = [&](std::size_t after) {
+        for (std::size_t w = 0; w < 3; ++w) {
+            for (std::uint64_t bits = letters.added.w[w]; bits != 0; bits &= bits - 1) {
+                const std::uint64_t* row = &byLetter[(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))) * ruleWords];
+                for (std::size_t k = after; k < ruleWords; ++k) pending[k] |= row[k];
+            }
+        }
+        letters.added = Words();
+    };
+    admit(0);
+    const std::vector<NativeRule>& list = native->rules;
+    for (std::size_t w = 0; w < ruleWords; ++w) {
+        while (pending[w] != 0) {
+            const std::size_t r = w * 64 + static_cast<std::size_t>(__builtin_ctzll(pending[w]));
+            pending[w] &= pending[w] - 1;
+            if (!filters[r].MayMatch(letters.present)) continue;
+            const NativeRule& rule = list[r];
+            const Outcome outcome = rule.isMap ? ApplyMap(rule, *current, *next, letters)
+                                               : Substitute(rule, rules[r], *current, *next, letters, caps.data(), scratch);
+            if (outcome == Outcome::kWrittenToOut) std::swap(current, next);
+            // Rules up to r are behind: keep only the later ones of what the new letters admit.
+            const std::uint64_t done = pending[w];
+            admit(w);
+            pending[w] &= done | ~((std::uint64_t{2} << (r & 63)) - 1);
+        }
+    }
+    std::string out;
+    EncodeCodes(*current, *native, text, unnamed, out);
+    letters.Clear(*current);
+    return out;
+}
+
 std::string RuleProgram::Apply(std::string_view text) const {
+    if (impl_->native) return impl_->ApplyNative(text);
     pcre2_match_data* md = ThreadMatchData(impl_->ovectorPairs);
     if (md == nullptr) {
         engine::log::Error("Text conversion is out of memory; the text is shown unconverted");

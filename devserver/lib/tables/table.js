@@ -62,6 +62,12 @@ export class Table {
     return cancel;
   }
 
+  /** Like after(), but `seconds` of the wall clock even in fast mode: for waits that cover what a
+   *  client shows at its own pace (a deal's card flights) and the look that follows it. */
+  afterReal(seconds, fn) {
+    return this.after(seconds / (this.clock.scale ?? 1), fn);
+  }
+
   cancelTimers() {
     for (const c of this.timers_) c();
     this.timers_.clear();
@@ -70,9 +76,12 @@ export class Table {
 
   /**
    * Enters phase `state` for `seconds`, pushing "state_countdown" once a second (seconds, ...,
-   * 1) and calling onEnd afterwards or when endPhase() cuts it short.
+   * 1) and calling onEnd afterwards or when endPhase() cuts it short. With `clientTime` the
+   * seconds are the client's: its animations and countdowns run in real time whatever the
+   * service's pace, so under --fast such a phase still ticks once a real second.
    */
-  runPhase(state, seconds, onEnd) {
+  runPhase(state, seconds, onEnd, { clientTime = false } = {}) {
+    const step = clientTime ? 1 / (this.clock.scale ?? 1) : 1;
     const phase = { state, remaining: Math.max(1, Math.round(seconds)), onEnd, cancel: null, ended: false };
     this.phase_ = phase;
     this.state = state;
@@ -81,7 +90,7 @@ export class Table {
       if (phase.remaining <= 0) return this.endPhase(phase);
       this.broadcast('state_countdown', { state, room_type: this.type, sec: phase.remaining });
       phase.remaining -= 1;
-      phase.cancel = this.after(1, tick);
+      phase.cancel = this.after(step, tick);
     };
     tick();
     return phase;

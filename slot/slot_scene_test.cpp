@@ -1,0 +1,120 @@
+// The slot scene as a whole: its layout binds, the wheel, a broken data file, and a frame of
+// spinning reels drawn into a picture.
+#include "slot/slot_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/render/offscreen_renderer.h"
+#include "engine/scene/behaviour.h"
+#include "engine/ui/graphics.h"
+#include "slot/slot_reels.h"
+#include "slot/slot_test_world.h"
+
+namespace game::slot {
+namespace {
+
+using testing::SlotWorld;
+using testing::SourceDir;
+
+class SlotScene : public SlotWorld {};
+
+TEST_F(SlotScene, TheLayoutBindsEveryNodeAndShowsTheBalanceFromGameData) {
+    engine::ClearBindFailures();
+    GameData::PlayerCoin = 123456;
+    Open();
+    for (const auto& f : engine::BindFailures()) ADD_FAILURE() << f.message;
+    EXPECT_EQ(slot->player->Coins, 123456);
+    engine::Node* balance = runtime->Scenes().FindByPath("2_Slot_3X5/SlotMachine/Controls/tmpBalance");
+    ASSERT_NE(balance, nullptr);
+    EXPECT_EQ(balance->GetComponent<engine::Text>()->text(), "123,456");
+    EXPECT_EQ(slot->slotGroupsBeh.size(), 5u);
+    EXPECT_EQ(slot->controls->SelectedLinesCount, data->defaultLines);
+}
+
+TEST_F(SlotScene, ADataFileWithErrorsShowsTheErrorInsteadOfTheMachine) {
+    const std::string path = (prefsDir / "broken.json").string();
+    std::filesystem::create_directories(prefsDir);
+    std::ifstream in(SourceDir() + "/assets/slot/slot_3x5.json");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    text.replace(text.find("\"bell\", \"lemon\""), 6, "\"plom\"");
+    std::ofstream(path) << text;
+    auto& scenes = runtime->Scenes();
+    scenes.Register("MainGame", [](engine::Scene&) { return true; });
+    scenes.Register("2_Slot_3X5", [&](engine::Scene& s) { return BuildSlotScene(s, {.dataPath = path}); });
+    ASSERT_TRUE(scenes.LoadSceneNow("2_Slot_3X5", engine::LoadMode::Single));
+    runtime->RunFrame();
+    engine::Node* error = scenes.FindByPath("2_Slot_3X5/SlotMachine/txtError");
+    ASSERT_NE(error, nullptr);
+    const std::string shown = error->GetComponent<engine::Text>()->text();
+    EXPECT_NE(shown.find("/reels/0/0"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("plom"), std::string::npos) << shown;
+    EXPECT_NE(scenes.FindByPath("2_Slot_3X5/SlotMachine/LoadOrgSceneAdditively"), nullptr) << "a way back";
+    EXPECT_EQ(SlotController::Instance, nullptr);
+}
+
+TEST_F(SlotScene, TheWheelPaysReportsAndStaysBlockedForItsPeriodAcrossARestart) {
+    int64_t now = 1'700'000'000;
+    Open();
+    auto* wheel = runtime->Scenes().FindByPath("2_Slot_3X5/SlotMachine/WheelPanel")->GetComponent<WheelController>();
+    ASSERT_NE(wheel, nullptr);
+    wheel->now = [&] { return now; };
+    wheel->node()->SetActive(true);
+    runtime->RunFrame();
+    wheel->OnClickSpin();
+    runtime->Advance(WheelController::kSpinSeconds + 0.1);
+    ASSERT_EQ(Reports("wheel_event").size(), 1u);
+    const int32_t prize = data->wheelSectors[std::size_t(wheel->lastSector())];
+    EXPECT_EQ(Reports("wheel_event")[0],
+              R"({"uid":"demo01","slot_id":"wheel30","player_coin":10000,"win_amount":)" + std::to_string(prize) +
+                  R"(,"bet_amount":0,"auto_spin":false,"jackpot_win":0,"free_spin":0,"type":"wheel"})");
+    EXPECT_EQ(slot->player->Coins, 10000 + prize);
+    EXPECT_EQ(wheel->SecondsLeft(), data->wheelPeriodSeconds);
+    wheel->OnClickSpin();
+    runtime->Advance(WheelController::kSpinSeconds + 0.1);
+    EXPECT_EQ(Reports("wheel_event").size(), 1u) << "blocked";
+
+    // A restart: the scene is built anew and reads the wait from the preferences.
+    runtime->Scenes().LoadSceneNow("2_Slot_3X5", engine::LoadMode::Single);
+    runtime->RunFrame();
+    wheel = runtime->Scenes().FindByPath("2_Slot_3X5/SlotMachine/WheelPanel")->GetComponent<WheelController>();
+    wheel->now = [&] { return now; };
+    wheel->node()->SetActive(true);
+    now += data->wheelPeriodSeconds - 1;
+    EXPECT_EQ(wheel->SecondsLeft(), 1);
+    wheel->OnClickSpin();
+    EXPECT_FALSE(wheel->spinning());
+    now += 1;
+    wheel->OnClickSpin();
+    EXPECT_TRUE(wheel->spinning()) << "the period has passed";
+}
+
+TEST_F(SlotScene, ScreenshotsOfTheMachineIdleSpinningAndShowingALineWin) {
+    Open();
+    engine::OffscreenRenderer renderer;
+    const std::string dir = SourceDir() + "/build/slot-screenshots";
+    std::filesystem::create_directories(dir);
+    auto shot = [&](const char* name) { EXPECT_TRUE(renderer.SavePng(runtime->Frame(), dir + "/" + name)) << name; };
+    shot("slot_idle.png");
+    Evaluator eval(*data);
+    engine::Random random(3);
+    Stops win{};
+    for (;;) {
+        win = DrawStops(*data, random);
+        const SpinResult r = eval.Evaluate(MakeWindow(*data, win), 20);
+        if (r.WinLinesCount() >= 2 && r.jackpot.type == JackPotType::None && r.scatterEntry < 0 &&
+            r.WinCoins() * 10 < 10 * 200)
+            break;
+    }
+    slot->ForceNextStops(win);
+    slot->controls->Spin_Click();
+    runtime->Advance(0.8);
+    shot("slot_spinning.png");
+    ASSERT_TRUE(AdvanceUntilReports(1));
+    runtime->Advance(0.6);
+    shot("slot_line_win.png");
+}
+
+}  // namespace
+}  // namespace game::slot
