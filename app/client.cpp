@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/art_version.h"
+#include "app/assets_dir.h"
 #include "app/automation_test_panel.h"
 #include "app/game_modules.h"
 #include "core/platform_services.h"
@@ -38,19 +39,9 @@ namespace {
 
 constexpr double kFrameInterval = 1.0 / 60;
 
-// assets/ of the source tree: $CLIENT_ASSETS_DIR, else the nearest "assets/layouts" above the
-// executable (build/<preset>/app/client), else above the working directory.
-fs::path FindAssets() {
-    if (const char* env = std::getenv("CLIENT_ASSETS_DIR"); env && *env) return env;
-    std::error_code ec;
-    for (fs::path start : {fs::read_symlink("/proc/self/exe", ec).parent_path(), fs::current_path(ec)}) {
-        for (fs::path dir = start; !dir.empty(); dir = dir.parent_path()) {
-            if (fs::is_directory(dir / "assets" / "layouts", ec)) return dir / "assets";
-            if (dir == dir.parent_path()) break;
-        }
-    }
-    return "assets";
-}
+// The layouts of the first screens a player sees: without them the window stays empty.
+const std::vector<std::string> kStartLayouts = {"ui_cover", "ui_login", "ui_register", "ui_lobby", "panel_popup",
+                                                "internet_checker"};
 
 void WriteAnswer(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -74,7 +65,7 @@ int Client::Start(std::string& error) {
     engine::log::SetConsoleEnabled(true);  // standard error: standard output may be the protocol
     RegisterSettings(settings_);
     preferences_ = std::make_unique<engine::Preferences>(settings_.dataDir);
-    engine::SetLayoutDirectory((FindAssets() / "layouts").string());
+    if (int code = UseAssets(error)) return code;
 
     runtime_ = std::make_unique<engine::Runtime>(engine::RuntimeOptions{.virtualClock = settings_.virtualClock});
     engine::SetDesignSize(screen_.DesignSize());
@@ -124,6 +115,26 @@ int Client::Start(std::string& error) {
         automation_->reachability = &reachability_;
     }
     engine::log::Info("Client started");
+    return 0;
+}
+
+int Client::UseAssets(std::string& error) {
+    // A layout opened on its own needs no game assets: its templates may sit beside it.
+    const bool game = settings_.layout.empty();
+    AssetsSearch found = FindAssets(ProcessAssetsPlaces(), game ? kStartLayouts : std::vector<std::string>{});
+    if (!found) {
+        if (game) {
+            error = found.error;
+            return 2;
+        }
+        engine::SetLayoutDirectory(fs::path(settings_.layout).parent_path().string());
+        return 0;
+    }
+    engine::log::Info("Assets from " + found.dir.string());
+    engine::SetLayoutDirectory((found.dir / "layouts").string());
+    std::error_code ec;
+    if (fs::path fonts = found.dir.parent_path() / "fonts"; fs::is_directory(fonts, ec))
+        engine::SetFontDirectory(fonts.string());
     return 0;
 }
 

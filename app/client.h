@@ -86,6 +86,9 @@ class Client final : public engine::automation::Host {
     void RegisterServices();
     void RegisterScenes();
     int LoadLayout(std::string& error);
+    /// Finds the assets (and installed fonts) and points the layout reader at them; non-zero,
+    /// with `error` naming the places searched, when the game's layouts cannot be read.
+    int UseAssets(std::string& error);
     /// Sleeps until `realTime`, waking early when automation input arrives.
     void IdleUntil(double realTime);
 

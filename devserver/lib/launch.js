@@ -22,15 +22,15 @@ import { fileURLToPath } from 'node:url';
 export const SERVER = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'server.js');
 
 /**
- * Spawns `command` with `args` (no shell). Options: `env` (added to this process's), `stdin`
- * ('ignore' or 'pipe'), `ready` (a RegExp a stdout line must match before `ready` resolves with the
+ * Spawns `command` with `args` (no shell). Options: `env` (added to this process's), `cwd`,
+ * `stdin` ('ignore' or 'pipe'), `ready` (a RegExp a stdout line must match before `ready` resolves with the
  * match; none: resolves once spawned), `timeoutMs` for that line (20 s), `what` (the name in
  * messages). Returns { process, ready, finished, stderr(), stop(signal) }; `finished` resolves with
  * { code, signal, stderr } when the child has exited and its output is read; stop() sends the
  * signal (SIGTERM) unless the child has exited and resolves with `finished`.
  */
-export function launch(command, args = [], { env = {}, stdin = 'ignore', ready = null, timeoutMs = 20000, what = path.basename(command) } = {}) {
-  const child = spawn(command, args, { stdio: [stdin, 'pipe', 'pipe'], env: { ...process.env, ...env } });
+export function launch(command, args = [], { env = {}, cwd, stdin = 'ignore', ready = null, timeoutMs = 20000, what = path.basename(command) } = {}) {
+  const child = spawn(command, args, { cwd, stdio: [stdin, 'pipe', 'pipe'], env: { ...process.env, ...env } });
   const errChunks = [];
   child.stderr.on('data', (d) => errChunks.push(d));
   const stderr = () => Buffer.concat(errChunks).toString();

@@ -15,8 +15,8 @@
 // - window close or SDL_QUIT -> Application::RequestQuit.
 // - focus and minimise -> Application (which pauses); a lost focus is ignored while the screen
 //   runs in the background, as a minimised window is not.
-// - exposed, resized, shown or restored -> TakeRepaint() is true once: the window presents only
-//   changed frames, so a picture the system threw away must be asked for.
+// - exposed, resized, shown or restored, render targets lost -> TakeRepaint() is true once: the
+//   window presents only changed frames, so a picture the system threw away must be asked for.
 // It also installs the backends of TextInput (SDL_StartTextInput / SDL_StopTextInput) and of the
 // sleep time-out (screen saver off while NeverSleep), and removes them when destroyed.
 #pragma once

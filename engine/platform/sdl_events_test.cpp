@@ -187,6 +187,12 @@ TEST_F(SdlEventPumpTest, ALostPictureAsksForOneRepaint) {
         EXPECT_EQ(pump_.TakeRepaint(), c.repaint) << "window event " << int(c.event);
         EXPECT_FALSE(pump_.TakeRepaint()) << "asked once, for window event " << int(c.event);
     }
+    for (Uint32 type : {SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET}) {
+        SDL_Event e{};
+        e.type = type;
+        Handle(e);
+        EXPECT_TRUE(pump_.TakeRepaint()) << "event " << type;
+    }
 }
 
 TEST(SdlEventPumpText, StartAndStopReachSdl) {

@@ -8,12 +8,15 @@
 //   - at once after Invalidate() (the window was exposed or resized, its picture is gone);
 //   - never, when nothing changed.
 // The comparison is with the last presented list, so a slow mover that stops between two presents
-// still gets its final position drawn, at the next low-rate tick.
+// still gets its final position drawn, at the next low-rate tick. When only movers whose boxes
+// bound their pixels moved, RedrawRegion() says which part of the picture to draw again.
 //
 //   PresentPolicy policy;
 //   if (policy.ShouldPresent(list, now)) { canvas.Draw(list); SDL_RenderPresent(r); policy.Presented(list, now); }
 //   policy.Invalidate();                                  // on expose or resize
 #pragma once
+
+#include <optional>
 
 #include "engine/render/draw_list.h"
 
@@ -30,7 +33,11 @@ enum class DrawChange {
     Moved,    ///< the same items, some at other positions (the largest offset in `*moved`)
     Changed,  ///< anything else
 };
-DrawChange CompareDrawLists(const DrawList& last, const DrawList& next, float* moved = nullptr);
+/// With `region`, for a Moved list: the part of the screen (design units) that covers every moved
+/// item at its old and new place, when their boxes bound what they draw (an image's rect, rotated
+/// or not; any item's clip); none when one of them may draw outside (a text without a clip).
+DrawChange CompareDrawLists(const DrawList& last, const DrawList& next, float* moved = nullptr,
+                            std::optional<Rect>* region = nullptr);
 
 class PresentPolicy {
   public:
@@ -40,6 +47,10 @@ class PresentPolicy {
     bool ShouldPresent(const DrawList& list, double now) const;
     /// Records that `list` was presented at `now` (keeps a copy to compare the next lists with).
     void Presented(const DrawList& list, double now);
+    /// What to redraw to turn the last presented picture into `list`: the region of its moved
+    /// items (see CompareDrawLists), or none for everything (anything else changed, or nothing
+    /// was presented since Invalidate).
+    std::optional<Rect> RedrawRegion(const DrawList& list) const;
     /// The window's picture is gone (exposed, resized): the next frame presents whatever it holds.
     void Invalidate() { valid_ = false; }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -88,6 +89,73 @@ TEST(CompareDrawLists, TellsMovesFromOtherChanges) {
             EXPECT_FLOAT_EQ(moved, c.moved) << c.what;
         }
     }
+}
+
+TEST(CompareDrawLists, TheRegionCoversWhatMovedAtBothPlaces) {
+    const SpritePtr sprite = Pixel();
+    struct Case {
+        const char* what;
+        std::function<void(DrawList&)> change;
+        std::optional<Rect> expected;
+    };
+    const Case cases[] = {
+        {"a sprite moved right: its old and new rect", [](DrawList& l) { ImageAt(l, 0).rect.x += 3; },
+         Rect{10, 20, 103, 50}},
+        {"a text scrolled inside its clip: the clip", [](DrawList& l) { Text(l).rect.x -= 2; }, Rect{0, 100, 720, 40}},
+        {"two movers: one box over both",
+         [](DrawList& l) {
+             ImageAt(l, 0).rect.y -= 20;
+             ImageAt(l, 1).rect.x += 10;
+         },
+         Rect{10, 0, 380, 380}},
+        {"a countdown ring moved", [](DrawList& l) { ImageAt(l, 1).rect.x += 20; }, Rect{300, 300, 100, 80}},
+        {"a text without a clip may draw anywhere", [](DrawList& l) { Text(l).clip.reset(); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        DrawList last = Base(sprite), next = Base(sprite);
+        c.change(next);
+        std::optional<Rect> region{Rect{-1, -1, -1, -1}};
+        CompareDrawLists(last, next, nullptr, &region);
+        EXPECT_EQ(region, c.expected) << c.what;
+    }
+
+    // Moves of a turned image and of a clipped one, against lists that already had them.
+    DrawList turned = Base(sprite);
+    ImageAt(turned, 1).rotationDeg = 90;
+    ImageAt(turned, 1).rect = {0, 0, 100, 20};  // upright about its centre (50, 10): x 40..60, y -40..60
+    DrawList turnedNext = turned;
+    ImageAt(turnedNext, 1).rect.x += 10;
+    std::optional<Rect> region;
+    ASSERT_EQ(CompareDrawLists(turned, turnedNext, nullptr, &region), DrawChange::Moved);
+    ASSERT_TRUE(region);
+    EXPECT_NEAR(region->x, 40, 1e-3);
+    EXPECT_NEAR(region->y, -40, 1e-3);
+    EXPECT_NEAR(region->w, 30, 1e-3);
+    EXPECT_NEAR(region->h, 100, 1e-3);
+
+    DrawList clipped = Base(sprite);
+    ImageAt(clipped, 0).clip = Rect{0, 0, 50, 720};
+    DrawList clippedNext = clipped;
+    ImageAt(clippedNext, 0).rect.y += 5;
+    ASSERT_EQ(CompareDrawLists(clipped, clippedNext, nullptr, &region), DrawChange::Moved);
+    EXPECT_EQ(region, (Rect{10, 20, 40, 55}));
+}
+
+TEST(PresentPolicy, RedrawsARegionOnlyForAMoveSinceTheLastPresent) {
+    const SpritePtr sprite = Pixel();
+    PresentPolicy policy;
+    DrawList list = Base(sprite);
+    EXPECT_FALSE(policy.RedrawRegion(list)) << "nothing presented yet";
+    policy.Presented(list, 1);
+    DrawList scrolled = list;
+    Text(scrolled).rect.x -= 2;
+    EXPECT_EQ(policy.RedrawRegion(scrolled), (Rect{0, 100, 720, 40}));
+    EXPECT_FALSE(policy.RedrawRegion(list)) << "nothing moved";
+    DrawList changed = scrolled;
+    Text(changed).text = "another";
+    EXPECT_FALSE(policy.RedrawRegion(changed));
+    policy.Invalidate();
+    EXPECT_FALSE(policy.RedrawRegion(scrolled)) << "the picture is gone";
 }
 
 // Runs `frames` frames of 1/60 s through the policy; `frameList(i)` is frame i's picture.

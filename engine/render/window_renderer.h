@@ -4,7 +4,9 @@
 // the event pump uses to turn window positions into design units.
 //
 // It presents only frames that look different (see present_policy.h): an unchanged frame costs
-// a comparison of draw lists, not a redraw. Invalidate() when the window's picture is lost
+// a comparison of draw lists, not a redraw. On accelerated renderers it keeps the picture in a
+// texture, so a frame where only a few boxes moved (a rolling notice) redraws just their part
+// and copies the texture to the window. Invalidate() when the window's picture is lost
 // (expose); a change of the window's size is noticed here.
 //
 //   Viewport viewport;

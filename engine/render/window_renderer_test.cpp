@@ -100,5 +100,37 @@ TEST(WindowRenderer, APictureMadeByCodeGivesUpItsPixelsOnceUploaded) {
     std::remove(file.c_str());
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// On a GPU renderer the window keeps its picture and redraws only where things moved. OpenGL on
+// the offscreen driver; not under sanitizers, whose leak checker loses the GL driver's allocations.
+TEST(WindowRenderer, OnAGpuOnlyWhereThingsMovedIsRedrawn) {
+    ASSERT_EQ(setenv("SDL_VIDEODRIVER", "offscreen", 1), 0);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    Viewport viewport;
+    auto window = WindowRenderer::Create({.title = "test", .designSize = {720, 1280}, .vsync = false}, viewport);
+    ASSERT_NE(window, nullptr);
+    DrawList list{.designSize = {720, 1280}};
+    list.items.push_back(DrawImage{.rect = {0, 0, 720, 1280}, .color = Color::Rgba(0x204060ff)});
+    list.items.push_back(DrawText{.rect = {0, 100, 900, 40}, .text = "notice", .font = "dejavu",
+                                  .clip = Rect{0, 100, 720, 40}});
+    window->Render(list);
+    auto& notice = std::get<DrawText>(list.items[1]);
+    notice.rect.x -= 200;  // fast enough to be presented at once
+    window->Render(list);
+    EXPECT_EQ(window->Stats().presents, 2u);
+    EXPECT_EQ(window->Stats().regionRedraws, 1u);
+    notice.text = "another notice";  // not a move: all of it
+    window->Render(list);
+    window->Invalidate();
+    notice.rect.x -= 200;  // a move, but the picture was lost
+    window->Render(list);
+    EXPECT_EQ(window->Stats().presents, 4u);
+    EXPECT_EQ(window->Stats().regionRedraws, 1u);
+    window.reset();
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+}
+#endif
+
 }  // namespace
 }  // namespace engine

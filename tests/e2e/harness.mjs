@@ -55,9 +55,10 @@ export async function runClient(args, { env = {} } = {}) {
 }
 
 /// Starts the client under automation, headless, or in a window on `display` (from
-/// startDisplay). `server` (from startServer) fills the URLs.
-export async function startClient({ server, args = [], virtualClock = true, dataDir, display } = {}) {
-  if (!existsSync(clientBin)) throw new Error(`client binary not found: ${clientBin}`);
+/// startDisplay). `server` (from startServer) fills the URLs. `bin` and `cwd` start another
+/// binary (an installed one) in another folder.
+export async function startClient({ server, args = [], virtualClock = true, dataDir, display, bin = clientBin, cwd } = {}) {
+  if (!existsSync(bin)) throw new Error(`client binary not found: ${bin}`);
   const dir = dataDir || tempDir('e2e-client-');
   const argv = [...(display ? [] : ['--headless']), '--automation', '--data-dir', dir, ...args];
   if (virtualClock) argv.push('--virtual-clock');
@@ -65,7 +66,7 @@ export async function startClient({ server, args = [], virtualClock = true, data
     argv.push('--socket-url', server.socket, '--api-url', server.api, '--room-url', server.room, '--ca-file', server.ca);
   }
   const video = display ? { SDL_VIDEODRIVER: 'x11', DISPLAY: display.name } : { SDL_VIDEODRIVER: 'offscreen' };
-  const launched = launch(clientBin, argv, { env: { ...video, SDL_AUDIODRIVER: 'dummy' }, stdin: 'pipe', what: 'the client' });
+  const launched = launch(bin, argv, { env: { ...video, SDL_AUDIODRIVER: 'dummy' }, stdin: 'pipe', cwd, what: 'the client' });
   await launched.ready;
   const child = launched.process;
   const log = [];

@@ -19,7 +19,8 @@ const SETTINGS = LOBBY + 'Panels/panelSetting/Window/';
 /// xdotool on `display`; resolves with its standard output. A missing xdotool fails the test.
 async function xdotool(display, ...args) {
   try {
-    const { stdout } = await run('xdotool', args, { env: { ...process.env, DISPLAY: display.name } });
+    // --sync waits for the window: a window that never comes fails the test rather than hangs it.
+    const { stdout } = await run('xdotool', args, { env: { ...process.env, DISPLAY: display.name }, timeout: 20000 });
     return stdout;
   } catch (e) {
     if (e.code === 'ENOENT') throw new Error('cannot run xdotool (scripts/setup installs xdotool)');
