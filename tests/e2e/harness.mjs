@@ -20,6 +20,11 @@ import { fileURLToPath } from 'node:url';
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, '..', '..');
 export const clientBin = process.env.CLIENT_BIN || path.join(repoRoot, 'build', 'dev', 'app', 'client');
+// The service runs on the Node.js its packages were installed for: the project's own when
+// scripts/setup put one in scripts/node-runtime (the system's was older than 20), else the one
+// running these tests.
+const projectNode = path.join(repoRoot, 'scripts', 'node-runtime', 'node_modules', '.bin', 'node');
+export const serviceNode = existsSync(projectNode) ? projectNode : process.execPath;
 
 function tempDir(prefix) {
   return mkdtempSync(path.join(tmpdir(), prefix));
@@ -32,7 +37,7 @@ export async function startServer({ fast = true, seed = 1, dataDir, extraArgs = 
     '--socket-port', String(ports.socket ?? 0), '--api-port', String(ports.api ?? 0),
     '--room-port', String(ports.room ?? 0), '--seed', String(seed), ...extraArgs];
   if (fast) args.push('--fast');
-  const child = spawn(process.execPath, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  const child = spawn(serviceNode, args, { stdio: ['ignore', 'pipe', 'pipe'] });
   const stderr = [];
   child.stderr.on('data', (d) => stderr.push(d));
   const ready = await new Promise((resolve, reject) => {
