@@ -11,4 +11,9 @@ if [ -x "$project_node_bin/node" ]; then
   esac
   project_node_home=$(dirname "$(dirname "$(readlink -f "$project_node_bin/node")")")
   export npm_config_nodedir="$project_node_home"
+  # The project's npm would read its global settings beside its own Node; the machine's (a proxy,
+  # a company CA) are where the system's npm keeps them.
+  if [ -z "${npm_config_globalconfig:-}" ] && [ -f /etc/npmrc ]; then
+    export npm_config_globalconfig=/etc/npmrc
+  fi
 fi
