@@ -36,14 +36,23 @@ void SetOrientation(bool portrait) {
 // ---- MainSceneController -------------------------------------------------------------------
 
 void MainSceneController::LoadNewSceneAdditively() {
-    if (isActiveAndEnabled()) StartRoutine(Switch(newSceneName, false));
+    StartSwitch(newSceneName, false);
 }
 
 void MainSceneController::LoadOrgSceneAdditively() {
-    if (isActiveAndEnabled()) StartRoutine(Switch(orgSceneName, true));
+    StartSwitch(orgSceneName, true);
 }
 
-engine::Routine MainSceneController::Switch(std::string sceneName, bool portrait) {
+void MainSceneController::StartSwitch(const std::string& sceneName, bool portrait) {
+    if (!isActiveAndEnabled()) return;
+    if (switching_) {
+        engine::log::Warning("Scene switch to " + sceneName + " ignored: the last switch is not done");
+        return;
+    }
+    StartRoutine(Switch(sceneName, portrait, SwitchGuard()));
+}
+
+engine::Routine MainSceneController::Switch(std::string sceneName, bool portrait, SwitchGuard guard) {
     engine::SceneManager* scenes = ManagerOf(*this);
     if (!scenes) co_return;
     SetOrientation(portrait);

@@ -5,12 +5,14 @@
 //   mainSceneController->LoadOrgSceneAdditively();   // the slot scene's way back
 //   sceneLoader->LoadScene("2_Slot_3X5", false);      // fade, loading popup, replace
 //
-// Each switch is a timed routine of its behaviour. The one that leaves the main scene unloads
-// the scene it runs in as its last step; nothing guards against a second switch started while
-// one runs (the game never does).
+// Each switch is a timed routine of its behaviour, which unloads the scene it runs in as its last
+// step, a second after the new scene came. Until then both scenes are open, and a press on the
+// new scene's way back (or a second press) is ignored: one switch at a time, process-wide, or a
+// second main scene would load beside the old one.
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "engine/scene/behaviour.h"
 
@@ -27,9 +29,27 @@ class MainSceneController : public engine::Behaviour {
 
     void LoadNewSceneAdditively();
     void LoadOrgSceneAdditively();
+    /// True from a switch's start until the scene it left is unloaded.
+    static bool Switching() { return switching_; }
 
   private:
-    engine::Routine Switch(std::string sceneName, bool portrait);
+    // Held by a switch's routine: the flag clears when the routine ends or is destroyed with
+    // its scene.
+    class SwitchGuard {
+      public:
+        SwitchGuard() { switching_ = true; }
+        SwitchGuard(SwitchGuard&& other) noexcept : owns_(std::exchange(other.owns_, false)) {}
+        SwitchGuard& operator=(SwitchGuard&&) = delete;
+        ~SwitchGuard() {
+            if (owns_) switching_ = false;
+        }
+
+      private:
+        bool owns_ = true;
+    };
+    void StartSwitch(const std::string& sceneName, bool portrait);
+    engine::Routine Switch(std::string sceneName, bool portrait, SwitchGuard guard);
+    static inline bool switching_ = false;
 };
 
 /// A scene change behind a fade. `anim` is the fade of its own node: a fade group that "FadeOut"

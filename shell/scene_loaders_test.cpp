@@ -52,6 +52,56 @@ TEST(SceneSwitchTest, TheSlotSceneReplacesTheMainSceneAfterOneSecondAndTheWayBac
     EXPECT_TRUE(TheMainGameShell().IsMusicPlaying());
 }
 
+TEST(SceneSwitchTest, OneSwitchAtATimeSoTheWayBackNeverLoadsASecondMainScene) {
+    testing::ShellWorld w;
+    auto& scenes = w.runtime.Scenes();
+    w.socket->SetOpen(true);
+    auto* controller = w.Find("MainGame/MainSceneController")->GetComponent<MainSceneController>();
+    auto pressBack = [&] {
+        engine::Node* back = scenes.FindByPath("2_Slot_3X5/SlotPlaceholder/LoadOrgSceneAdditively");
+        ASSERT_NE(back, nullptr);
+        back->GetComponent<engine::Button>()->onClick.Invoke();
+    };
+    auto mainScenes = [&] {
+        int n = 0;
+        for (const engine::Scene* s : scenes.LoadedScenes()) n += s->name() == "MainGame";
+        return n;
+    };
+    controller->LoadNewSceneAdditively();
+    w.runtime.Advance(0.2);
+    ASSERT_NE(scenes.GetSceneByName("2_Slot_3X5"), nullptr);
+    EXPECT_TRUE(MainSceneController::Switching());
+    // The way back while the old main scene is still open: ignored, and so is a second press
+    // on the lobby's side.
+    engine::log::Capture capture;
+    pressBack();
+    controller->LoadNewSceneAdditively();
+    EXPECT_TRUE(capture.ContainsPart("Scene switch to MainGame ignored"));
+    w.runtime.Advance(1.2);
+    EXPECT_EQ(mainScenes(), 0);
+    EXPECT_EQ(scenes.ActiveScene()->name(), "2_Slot_3X5");
+    EXPECT_FALSE(MainSceneController::Switching()) << "done once the old scene is gone";
+
+    // Pressed twice on the way back: one main scene, and the slot scene goes.
+    pressBack();
+    w.runtime.RunFrame();
+    pressBack();
+    w.runtime.Advance(0.5);
+    EXPECT_EQ(mainScenes(), 1);
+    w.runtime.Advance(0.7);
+    EXPECT_EQ(mainScenes(), 1);
+    EXPECT_EQ(scenes.GetSceneByName("2_Slot_3X5"), nullptr);
+    EXPECT_EQ(scenes.FindAllByName("UIManager").size(), 1u);
+    EXPECT_FALSE(MainSceneController::Switching());
+
+    // A switch whose scene goes away under it (a disconnect loads the first scene) lets the next
+    // one run.
+    w.Find("MainGame/MainSceneController")->GetComponent<MainSceneController>()->LoadNewSceneAdditively();
+    EXPECT_TRUE(MainSceneController::Switching());
+    scenes.LoadSceneNow("MainGame");
+    EXPECT_FALSE(MainSceneController::Switching());
+}
+
 TEST(SceneLoaderTest, LoadSceneFadesShowsLoadingAndMakesAnAdditiveSceneActive) {
     testing::ShellWorld w;
     engine::Node* root = w.Find("MainGame/UIManager");

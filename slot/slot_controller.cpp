@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "core/game_data.h"
+#include "core/game_shell.h"
 #include "core/internet_checker.h"
 #include "core/platform_services.h"
 #include "core/socket_manager.h"
@@ -387,6 +388,24 @@ void SlotController::Awake() {
     nextStops_ = DrawStops(*data, *random);
 }
 
+void SlotController::Start() {
+    // The lobby stopped its music before the machine opened; the machine's music is the same
+    // player, on by the player's switch.
+    if (MusicOn())
+        GetGameShell().PlayMusic(true);
+    else
+        GetGameShell().PlayMusic(false);
+}
+
+bool SlotController::MusicOn() {
+    engine::Preferences* p = Platform().preferences;
+    return p && (!p->HasKey(prefs::kMusic) || p->GetInt(prefs::kMusic) == 1);
+}
+
+void SlotController::ResumeMusic() {
+    if (MusicOn()) GetGameShell().PlayMusic(true);
+}
+
 void SlotController::OnEnable() {
     socketManager = SocketManagerInstance::SocketManager;
     if (player) player->SetCoinsCount(GameData::PlayerCoin);
@@ -490,7 +509,9 @@ engine::Routine SlotController::RunSlotsAsync() {
     player->SetWinCoinsCount(0);
     controls->SetInputEnabled(false);
     for (engine::Node* m : lineMarkers_) m->SetActive(false);
+    // Every clip stops for the reels, the music too (held, to go on where it was).
     if (sounds.stopAll) sounds.stopAll();
+    GetGameShell().PauseMusic();
     Sound("spinSound", true);
 
     // The reels turn in parallel, each after its own randomised start delay.
@@ -550,7 +571,7 @@ engine::Routine SlotController::RunSlotsAsync() {
         playFreeSpins = controls->autoPlayFreeSpins && controls->FreeSpins > 0;
         slotsRunned = false;
         controls->SetInputEnabled(true);
-        if (sounds.resumeMusic) sounds.resumeMusic();
+        ResumeMusic();
     } else {
         ShowWinLines();
         while (AnyWindowOpen()) co_await engine::Wait(0.1);
@@ -605,7 +626,7 @@ engine::Routine SlotController::RunSlotsAsync() {
         while (AnyWindowOpen()) co_await engine::Wait(0.1);
         slotsRunned = false;
         if (!playFreeSpins) controls->SetInputEnabled(true);
-        if (sounds.resumeMusic) sounds.resumeMusic();
+        ResumeMusic();
         PlayWinSymbols();
         while (WinSymbolsPlaying()) co_await engine::NextFrame();
     }

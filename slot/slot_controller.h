@@ -221,11 +221,11 @@ class SlotControls : public engine::Behaviour {
 
 // ---- the machine ---------------------------------------------------------------------------------
 
-/// The sounds of the machine, by name; the scene plays them, tests record them.
+/// The sounds of the machine, by name; the scene plays them, tests record them. The music is the
+/// process's one player, reached through the shell.
 struct SlotSounds {
     std::function<void(const std::string& name, bool loop)> play;
     std::function<void()> stopAll;
-    std::function<void()> resumeMusic;
 };
 
 class SlotController : public engine::Behaviour {
@@ -265,10 +265,14 @@ class SlotController : public engine::Behaviour {
     std::vector<SlotGroupBehavior*> slotGroupsBeh;
 
     void Awake() override;
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
     void OnDestroy() override;
+
+    /// The player's music switch ("STR_MUSIC"; a missing key is on, as in the lobby).
+    static bool MusicOn();
 
     void SpinPress();
     void RunSlots();
@@ -296,6 +300,7 @@ class SlotController : public engine::Behaviour {
     bool WinSymbolsPlaying() const;
     engine::Routine PlayLate(std::string sound, float seconds);
     void Sound(const std::string& name, bool loop = false);
+    void ResumeMusic();
 
     std::unique_ptr<Evaluator> eval_;
     Stops nextStops_{};

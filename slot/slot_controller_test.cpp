@@ -170,6 +170,38 @@ TEST_F(SpinRoad, TheBigWinWindowOpensAtExactlyTenTimesTheTotalBet) {
     }
 }
 
+TEST_F(SpinRoad, TheMusicFollowsThePlayersSwitchAndIsHeldWhileTheReelsTurn) {
+    const struct {
+        const char* name;
+        int stored;  // -1: no key
+        bool on;
+    } cases[] = {{"no key", -1, true}, {"on", 1, true}, {"off", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs->DeleteAll();
+        if (c.stored >= 0) prefs->SetInt(prefs::kMusic, c.stored);
+        shell.Clear();
+        shell.music = !c.on;  // whatever the lobby left, the machine decides
+        Open();
+        EXPECT_EQ(shell.music, c.on) << "on entering";
+        Select(20, 10);
+        const auto lineWin = [](const SpinResult& r) {
+            return r.WinLinesCount() > 0 && r.scatterEntry < 0 && r.jackpot.type == JackPotType::None &&
+                   r.WinSpins() == 0;
+        };
+        for (bool win : {false, true}) {
+            slot->ForceNextStops(FindStops(*data, 20, win ? std::function<bool(const SpinResult&)>(lineWin) : Loses));
+            const int pauses = shell.musicPauses;
+            slot->controls->Spin_Click();
+            runtime->Advance(0.5);
+            EXPECT_EQ(shell.musicPauses, pauses + 1) << "held for the reels";
+            EXPECT_FALSE(shell.music);
+            ASSERT_TRUE(AdvanceUntilIdle());
+            EXPECT_EQ(shell.music, c.on) << (win ? "after a win" : "after a loss");
+        }
+    }
+}
+
 TEST_F(SpinRoad, APressDuringASpinDoesNothing) {
     Open();
     Select(20, 10);

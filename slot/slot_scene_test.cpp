@@ -8,7 +8,10 @@
 
 #include "engine/render/offscreen_renderer.h"
 #include "engine/scene/behaviour.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
+#include "shell/shell_services.h"
+#include "shell/shell_test_world.h"
 #include "slot/slot_reels.h"
 #include "slot/slot_test_world.h"
 
@@ -114,6 +117,52 @@ TEST_F(SlotScene, ScreenshotsOfTheMachineIdleSpinningAndShowingALineWin) {
     ASSERT_TRUE(AdvanceUntilReports(1));
     runtime->Advance(0.6);
     shot("slot_line_win.png");
+}
+
+// The machine reaches the process's one music player (the shell's, which outlives the main
+// scene), from the lobby's stop to the way back.
+TEST(SlotSceneMusic, TheMachinePlaysHoldsAndResumesTheOneMusicPlayerOfTheProcess) {
+    game::testing::ShellWorld w;
+    InstallGameShell(&TheMainGameShell());
+    w.runtime.Scenes().Register("2_Slot_3X5", [](engine::Scene& s) { return BuildSlotScene(s); });
+    w.prefs->SetInt(prefs::kMusic, 1);
+    GameData::PlayerUid = "demo01";
+    GameData::PlayerCoin = 10000;
+    w.socket->SetOpen(true);
+    MusicManager* music = MusicManager::Instance;
+    ASSERT_NE(music, nullptr);
+    // The lobby's slot button: its music stops, the slot scene replaces the main scene.
+    GetGameShell().PlayMusic(true);
+    GetGameShell().PlayMusic(false);
+    w.Find("MainGame/MainSceneController")->GetComponent<MainSceneController>()->LoadNewSceneAdditively();
+    w.runtime.Advance(1.3);
+    ASSERT_EQ(w.runtime.Scenes().GetSceneByName("MainGame"), nullptr);
+    ASSERT_NE(SlotController::Instance, nullptr);
+    EXPECT_EQ(MusicManager::Instance, music);
+    EXPECT_TRUE(music->IsPlaying()) << "the machine's music, by the player's switch";
+
+    SlotController* slot = SlotController::Instance;
+    slot->controls->Spin_Click();
+    w.runtime.Advance(0.5);
+    EXPECT_FALSE(music->IsPlaying()) << "held while the reels turn";
+    for (int i = 0; i < 300 && slot->slotsRunned; ++i) w.runtime.Advance(0.1);
+    EXPECT_TRUE(music->IsPlaying()) << "resumed after the spin";
+
+    // Switched off (the lobby's settings, say) before the next spin: it stays quiet.
+    w.prefs->SetInt(prefs::kMusic, 0);
+    slot->controls->Spin_Click();
+    for (int i = 0; i < 300 && slot->slotsRunned; ++i) w.runtime.Advance(0.1);
+    EXPECT_FALSE(music->IsPlaying());
+
+    // The way back: the one player is still the one.
+    w.runtime.Scenes().FindByPath("2_Slot_3X5/SlotMachine/Controls/LoadOrgSceneAdditively")
+        ->GetComponent<engine::Button>()
+        ->onClick.Invoke();
+    w.runtime.Advance(1.3);
+    EXPECT_EQ(w.runtime.Scenes().GetSceneByName("2_Slot_3X5"), nullptr);
+    EXPECT_EQ(w.runtime.Scenes().FindAllByName("MusicManager").size(), 1u);
+    EXPECT_EQ(MusicManager::Instance, music);
+    InstallGameShell(nullptr);
 }
 
 }  // namespace
