@@ -722,24 +722,27 @@ void SlotController::PlayWinSymbols() {
             if (!mark[r][row]) continue;
             engine::Node* tile = slotGroupsBeh[std::size_t(r)]->TileAt(row);
             if (!tile) continue;
-            engine::Node* pic = tile->AddChild("win");
-            pic->transform.anchorMin = {0, 0};
-            pic->transform.anchorMax = {1, 1};
-            pic->transform.sizeDelta = {8, 8};
-            auto* img = pic->AddComponent<engine::Image>();
-            img->SetSpritePath("Slot/winFrame");
-            img->raycastTarget = false;
-            auto* blink = pic->AddComponent<WinSpriteBlinkBehavior>();
-            auto* pulse = pic->AddComponent<WinSpriteScaleBehavior>();
-            blink->Slot = pulse->Slot = this;
-            blink->PlayWin();
-            pulse->PlayWin();
-            winPictures_.push_back(blink);
-            winPictures_.push_back(pulse);
+            // The win picture and its highlights' counts are the layout's.
+            if (!winPicture) {
+                engine::log::Warning("SlotController: no win picture; wins are not highlighted");
+                return;
+            }
+            engine::Node* pic = engine::Instantiate(*winPicture, tile);
             winNodes_.push_back(pic->Handle());
-            winShowSeconds =
-                std::max({winShowSeconds, float(blink->count) * 2 * WinSpriteBlinkBehavior::kHalfBlinkSeconds,
-                          float(pulse->count) * 2 * WinSpriteScaleBehavior::kHalfPulseSeconds});
+            if (auto* blink = pic->GetComponent<WinSpriteBlinkBehavior>()) {
+                blink->Slot = this;
+                blink->PlayWin();
+                winPictures_.push_back(blink);
+                winShowSeconds =
+                    std::max(winShowSeconds, float(blink->count) * 2 * WinSpriteBlinkBehavior::kHalfBlinkSeconds);
+            }
+            if (auto* pulse = pic->GetComponent<WinSpriteScaleBehavior>()) {
+                pulse->Slot = this;
+                pulse->PlayWin();
+                winPictures_.push_back(pulse);
+                winShowSeconds =
+                    std::max(winShowSeconds, float(pulse->count) * 2 * WinSpriteScaleBehavior::kHalfPulseSeconds);
+            }
         }
 }
 

@@ -233,6 +233,9 @@ class SlotController : public engine::Behaviour {
     static inline SlotController* Instance = nullptr;
 
     std::shared_ptr<const SlotData> data;  ///< set before the node is shown
+    /// The picture put on each winning symbol, with its highlights and their counts (the
+    /// scene's win picture layout); set before the node is shown.
+    std::shared_ptr<const engine::Node> winPicture;
     SocketConnection* socketManager = nullptr;
     SlotControls* controls = nullptr;
     SlotPlayer* player = nullptr;

@@ -14,6 +14,7 @@
 #include "shell/shell_test_world.h"
 #include "slot/slot_reels.h"
 #include "slot/slot_test_world.h"
+#include "slot/win_symbol.h"
 
 namespace game::slot {
 namespace {
@@ -55,6 +56,54 @@ TEST_F(SlotScene, ADataFileWithErrorsShowsTheErrorInsteadOfTheMachine) {
     EXPECT_NE(shown.find("plom"), std::string::npos) << shown;
     EXPECT_NE(scenes.FindByPath("2_Slot_3X5/SlotMachine/LoadOrgSceneAdditively"), nullptr) << "a way back";
     EXPECT_EQ(SlotController::Instance, nullptr);
+}
+
+TEST_F(SlotScene, AWinPictureLayoutWithErrorsShowsTheErrorInsteadOfTheMachine) {
+    const std::string path = (prefsDir / "win_symbol.json").string();
+    std::filesystem::create_directories(prefsDir);
+    std::ofstream(path) << R"({"name": "win", "components": {"winSpriteBlink": {"count": 1e9}}})";
+    auto& scenes = runtime->Scenes();
+    scenes.Register("MainGame", [](engine::Scene&) { return true; });
+    scenes.Register("2_Slot_3X5", [&](engine::Scene& s) { return BuildSlotScene(s, {.winPicturePath = path}); });
+    ASSERT_TRUE(scenes.LoadSceneNow("2_Slot_3X5", engine::LoadMode::Single));
+    runtime->RunFrame();
+    engine::Node* error = scenes.FindByPath("2_Slot_3X5/SlotMachine/txtError");
+    ASSERT_NE(error, nullptr);
+    const std::string shown = error->GetComponent<engine::Text>()->text();
+    EXPECT_NE(shown.find("win_symbol.json"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("/components/winSpriteBlink/count"), std::string::npos) << shown;
+    EXPECT_EQ(SlotController::Instance, nullptr);
+}
+
+TEST_F(SlotScene, TheWinShowTakesItsPictureAndCountsFromTheWinPictureLayout) {
+    const std::string path = (prefsDir / "win_symbol.json").string();
+    std::filesystem::create_directories(prefsDir);
+    std::ofstream(path) << R"({"name": "winGlow", "rect": {"stretch": true},
+        "components": {"image": {"sprite": "Slot/winFrame"}, "winSpriteBlink": {"count": 2},
+                       "winSpriteScale": {"count": 6}}})";
+    auto& scenes = runtime->Scenes();
+    scenes.Register("MainGame", [](engine::Scene&) { return true; });
+    scenes.Register("2_Slot_3X5",
+                    [&](engine::Scene& s) { return BuildSlotScene(s, {.winPicturePath = path, .data = data}); });
+    ASSERT_TRUE(scenes.LoadSceneNow("2_Slot_3X5", engine::LoadMode::Single));
+    runtime->RunFrame();
+    slot = SlotController::Instance;
+    ASSERT_NE(slot, nullptr);
+    Evaluator eval(*data);
+    engine::Random random(5);
+    Stops win{};
+    do win = DrawStops(*data, random);
+    while (eval.Evaluate(MakeWindow(*data, win), slot->controls->SelectedLinesCount).WinLinesCount() == 0);
+    slot->ForceNextStops(win);
+    slot->controls->Spin_Click();
+    for (int i = 0; i < 300 && slot->winPictures().empty(); ++i) runtime->Advance(0.1);
+    ASSERT_FALSE(slot->winPictures().empty());
+    for (WinSymbolBehavior* b : slot->winPictures()) {
+        EXPECT_EQ(b->node()->name(), "winGlow");
+        if (auto* blink = dynamic_cast<WinSpriteBlinkBehavior*>(b)) EXPECT_EQ(blink->count, 2);
+        if (auto* pulse = dynamic_cast<WinSpriteScaleBehavior*>(b)) EXPECT_EQ(pulse->count, 6);
+    }
+    EXPECT_FLOAT_EQ(slot->winShowSeconds, 6 * 0.3f) << "six pulses outlast two blinks";
 }
 
 TEST_F(SlotScene, TheWheelPaysReportsAndStaysBlockedForItsPeriodAcrossARestart) {
