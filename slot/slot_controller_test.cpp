@@ -131,6 +131,59 @@ TEST_F(SpinRoad, AMiniJackpotIsInJackpotWinAndWinAmountAndGoesBackToItsStart) {
     EXPECT_EQ(slot->player->Coins, 9800 + line + 777);
 }
 
+TEST_F(SpinRoad, InAutoModeTheJackpotWindowClosesItselfAfterFiveSeconds) {
+    Open();
+    Select(20, 10);
+    slot->controls->AutoSpinCount = 1;  // this spin is the run
+    const Stops stops = FindStops(*data, 20, [](const SpinResult& r) {
+        return r.jackpot.type == JackPotType::Mini && r.WinSpins() == 0;
+    });
+    double stopped = -1;
+    slot->EndSpinEvent.AddListener([&] { stopped = runtime->Time().time; });
+    slot->ForceNextStops(stops);
+    slot->controls->AutoSpin_Click();
+    ASSERT_TRUE(AdvanceUntilReports(1));
+    ASSERT_GE(stopped, 0);
+    runtime->Advance(stopped + 4.9 - runtime->Time().time);
+    EXPECT_TRUE(slot->jackpotWindow->isOpen()) << "not closed at 3 s in auto mode";
+    runtime->Advance(0.2);
+    EXPECT_FALSE(slot->jackpotWindow->isOpen()) << "closed by the machine at 5 s";
+    ASSERT_TRUE(AdvanceUntilIdle());
+    EXPECT_EQ(Reports().size(), 1u) << "the run of one ended";
+}
+
+TEST_F(SpinRoad, TheFreeSpinSoundComesOneAndAHalfSecondsLateWhenCoinsWereWonToo) {
+    const struct {
+        const char* name;
+        bool coins;
+        double late;
+    } cases[] = {{"scatters and a line win", true, 1.5}, {"scatters alone", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        Select(20, 10);
+        const Stops stops = FindStops(*data, 20, [&](const SpinResult& r) {
+            return r.scatterEntry >= 0 && r.WinSpins() > 0 && (r.WinLinesCount() > 0) == c.coins &&
+                   r.jackpot.type == JackPotType::None;
+        });
+        double stopped = -1, sound = -1;
+        slot->EndSpinEvent.AddListener([&] {
+            if (stopped < 0) stopped = runtime->Time().time;
+        });
+        slot->sounds.play = [&](const std::string& n, bool) {
+            if (n == "winFreeSpinSound" && sound < 0) sound = runtime->Time().time;
+        };
+        slot->ForceNextStops(stops);
+        slot->controls->Spin_Click();
+        runtime->Advance(10);
+        ASSERT_GE(stopped, 0);
+        ASSERT_GE(sound, 0);
+        EXPECT_NEAR(sound - stopped, c.late, 1.0 / 60 + 1e-9);
+        slot->controls->autoPlayFreeSpins = false;  // the free spins won are not what is tested
+        ASSERT_TRUE(AdvanceUntilIdle());
+    }
+}
+
 TEST_F(SpinRoad, TheBigWinWindowOpensAtExactlyTenTimesTheTotalBet) {
     // One line at line bet 10 (total 10); three lemons on the middle line pay `pay` coins.
     struct Case {
