@@ -209,6 +209,8 @@ void SlotControls::Awake() {
     txtMini_ = Bind<engine::Text>("JackPots/txtMiniJackPot");
     txtMaxi_ = Bind<engine::Text>("JackPots/txtMaxiJackPot");
     txtMega_ = Bind<engine::Text>("JackPots/txtMegaJackPot");
+    // The machine (the parent, awake first) configured the figures before these labels were bound.
+    Refresh();
 }
 
 void SlotControls::Configure(const SlotData& data, const std::string& keyPrefix) {

@@ -8,6 +8,7 @@
 
 #include "engine/render/offscreen_renderer.h"
 #include "engine/scene/behaviour.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "shell/shell_services.h"
@@ -35,6 +36,17 @@ TEST_F(SlotScene, TheLayoutBindsEveryNodeAndShowsTheBalanceFromGameData) {
     EXPECT_EQ(balance->GetComponent<engine::Text>()->text(), "123,456");
     EXPECT_EQ(slot->slotGroupsBeh.size(), 5u);
     EXPECT_EQ(slot->controls->SelectedLinesCount, data->defaultLines);
+    // The figures are shown from the first frame, before any press.
+    auto label = [&](const std::string& path) {
+        engine::Node* n = runtime->Scenes().FindByPath("2_Slot_3X5/SlotMachine/Controls/" + path);
+        return n ? n->GetComponent<engine::Text>()->text() : "(missing " + path + ")";
+    };
+    using engine::tween::FormatThousands;
+    EXPECT_EQ(label("txtLines"), std::to_string(data->defaultLines));
+    EXPECT_EQ(label("txtLineBet"), FormatThousands(data->defaultLineBet));
+    EXPECT_EQ(label("txtTotalBet"), FormatThousands(int64_t(data->defaultLineBet) * data->defaultLines));
+    EXPECT_EQ(label("JackPots/txtMiniJackPot"), FormatThousands(data->mini.start));
+    EXPECT_EQ(label("JackPots/txtMegaJackPot"), FormatThousands(data->mega.start));
 }
 
 TEST_F(SlotScene, ADataFileWithErrorsShowsTheErrorInsteadOfTheMachine) {
