@@ -201,6 +201,8 @@ void SlotControls::Awake() {
              {"btnBetMinus", [this] { BetPlus(-1); }},
              {"btnBetPlus", [this] { BetPlus(1); }}})
         if (auto* b = Btn(path, fn)) inputButtons_.push_back(b);
+    // The way back waits for the spin: leaving mid-spin would drop its report with the bet taken.
+    if (auto* back = Bind<engine::Button>("LoadOrgSceneAdditively")) inputButtons_.push_back(back);
     txtLineBet_ = Bind<engine::Text>("txtLineBet");
     txtLines_ = Bind<engine::Text>("txtLines");
     txtTotalBet_ = Bind<engine::Text>("txtTotalBet");

@@ -9,6 +9,7 @@
 #include "core/internet_checker.h"
 #include "engine/platform/log.h"
 #include "engine/time/random.h"
+#include "engine/ui/controls.h"
 #include "slot/slot_test_world.h"
 
 namespace game::slot {
@@ -253,6 +254,24 @@ TEST_F(SpinRoad, TheMusicFollowsThePlayersSwitchAndIsHeldWhileTheReelsTurn) {
             EXPECT_EQ(shell.music, c.on) << (win ? "after a win" : "after a loss");
         }
     }
+}
+
+TEST_F(SpinRoad, TheWayBackAndTheStakeButtonsAreOffWhileASpinRuns) {
+    Open();
+    Select(20, 10);
+    auto button = [&](const char* name) {
+        return runtime->Scenes()
+            .FindByPath(std::string("2_Slot_3X5/SlotMachine/Controls/") + name)
+            ->GetComponent<engine::Button>();
+    };
+    const char* names[] = {"LoadOrgSceneAdditively", "btnLinesPlus", "btnLinesMinus", "btnBetPlus", "btnBetMinus"};
+    slot->ForceNextStops(FindStops(*data, 20, Loses));
+    slot->controls->Spin_Click();
+    runtime->Advance(0.5);
+    for (const char* n : names) EXPECT_FALSE(button(n)->interactable) << n;
+    EXPECT_TRUE(button("btnSpin")->interactable) << "a press stops auto mode";
+    ASSERT_TRUE(AdvanceUntilIdle());
+    for (const char* n : names) EXPECT_TRUE(button(n)->interactable) << n;
 }
 
 TEST_F(SpinRoad, APressDuringASpinDoesNothing) {
