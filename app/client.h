@@ -17,12 +17,9 @@
 // while a command needs them (the test decides when time passes).
 //
 // What game code gets (it cannot include app/ headers): the settings under "Settings/..." (see
-// app_settings.h) and the services under "Runtime/..." in the resource registry, valid until the
-// client shuts down:
-//   engine::Runtime*      Runtime/Runtime      (scenes, events, AddPump for the network)
-//   engine::Application*  Runtime/Application  engine::Screen*       Runtime/Screen
-//   engine::Keyboard*     Runtime/Keyboard     engine::Preferences*  Runtime/Preferences
-//   engine::Reachability* Runtime/Reachability engine::AudioEngine*  Runtime/Audio
+// app_settings.h) in the resource registry, and the platform's objects as game::Platform()
+// (core/platform_services.h: runtime, application, screen, keyboard, preferences, reachability,
+// audio), valid until the client shuts down.
 // Scenes: build index 0 is "MainGame", 1 is "2_Slot_3X5". A game module fills one by registering
 // an engine::SceneManager::Builder under "Scenes/MainGame" or "Scenes/2_Slot_3X5" from its
 // install function (listed in game_modules.cpp); a scene nobody fills loads empty. --layout puts

@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/json_parser.h"
+#include "engine/base/utf8.h"
 #include "engine/platform/log.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
@@ -13,25 +14,15 @@
 
 namespace game {
 
-std::size_t Utf16Length(std::string_view s) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if ((c & 0xC0) == 0x80) continue;  // continuation byte
-        n += c >= 0xF0 ? 2 : 1;            // beyond the BMP: a surrogate pair
-    }
-    return n;
-}
-
 std::optional<std::string_view> RegisterPanel::CheckForm(const RegisterForm& f) {
-    const std::size_t nickLength = Utf16Length(f.nickName);
+    const std::size_t nickLength = engine::utf8::Utf16Units(f.nickName);
     if (f.nickName.empty()) return kMsgNickEmpty;
     if (f.agentId.empty()) return kMsgAgentEmpty;
     if (nickLength < 4 || nickLength > 12) return kMsgNickLength;
     if (f.userId.empty()) return kMsgUserIdEmpty;
-    if (Utf16Length(f.userId) < 4) return kMsgUserIdShort;
+    if (engine::utf8::Utf16Units(f.userId) < 4) return kMsgUserIdShort;
     if (f.password.empty()) return kMsgPasswordEmpty;
-    if (Utf16Length(f.password) < 6) return kMsgPasswordShort;
+    if (engine::utf8::Utf16Units(f.password) < 6) return kMsgPasswordShort;
     if (f.password != f.conformPassword) return kMsgPasswordMismatch;
     return std::nullopt;
 }

@@ -39,9 +39,6 @@ struct RegisterForm {
     std::string nickName;
 };
 
-/// Text length in UTF-16 code units (how the screen counts characters).
-std::size_t Utf16Length(std::string_view utf8);
-
 class RegisterPanel : public engine::Behaviour {
   public:
     static inline RegisterPanel* Instance = nullptr;

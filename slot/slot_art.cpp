@@ -8,7 +8,7 @@
 
 #include "engine/paint/canvas.h"
 #include "engine/scene/resources.h"
-#include "engine/tween/tween.h"
+#include "text/number_format.h"
 
 namespace game::slot {
 
@@ -181,7 +181,7 @@ void RegisterSlotArt(const SlotData& data) {
             const float am = a0 + step / 2;
             const Vec2 p{o.x + 140 * std::cos(am), o.y + 140 * std::sin(am)};
             const std::string label =
-                i < data.wheelSectors.size() ? engine::tween::FormatThousands(data.wheelSectors[i]) : "";
+                i < data.wheelSectors.size() ? text::FormatMoney(data.wheelSectors[i]) : "";
             c.DrawText(label, {p.x - 50, p.y - 18, 100, 36},
                        engine::paint::TextStyle{
                            .font = "dejavu-bold", .size = 26, .color = {0xFF, 0xFF, 0xFF, 0xFF}, .outline = 2});

@@ -23,6 +23,7 @@
 #include "slot/slot_reels.h"
 #include "slot/wheel_controller.h"
 #include "slot/win_symbol.h"
+#include "text/number_format.h"
 
 namespace game::slot {
 
@@ -115,7 +116,7 @@ void BalanceGUIController::Attach(SlotPlayer* player) {
 }
 
 std::string BalanceGUIController::Format(int64_t balance) {
-    return balance > 0 ? engine::tween::FormatThousands(balance) : "0";
+    return balance > 0 ? text::FormatMoney(balance) : "0";
 }
 
 void BalanceGUIController::Refresh() {
@@ -254,16 +255,15 @@ void SlotControls::SaveJackPots() {
 }
 
 void SlotControls::Refresh() {
-    using engine::tween::FormatThousands;
-    if (txtLineBet_) txtLineBet_->SetText(FormatThousands(LineBet));
+    if (txtLineBet_) txtLineBet_->SetText(text::FormatMoney(LineBet));
     if (txtLines_) txtLines_->SetText(std::to_string(SelectedLinesCount));
-    if (txtTotalBet_) txtTotalBet_->SetText(FormatThousands(int64_t(LineBet) * SelectedLinesCount));
+    if (txtTotalBet_) txtTotalBet_->SetText(text::FormatMoney(int64_t(LineBet) * SelectedLinesCount));
     if (txtFreeSpins_) txtFreeSpins_->SetText(FreeSpins > 0 ? "FREE " + std::to_string(FreeSpins) : "");
     if (txtAutoSpins_)
         txtAutoSpins_->SetText(Auto ? std::to_string(AutoSpinsCounter) + "/" + std::to_string(AutoSpinCount) : "");
-    if (txtMini_) txtMini_->SetText(FormatThousands(MiniJackPot));
-    if (txtMaxi_) txtMaxi_->SetText(FormatThousands(MaxiJackPot));
-    if (txtMega_) txtMega_->SetText(FormatThousands(MegaJackPot));
+    if (txtMini_) txtMini_->SetText(text::FormatMoney(MiniJackPot));
+    if (txtMaxi_) txtMaxi_->SetText(text::FormatMoney(MaxiJackPot));
+    if (txtMega_) txtMega_->SetText(text::FormatMoney(MegaJackPot));
     if (autoImage_)
         autoImage_->SetColor(Auto ? engine::Color{0xFF, 0xB0, 0x40, 0xFF} : engine::Color{0xFF, 0xFF, 0xFF, 0xFF});
 }
@@ -352,7 +352,7 @@ void SlotController::Awake() {
         engine::Weak<SlotController> self(this);
         player->ChangeWinCoinsEvent.AddListener([self](int win) {
             if (auto* s = self.Get(); s && s->txtWin_)
-                s->txtWin_->SetText(win > 0 ? engine::tween::FormatThousands(win) : "");
+                s->txtWin_->SetText(win > 0 ? text::FormatMoney(win) : "");
         });
     }
     for (SlotWindow* w : {messageWindow, bigWinWindow, jackpotWindow})
@@ -584,7 +584,7 @@ engine::Routine SlotController::RunSlotsAsync() {
             player->AddCoins(jackpotCoins);
             static constexpr const char* kNames[] = {"", "MINI JACKPOT", "MAXI JACKPOT", "MEGA JACKPOT"};
             if (jackpotWindow)
-                jackpotWindow->Show(engine::tween::FormatThousands(jackpotCoins), kNames[int(jackPotType)]);
+                jackpotWindow->Show(text::FormatMoney(jackpotCoins), kNames[int(jackPotType)]);
             if (controls->FreeSpins > 0 || controls->Auto) {
                 co_await engine::Wait(5);
                 if (jackpotWindow) jackpotWindow->Close();
@@ -612,7 +612,7 @@ engine::Routine SlotController::RunSlotsAsync() {
         if (lineWin >= 1) {
             if (lineWin >= 10 * int64_t(controls->LineBet) * controls->SelectedLinesCount) {
                 while (AnyWindowOpen()) co_await engine::Wait(0.1);
-                if (bigWinWindow) bigWinWindow->Show(engine::tween::FormatThousands(lineWin), "BIG WIN", 3.f);
+                if (bigWinWindow) bigWinWindow->Show(text::FormatMoney(lineWin), "BIG WIN", 3.f);
             } else {
                 Sound("winCoinsSound");
             }

@@ -8,7 +8,6 @@
 
 #include "engine/render/offscreen_renderer.h"
 #include "engine/scene/behaviour.h"
-#include "engine/tween/tween.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "shell/shell_services.h"
@@ -16,6 +15,7 @@
 #include "slot/slot_reels.h"
 #include "slot/slot_test_world.h"
 #include "slot/win_symbol.h"
+#include "text/number_format.h"
 
 namespace game::slot {
 namespace {
@@ -41,12 +41,11 @@ TEST_F(SlotScene, TheLayoutBindsEveryNodeAndShowsTheBalanceFromGameData) {
         engine::Node* n = runtime->Scenes().FindByPath("2_Slot_3X5/SlotMachine/Controls/" + path);
         return n ? n->GetComponent<engine::Text>()->text() : "(missing " + path + ")";
     };
-    using engine::tween::FormatThousands;
     EXPECT_EQ(label("txtLines"), std::to_string(data->defaultLines));
-    EXPECT_EQ(label("txtLineBet"), FormatThousands(data->defaultLineBet));
-    EXPECT_EQ(label("txtTotalBet"), FormatThousands(int64_t(data->defaultLineBet) * data->defaultLines));
-    EXPECT_EQ(label("JackPots/txtMiniJackPot"), FormatThousands(data->mini.start));
-    EXPECT_EQ(label("JackPots/txtMegaJackPot"), FormatThousands(data->mega.start));
+    EXPECT_EQ(label("txtLineBet"), text::FormatMoney(data->defaultLineBet));
+    EXPECT_EQ(label("txtTotalBet"), text::FormatMoney(int64_t(data->defaultLineBet) * data->defaultLines));
+    EXPECT_EQ(label("JackPots/txtMiniJackPot"), text::FormatMoney(data->mini.start));
+    EXPECT_EQ(label("JackPots/txtMegaJackPot"), text::FormatMoney(data->mega.start));
 }
 
 TEST_F(SlotScene, ADataFileWithErrorsShowsTheErrorInsteadOfTheMachine) {
@@ -112,8 +111,12 @@ TEST_F(SlotScene, TheWinShowTakesItsPictureAndCountsFromTheWinPictureLayout) {
     ASSERT_FALSE(slot->winPictures().empty());
     for (WinSymbolBehavior* b : slot->winPictures()) {
         EXPECT_EQ(b->node()->name(), "winGlow");
-        if (auto* blink = dynamic_cast<WinSpriteBlinkBehavior*>(b)) EXPECT_EQ(blink->count, 2);
-        if (auto* pulse = dynamic_cast<WinSpriteScaleBehavior*>(b)) EXPECT_EQ(pulse->count, 6);
+        if (auto* blink = dynamic_cast<WinSpriteBlinkBehavior*>(b)) {
+            EXPECT_EQ(blink->count, 2);
+        }
+        if (auto* pulse = dynamic_cast<WinSpriteScaleBehavior*>(b)) {
+            EXPECT_EQ(pulse->count, 6);
+        }
     }
     EXPECT_FLOAT_EQ(slot->winShowSeconds, 6 * 0.3f) << "six pulses outlast two blinks";
 }

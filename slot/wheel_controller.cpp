@@ -13,6 +13,7 @@
 #include "engine/ui/graphics.h"
 #include "net/json/json_record.h"
 #include "slot/slot_controller.h"
+#include "text/number_format.h"
 
 namespace game::slot {
 
@@ -96,7 +97,7 @@ void WheelController::CheckResult() {
     const int32_t coins = sector_ >= 0 && sector_ < int(sectors.size()) ? sectors[std::size_t(sector_)] : 0;
     SlotPlayer* player = slot ? slot->player : SlotPlayer::Instance;
     emitFortuneWheelSpin(coins, player ? player->Coins : 0);
-    if (txtResult_) txtResult_->SetText("+" + engine::tween::FormatThousands(coins));
+    if (txtResult_) txtResult_->SetText("+" + text::FormatMoney(coins));
     const bool bigWin = coins >= 1000;
     ResultEvent.Invoke(coins, bigWin);
     // The daily spin: pay, and wait a period.

@@ -92,12 +92,17 @@ test('bugyi: five cards with their grouping, then a result', async (t) => {
   await c.notify('state_countdown', (p) => p.args.state === 'bet', { timeout: 20000 });
   c.rpc('bet', { args: '100,0' });
   const deal = await c.notify('deal_cards');
+  const dealtAt = Date.now();
   for (const i of deal.args.info) {
     assert.equal(i.cards.length, 5);
     assert.ok(i.card_info.bugyi_rank >= 0 && i.card_info.bugyi_rank <= 13);
     if (i.card_info.is_buu) assert.equal(i.card_info.selected_cards.length, 3);
   }
-  const result = await c.notify('result', () => true, { timeout: 20000 });
+  const result = await c.notify('result', () => true, { timeout: 40000 });
+  // Fast mode does not shorten the deal: the client's five laps (0.5 s, then 0.425 s a card) and
+  // its selection panel 0.25 s later all come before the result, with time left to look.
+  const clientDeal = 0.5 + deal.args.info.length * 5 * 0.425 + 0.25;
+  assert.ok((Date.now() - dealtAt) / 1000 >= clientDeal + 2, `the deal phase lasted ${(Date.now() - dealtAt) / 1000} s`);
   assert.ok(result.args.result.some((r) => r.uid === 'player'));
   assert.ok(!c.events.some((e) => e.event === 'notify' && e.payload.e === 'deal_third_card'), 'no third card at BuGyi');
 });

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/automation/node_query.h"
-#include "engine/base/json_out.h"
+#include "engine/base/json_writer.h"
 #include "engine/platform/log.h"
 #include "engine/ui/controls.h"
 
@@ -20,8 +20,8 @@ constexpr const char* kFramesStopped =
     "no frames run: the application is paused and does not run in the background (send resume)";
 
 std::string SecondsText(double s) {
-    JsonOut n;
-    n.Number(s);
+    JsonWriter n;
+    n.Double(s);
     return n.Take() + " s";
 }
 
@@ -59,17 +59,17 @@ void Automation::HandleLine(std::string_view line) {
 }
 
 void Automation::Ok(const Answer& fields) {
-    JsonOut out;
+    JsonWriter out;
     out.BeginObject().Key("ok").Bool(true);
     if (fields) fields(out);
     out.EndObject();
-    output_(out.Str());
+    output_(out.Text());
 }
 
 void Automation::Fail(std::string_view error) {
-    JsonOut out;
+    JsonWriter out;
     out.BeginObject().Key("ok").Bool(false).Key("error").String(error).EndObject();
-    output_(out.Str());
+    output_(out.Text());
 }
 
 Node* Automation::Target(const Command& c, std::string& error) {
@@ -87,16 +87,16 @@ void Automation::Run(const Command& c) {
     std::string error;
     switch (c.kind) {
         case CommandKind::Tree: {
-            JsonOut tree;
+            JsonWriter tree;
             if (!WriteTree(tree, runtime_.Scenes(), c.node.path, error)) return Fail(error);
-            return Ok([&](JsonOut& o) { o.Key("node").Raw(tree.Str()); });
+            return Ok([&](JsonWriter& o) { o.Key("node").Raw(tree.Text()); });
         }
         case CommandKind::Node: {
             Node* n = Target(c, error);
             if (!n) return Fail(error);
-            JsonOut node;
+            JsonWriter node;
             WriteNode(node, *n);
-            return Ok([&](JsonOut& o) { o.Key("node").Raw(node.Str()); });
+            return Ok([&](JsonWriter& o) { o.Key("node").Raw(node.Text()); });
         }
         case CommandKind::Click: {
             Node* n = Target(c, error);
@@ -159,7 +159,7 @@ void Automation::Run(const Command& c) {
         }
         case CommandKind::Log: {
             std::vector<log::Line> lines = log::TakeNewLines();
-            return Ok([&](JsonOut& o) {
+            return Ok([&](JsonWriter& o) {
                 o.Key("lines").BeginArray();
                 for (const log::Line& l : lines)
                     o.BeginObject().Key("level").String(log::LevelName(l.level)).Key("text").String(l.text).EndObject();

@@ -39,7 +39,7 @@
 
 #include "engine/automation/command.h"
 #include "engine/automation/line_reader.h"
-#include "engine/base/json_out.h"
+#include "engine/base/json_writer.h"
 #include "engine/platform/application.h"
 #include "engine/platform/input.h"
 #include "engine/platform/reachability.h"
@@ -85,7 +85,7 @@ class Automation {
     Reachability* reachability = nullptr;
 
   private:
-    using Answer = std::function<void(JsonOut&)>;
+    using Answer = std::function<void(JsonWriter&)>;
     void Ok(const Answer& fields = {});
     void Fail(std::string_view error);
     void Run(const Command& c);

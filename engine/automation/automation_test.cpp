@@ -162,9 +162,9 @@ TEST_F(AutomationTest, AdvanceRunsWholeFramesWithoutDrift) {
         SCOPED_TRACE(c.seconds);
         const int64_t start = Clock().Frames();
         for (int i = 0; i < c.times; ++i) {
-            JsonOut line;
-            line.BeginObject().Key("cmd").String("advance").Key("seconds").Number(c.seconds).EndObject();
-            EXPECT_EQ(Send(line.Str()), R"({"ok":true})");
+            JsonWriter line;
+            line.BeginObject().Key("cmd").String("advance").Key("seconds").Double(c.seconds).EndObject();
+            EXPECT_EQ(Send(line.Text()), R"({"ok":true})");
         }
         EXPECT_EQ(Clock().Frames() - start, c.frames);
     }

@@ -108,10 +108,10 @@ simdjson::dom::element Parse(simdjson::dom::parser& parser, const std::string& j
 }
 
 TEST_F(NodeQueryTest, DescribesANodeWithTheFieldsItHas) {
-    JsonOut out;
+    JsonWriter out;
     WriteNode(out, *runtime.Scenes().FindByPath("MainGame/Ui/Panel"));
     simdjson::dom::parser parser;
-    auto panel = Parse(parser, out.Str());
+    auto panel = Parse(parser, out.Text());
 
     EXPECT_EQ(std::string_view(panel["name"]), "Panel");
     EXPECT_EQ(std::string_view(panel["path"]), "MainGame/Ui/Panel");
@@ -159,11 +159,11 @@ TEST_F(NodeQueryTest, DescribesTogglesFillsInputsAndHiddenNodes) {
     simdjson::dom::parser parser;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " " + c.field);
-        JsonOut out;
+        JsonWriter out;
         WriteNode(out, *runtime.Scenes().FindByPath(c.path));
-        auto node = Parse(parser, out.Str());
+        auto node = Parse(parser, out.Text());
         simdjson::dom::element value;
-        ASSERT_EQ(node[c.field].get(value), simdjson::SUCCESS) << out.Str();
+        ASSERT_EQ(node[c.field].get(value), simdjson::SUCCESS) << out.Text();
         EXPECT_EQ(simdjson::minify(value), c.expected);
     }
 }
@@ -171,9 +171,9 @@ TEST_F(NodeQueryTest, DescribesTogglesFillsInputsAndHiddenNodes) {
 TEST_F(NodeQueryTest, TreeListsEveryLoadedSceneOrOneSubtree) {
     simdjson::dom::parser parser;
     std::string error;
-    JsonOut all;
+    JsonWriter all;
     ASSERT_TRUE(WriteTree(all, runtime.Scenes(), "", error));
-    auto root = Parse(parser, all.Str());
+    auto root = Parse(parser, all.Text());
     std::vector<std::string> scenes;
     for (auto s : simdjson::dom::array(root["children"])) scenes.emplace_back(std::string_view(s["name"]));
     // The persistent scene is loaded too, always last.
@@ -181,17 +181,17 @@ TEST_F(NodeQueryTest, TreeListsEveryLoadedSceneOrOneSubtree) {
     auto mainGame = root["children"].at(0);
     EXPECT_EQ(std::string_view(mainGame["children"].at(0)["path"]), "MainGame/Ui");
     // Hidden nodes are listed too.
-    EXPECT_NE(all.Str().find("\"MainGame/Ui/Hidden/Ghost\""), std::string::npos);
+    EXPECT_NE(all.Text().find("\"MainGame/Ui/Hidden/Ghost\""), std::string::npos);
 
-    JsonOut scene;
+    JsonWriter scene;
     ASSERT_TRUE(WriteTree(scene, runtime.Scenes(), "Slot", error));
-    EXPECT_EQ(std::string_view(Parse(parser, scene.Str())["children"].at(0)["name"]), "Reels");
+    EXPECT_EQ(std::string_view(Parse(parser, scene.Text())["children"].at(0)["name"]), "Reels");
 
-    JsonOut sub;
+    JsonWriter sub;
     ASSERT_TRUE(WriteTree(sub, runtime.Scenes(), "MainGame/Ui/Hidden", error));
-    EXPECT_EQ(simdjson::dom::array(Parse(parser, sub.Str())["children"]).size(), 3u);
+    EXPECT_EQ(simdjson::dom::array(Parse(parser, sub.Text())["children"]).size(), 3u);
 
-    JsonOut none;
+    JsonWriter none;
     EXPECT_FALSE(WriteTree(none, runtime.Scenes(), "Nowhere", error));
     EXPECT_EQ(error, "no scene or node at path \"Nowhere\"");
 }

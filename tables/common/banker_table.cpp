@@ -19,6 +19,7 @@
 #include "engine/ui/graphics.h"
 #include "tables/common/cards.h"
 #include "tables/common/catch_panel.h"
+#include "tables/common/draggable.h"
 #include "tables/common/rules.h"
 #include "tables/common/seat.h"
 #include "tables/common/table_support.h"
@@ -33,6 +34,7 @@ void RegisterBankerTableBehaviours() {
     engine::RegisterBehaviour<BtnCatchScript>("BtnCatchScript");
     engine::RegisterBehaviour<MoveChip>("MoveChip");  // the effects' chip stack, named by the layout
     engine::RegisterBehaviour<ScrollInfo>("ScrollInfo");
+    engine::RegisterBehaviour<Draggable>("Draggable");  // the card panels' cover card
 }
 
 namespace tw = engine::tween;
@@ -922,11 +924,12 @@ void BankerTable::OnHideDragCards() {
     ShowDrawCheck(false);
     if (!myPlayer) return;
     int n = myPlayer->PlacedCount();
+    // Two cards were seen, or three; a hand of five (BuGyi) is seen without a command.
     if (n <= 2)
         Send(rpc::SeeCard(Me()));
-    else if (myPlayer->IsBanker && myPlayer->IsValuePass)
+    else if (n == 3 && myPlayer->IsBanker && myPlayer->IsValuePass)
         Send(rpc::SeeBankerThirdCard(Me()));
-    else
+    else if (n == 3)
         Send(rpc::SeeThirdCard(Me()));
     myPlayer->ShowCards();
     myPlayer->ShowAuto();

@@ -204,6 +204,8 @@ class BankerTable : public engine::Behaviour, public RoundState, private TableHo
     virtual void BeforeAutoShown(bool bankerAuto) {}
     /// The local player's own card panel after the first deal (peek, selection).
     virtual void OpenCardPanel() = 0;
+    /// The table picture for the room's ante, when the table is shown.
+    virtual void ApplyTableDecoration();
 
     /// The laps of a deal: each player in the round gets the flying card and places his next
     /// held card on arrival; after the last lap of the first deal the card panel opens.
@@ -216,6 +218,8 @@ class BankerTable : public engine::Behaviour, public RoundState, private TableHo
     void Send(const CommonRequest& request, std::string_view logPrefix = {});
     void Send(const DrawCardRequest& request, std::string_view logPrefix = {});
     void HideAllCatchButtons();
+    /// The exit panel with `text` for 1.8 s.
+    void ShowExitNotice(const std::string& text);
     void MoveChips(Player* from, Player* to);
     void ResetMovableCard();
 
@@ -224,7 +228,6 @@ class BankerTable : public engine::Behaviour, public RoundState, private TableHo
   private:
     void BuildRouter();
     engine::Routine EntryRoutine();
-    void ApplyTableDecoration();
     void StartRollingNotice(const std::string& text);
     void ResetForLook();
     void SetAndShowAllCard(const std::vector<Gamer>& gamers, bool showOther, float progress);

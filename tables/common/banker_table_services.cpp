@@ -29,13 +29,7 @@ namespace log = engine::log;
 void BankerTable::OnClickLeaveRoom() {
     GameData::IsChangeRoom = false;
     if (myPlayer && myPlayer->IsBanker && curPlayers.size() > 1) {
-        if (exitPanel) {
-            exitPanel->SetActive(true);
-            if (engine::Node* window = exitPanel->Find("Window"))
-                if (engine::Node* first = window->Child(0))
-                    if (auto* t = first->GetComponent<engine::Text>()) t->SetText(LegacyText(spec_.bankerCannotLeave));
-            StartRoutine(HideExitPanelAfter());
-        }
+        ShowExitNotice(LegacyText(spec_.bankerCannotLeave));
         return;
     }
     if (curPlayers.size() <= 1) {
@@ -47,6 +41,15 @@ void BankerTable::OnClickLeaveRoom() {
         Send(rpc::Leave(Me()), "Leave Room : ");
     }
     if (txtLeaveRoomInfo) txtLeaveRoomInfo->SetText(LegacyText(spec_.leaveText));
+}
+
+void BankerTable::ShowExitNotice(const std::string& text) {
+    if (!exitPanel) return;
+    exitPanel->SetActive(true);
+    if (engine::Node* window = exitPanel->Find("Window"))
+        if (engine::Node* first = window->Child(0))
+            if (auto* t = first->GetComponent<engine::Text>()) t->SetText(text);
+    StartRoutine(HideExitPanelAfter());
 }
 
 engine::Routine BankerTable::HideExitPanelAfter() {

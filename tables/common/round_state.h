@@ -56,6 +56,12 @@ enum class SoundType : int32_t {
     Factor2XSound = 7,
     Factor3XSound = 8,
     Factor5XSound = 9,
+    // The BuGyi seat's own moments; they too replay the last clip.
+    BetState = 10,
+    ChangeBankerState = 11,
+    RematchState = 12,
+    WinnerState = 13,
+    LoserState = 14,
 };
 
 }  // namespace game

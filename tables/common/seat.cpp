@@ -490,7 +490,7 @@ bool Player::IsAuto() const {
     return IsInGame && CardsInfo.IsAuto;
 }
 
-static bool SoundEffectOn() {
+bool Player::SoundEffectOn() {
     engine::Preferences* prefs = Platform().preferences;
     return !(prefs && prefs->GetInt(prefs::kSoundEffect, 1) == 0);
 }

@@ -14,7 +14,8 @@
 // txtPlayerCoin, imgProfile, cards_0..cards_2, the badges imgBanker, imgAuto, imgCheck, imgCatch,
 // imgx2, imgx3, imgx5, imgEyeIcon, the stamps imgWin, imgLose, the ring roundProgress, the chip
 // anchor imgChip, the catch button btnCatch, and the children "ImgEmoji" and "ImgPreLeave".
-// A seat whose node lies left of the centre (x below 0) fans its cards to the right.
+// A seat whose node lies left of the centre (x below 0) fans its cards to the right. A table whose
+// seats differ derives its own and overrides the virtual card, badge and sound operations.
 #pragma once
 
 #include <cstdint>
@@ -58,16 +59,16 @@ class Player : public engine::Behaviour {
     BankerTable* table = nullptr;  ///< set by the table that holds the seat
 
     // --- Filling the seat ---
-    void CreatePlayer(const Gamer& gamer);
+    virtual void CreatePlayer(const Gamer& gamer);
     void MakeBanker(const Gamer& gamer);
     void ResetPlayer();
-    void InitRound();
-    void OnAppFocus();
+    virtual void InitRound();
+    virtual void OnAppFocus();
     void SetPlayerProfile(engine::SpritePtr sprite);
 
     // --- Cards ---
     void AddHoldCards(const std::vector<Card>& cards, const CardsInfo& info);
-    void AddHoldThirdCard(const Card& card, const CardsInfo& info);
+    virtual void AddHoldThirdCard(const Card& card, const CardsInfo& info);
     void AddCardToDesk();
     void AddAllCards(const std::vector<Card>& cards);
     /// Empties every slot and every card in flight (the pictures stay as they are).
@@ -78,13 +79,13 @@ class Player : public engine::Behaviour {
     engine::SpritePtr GetCardSpriteByIndex(int n);
     void ShowCardCover();
     void ShowCardState();
-    void ShowCards();
-    void ShowAuto();
+    virtual void ShowCards();
+    virtual void ShowAuto();
     /// Fanning out and closing up the hand of another seat (the local seat keeps its layout).
     virtual void ExpandCards(float duration);
     virtual void CollapseCards();
     virtual void FoldCards();
-    /// Placed cards (0..3).
+    /// Placed cards.
     int PlacedCount() const;
 
     // --- Ring, bets, settlement, stamps ---
@@ -93,7 +94,7 @@ class Player : public engine::Behaviour {
     void OnBet(int64_t bet, int64_t betDone);
     void AddWinCoins(int32_t amount);
     void TransferCoins();
-    void ShowWinLose(bool isWin, int32_t factor);
+    virtual void ShowWinLose(bool isWin, int32_t factor);
     void ShowCheck();
     void ShowCatch(std::function<void()> complete);
     void ShowCatchButton(bool show, float seconds);
@@ -102,7 +103,7 @@ class Player : public engine::Behaviour {
     bool IsAuto() const;
     void ShowEmoji(const std::string& name);
     void ShowPreLeave(bool show);
-    void PlaySound(SoundType type, float volume);
+    virtual void PlaySound(SoundType type, float volume);
 
     // --- Figures (setting one counts its label over 1 s; stored clamped at 0) ---
     int32_t PlayerCoin() const { return int32_t(coinLabel_.value()); }
@@ -166,13 +167,18 @@ class Player : public engine::Behaviour {
     SoundType lastSound = SoundType::DealSound;
     int soundsPlayed = 0;
 
-  private:
+  protected:
     bool IsLeftSeat() const;
     void Stamp(engine::Node* stamp, std::function<void()> after = {});
+    /// Every placed card face up.
     void ShowFaces();
+    /// The seat's sound player (none without audio) and whether "STR_SoundEffect" lets it play.
+    engine::AudioPlayer* Sound();
+    static bool SoundEffectOn();
+
+  private:
     engine::Routine TransferAfterDelay();
     engine::Routine HideEmojiAfter();
-    engine::AudioPlayer* Sound();
 
     std::string playerName;
     CountingLabel coinLabel_{kSeatCounter};  ///< playerCoin and txtPlayerCoin

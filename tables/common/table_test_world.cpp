@@ -29,7 +29,10 @@ void DrawArtOnce() {
 }
 }  // namespace
 
-TableTestWorld::TableTestWorld(TableWorldSpec spec) : spec_(std::move(spec)) {
+TableTestWorld::TableTestWorld(TableWorldSpec spec)
+    : runtime(engine::RuntimeOptions{
+          .virtualClock = true, .framesPerSecond = spec.framesPerSecond, .buildDrawList = true}),
+      spec_(std::move(spec)) {
     engine::SetDesignSize(spec_.designSize);
     DrawArtOnce();
     engine::RegisterUiLayoutComponents();

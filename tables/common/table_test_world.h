@@ -36,6 +36,7 @@ struct TableWorldSpec {
     TableModule module;
     std::string screenLayout;  ///< the screen's layout file, "ui_game"
     std::string canvasPath;    ///< what Find() starts from, "UiGame/CanvasGame/"
+    int framesPerSecond = 60;  ///< the virtual clock's step (a table whose times fall between frames takes more)
 };
 
 class TableTestWorld {

@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include "engine/base/utf8.h"
 #include "engine/platform/log.h"
 
 namespace engine::render_internal {
@@ -52,16 +53,17 @@ FontLibrary::~FontLibrary() {
 
 bool FontLibrary::HasMyanmar(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
-        unsigned char c = s[i];
-        if (c < 0x80) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
             ++i;
             continue;
         }
-        int len = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
-        if (len == 3 && i + 2 < s.size()) {
-            unsigned cp = (c & 0x0f) << 12 | (s[i + 1] & 0x3f) << 6 | (s[i + 2] & 0x3f);
-            if ((cp >= 0x1000 && cp <= 0x109f) || (cp >= 0xaa60 && cp <= 0xaa7f)) return true;
+        char32_t cp = 0;
+        const std::size_t len = utf8::Decode(s.substr(i), cp);
+        if (len == 0) {
+            i += utf8::Next(s.substr(i)).length;
+            continue;
         }
+        if ((cp >= 0x1000 && cp <= 0x109F) || (cp >= 0xAA60 && cp <= 0xAA7F)) return true;
         i += len;
     }
     return false;
