@@ -1,5 +1,7 @@
 #include "effects/increaser.h"
 
+#include "text/number_format.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,11 +82,11 @@ engine::Routine Increaser::IncreaseAmount(int64_t curAmount, int64_t incAmount, 
         engine::Text* text = label.Get();
         if (!text) co_return;
         const double share = std::clamp(t / kCountSeconds, 0.0, 1.0);
-        text->SetText(FormatCoins(static_cast<int64_t>(std::floor(double(curAmount) + share * double(incAmount)))));
+        text->SetText(text::FormatMoney(static_cast<int64_t>(std::floor(double(curAmount) + share * double(incAmount)))));
         t += Time().deltaTime;
         co_await engine::EndOfFrame();
     }
-    if (engine::Text* text = label.Get()) text->SetText(FormatCoins(curAmount + incAmount));
+    if (engine::Text* text = label.Get()) text->SetText(text::FormatMoney(curAmount + incAmount));
 }
 
 }  // namespace game
