@@ -51,7 +51,8 @@ TableSpec BuGyiSpec() {
             .thirdCards = kHandSize,
             .bankerCannotLeave = kBankerCannotLeave,
             .leaveText = kLeaveText,
-            .changeRoomText = kChangeRoomText};
+            .changeRoomText = kChangeRoomText,
+            .logNotifyAll = false};
 }
 
 BuGyiGame::BuGyiGame() : BankerTable(BuGyiSpec()) {}

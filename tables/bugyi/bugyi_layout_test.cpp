@@ -96,5 +96,24 @@ TEST(BuGyiLayouts, FannedHandsStayOnScreenAndApart) {
     EXPECT_LE(mine.second, screen.x + screen.w);
 }
 
+/// The room and match labels can be read: no button, notice band or other label of the top of the
+/// screen lies over them.
+TEST(BuGyiLayouts, TheRoomAndMatchLabelsAreNotCovered) {
+    BuGyiTable t;
+    t.UseRoom(BuGyiTable::Recording("round_player")[0]);
+    t.Enter();
+    t.runtime.RunFrame();
+    for (const char* label : {"tmpRoomId", "tmpMatchId"}) {
+        engine::Rect r = t.Find(label)->WorldRect();
+        for (const char* other : {"btnShowInfo", "btnGameMenu", "JackpotBox", "rollingText", "tmpInfo", "tmpRoomId",
+                                  "tmpMatchId"}) {
+            if (std::string_view(other) == label) continue;
+            engine::Rect o = t.Find(other)->WorldRect();
+            engine::Rect both = r.Intersect(o);
+            EXPECT_TRUE(both.w == 0 || both.h == 0) << label << " lies under " << other;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace game::bugyi

@@ -76,15 +76,20 @@ void BuGyiPlayer::AddHoldThirdCard(const Card& card, const game::CardsInfo& info
     CardsInfo = info;
 }
 
+void BuGyiPlayer::GroupHand() {
+    // A grouped hand is shown as the server grouped it: the three, then the compared pair, which
+    // the fan raises.
+    std::vector<Card> order = FaceUpOrder(GetCards(), CardsInfo);
+    if (order.size() == placedCards.size() && PlacedCount() == int(placedCards.size()))
+        for (std::size_t i = 0; i < order.size(); ++i) placedCards[i] = order[i];
+}
+
 void BuGyiPlayer::ShowCards() {
     GameState s = table ? table->currentGameState : GameState::InitGame;
     if (s == GameState::Bet || s == GameState::GameOver) return;
     for (engine::Node* n : {imgx2, imgx3, imgx5, imgx8}) Show(n, false);
     HideRanks();
-    // A grouped hand is shown as the server grouped it: the three, then the compared pair.
-    std::vector<Card> order = FaceUpOrder(GetCards(), CardsInfo);
-    if (order.size() == placedCards.size() && PlacedCount() == int(placedCards.size()))
-        for (std::size_t i = 0; i < order.size(); ++i) placedCards[i] = order[i];
+    GroupHand();
     ShowFaces();
     if (std::optional<int> r = RankBadgeIndex(CardsInfo.BugyiRank)) Show(imgRank[*r], true);
     FactorBadge f = FactorBadgeFor(CardsInfo.Factor);
@@ -116,6 +121,10 @@ void BuGyiPlayer::FoldCards() {
 
 void BuGyiPlayer::ShowWinLose(bool isWin, int32_t factor) {
     if (IsBanker) return;
+    // The result turns the faces up and fans them, raising cards four and five: a seat whose
+    // grouped hand was never turned up before still lies in dealt order, and the wrong pair
+    // would stand raised.
+    GroupHand();
     Player::ShowWinLose(isWin, factor);
     Show(imgAuto8, false);
     if (isLocalPlayer) PlaySound(isWin ? SoundType::WinnerState : SoundType::LoserState, kSoundVolume);

@@ -46,6 +46,8 @@ class BuGyiPlayer final : public Player {
 
   private:
     void HideRanks();
+    /// A grouped hand's placed cards in the server's order: the three, then the compared pair.
+    void GroupHand();
     void HideSecondBet();
 };
 

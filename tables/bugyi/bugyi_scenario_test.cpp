@@ -447,5 +447,19 @@ TEST(BuGyiTableScenario, LeavingAndChangingRoomWithTheTablesTexts) {
     }
 }
 
+/// The "notify-all" channel is taken at this table but the table writes nothing of it to the log:
+/// the one line is the connection's own.
+TEST(BuGyiTableScenario, TheNotifyAllChannelIsSubscribedAndSilent) {
+    RecordedRound r("round_player");
+    r.PlayUntil("bet");
+    const std::size_t connection = 1;  // the connection's own handler
+    EXPECT_EQ(r.t.socket->HandlerCount("notify-all"), connection + 1);
+    engine::log::Capture log;
+    r.t.socket->Raise("notify-all", std::string(R"({"e":"notice","args":{"text":"hello"}})"));
+    auto lines = std::count_if(log.Lines().begin(), log.Lines().end(),
+                               [](const auto& l) { return l.text.find("Notify-All") != std::string::npos; });
+    EXPECT_EQ(lines, 1);
+}
+
 }  // namespace
 }  // namespace game::bugyi

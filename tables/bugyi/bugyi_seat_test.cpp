@@ -76,14 +76,19 @@ TEST(BuGyiSeat, TheNextCardFliesToTheNextPicture) {
 }
 
 /// A grouped hand is redrawn three-then-pair when turned up, with the pair raised in the fan; one
-/// without its grouping keeps the dealt order.
+/// without its grouping keeps the dealt order. The result turns another seat's hand up without
+/// ShowCards, and its raised pair must be the compared one as well.
 TEST(BuGyiSeat, AGroupedHandIsShownInTheServersOrderWithThePairRaised) {
     struct Case {
         bool isBuu;
         bool grouping;
         std::vector<int> shown;
-    } cases[] = {{true, true, {5, 6, 9, 3, 1}}, {true, false, {5, 6, 3, 9, 1}}, {false, true, {5, 6, 3, 9, 1}}};
+        bool atResult;  ///< turned up by ShowWinLose instead of ShowCards
+    } cases[] = {{true, true, {5, 6, 9, 3, 1}, false}, {true, false, {5, 6, 3, 9, 1}, false},
+                 {false, true, {5, 6, 3, 9, 1}, false}, {true, true, {5, 6, 9, 3, 1}, true},
+                 {false, true, {5, 6, 3, 9, 1}, true}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "buu " << c.isBuu << " grouping " << c.grouping << " result " << c.atResult);
         SeatFixture f;
         CardsInfo info;
         info.IsBuu = c.isBuu;
@@ -93,8 +98,15 @@ TEST(BuGyiSeat, AGroupedHandIsShownInTheServersOrderWithThePairRaised) {
             info.CompareCards = {C(3, 3), C(1, 1)};
         }
         f.Deal({C(5, 5), C(6, 6), C(3, 3), C(9, 9), C(1, 1)}, info);
-        f.seat->ShowCards();
-        EXPECT_EQ(Ranks(f.seat->GetCards()), c.shown) << c.isBuu << c.grouping;
+        if (c.atResult)
+            f.seat->ShowWinLose(true, 1);
+        else
+            f.seat->ShowCards();
+        EXPECT_EQ(Ranks(f.seat->GetCards()), c.shown);
+        for (int i = 0; i < 5; ++i) {
+            Card shown = C(c.shown[i], c.shown[i]);
+            EXPECT_EQ(f.seat->cards[i]->sprite().get(), f.t.game().GetCardSprite(shown).get()) << "face " << i;
+        }
         f.seat->ExpandCards(0.5f);
         f.t.Advance(0.6);
         for (int i = 0; i < 5; ++i) {

@@ -130,7 +130,9 @@ void BankerTable::OnEnable() {
     GetGameShell().ClosePopUp();
     ApplyTableDecoration();
     socket_.On(events::kNotify, [this](const SocketArgs& a) { OnNotify(a.empty() ? "" : a[0]); });
-    socket_.On(events::kNotifyAll, [](const SocketArgs& a) { log::Info("Notify-All " + (a.empty() ? "" : a[0])); });
+    socket_.On(events::kNotifyAll, [loud = spec_.logNotifyAll](const SocketArgs& a) {
+        if (loud) log::Info("Notify-All " + (a.empty() ? "" : a[0]));
+    });
     services_.Subscribe(socket_);
     services_.SetJackpotCoin(0);
     SocketManagerInstance::Send(rpc::JackpotCoin(rpc::Identity::FromGameData()), "Get Jackpot : ");

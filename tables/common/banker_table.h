@@ -68,6 +68,7 @@ struct TableSpec {
     std::string bankerCannotLeave;
     std::string leaveText;       ///< the leave-room text while a leave is pending
     std::string changeRoomText;  ///< the same for a change of room
+    bool logNotifyAll = true;    ///< a table may keep "notify-all" subscribed but silent
 };
 
 /// Registers the behaviours every banker table's layouts name: the seat, the catch panel and its
