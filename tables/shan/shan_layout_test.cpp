@@ -52,5 +52,24 @@ TEST(ShanLayouts, TheTableHasEverySeatAndPanelItsMembersName) {
     EXPECT_NE(g.dragCardPanel, nullptr);
 }
 
+/// The room and match labels can be read: no button, notice band or other label of the top of the
+/// screen lies over them.
+TEST(ShanLayouts, TheRoomAndMatchLabelsAreNotCovered) {
+    testing::ShanTable t;
+    t.UseRoom(testing::ShanTable::Recording("round_player")[0]);
+    t.Enter();
+    t.runtime.RunFrame();
+    for (const char* label : {"tmpRoomId", "tmpMatchId"}) {
+        engine::Rect r = t.Find(label)->WorldRect();
+        for (const char* other :
+             {"btnLeaveRoom", "btnGameMenu", "JackpotBox", "rollingText", "tmpInfo", "tmpRoomId", "tmpMatchId"}) {
+            if (std::string_view(other) == label) continue;
+            engine::Rect o = t.Find(other)->WorldRect();
+            engine::Rect both = r.Intersect(o);
+            EXPECT_TRUE(both.w == 0 || both.h == 0) << label << " lies under " << other;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace game
