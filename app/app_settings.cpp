@@ -29,6 +29,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     s.apiUrl = settings::kApiUrl;
     s.roomUrl = settings::kRoomUrl;
     s.buildNumber = settings::kBuildNumber;
+    s.slotEvent = settings::kSlotEvent;
+    s.wheelEvent = settings::kWheelEvent;
+    s.slotId = settings::kSlotId;
+    s.wheelId = settings::kWheelId;
 
     CLI::App cli{"The casino client.", "client"};
     cli.add_flag("--headless", s.headless, "No window: null renderer, silent audio");
@@ -48,8 +52,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->capture_default_str();
     cli.add_option("--data-dir", s.dataDir, "Where preferences are kept (default: the XDG data directory)");
     cli.add_option("--screenshot", s.screenshot, "Write a PNG of the screen after the first frames, then exit");
-    cli.add_option("--layout", s.layout, "Open this layout file as the only scene, without the game (development, tests)")
+    cli.add_option("--layout", s.layout,
+                   "Open this layout file as the only scene, without the game (development, tests)")
         ->check(CLI::ExistingFile);
+    cli.add_option("--slot-event", s.slotEvent, "Event that reports a slot spin")->capture_default_str();
+    cli.add_option("--wheel-event", s.wheelEvent, "Event that reports a fortune-wheel result")->capture_default_str();
+    cli.add_option("--slot-id", s.slotId, "\"slot_id\" of spin reports")->capture_default_str();
+    cli.add_option("--wheel-id", s.wheelId, "\"slot_id\" of wheel reports")->capture_default_str();
     cli.add_option("--frames", s.frames, "Run this many frames, then exit")->check(CLI::Range(1, 1 << 30));
 
     try {
@@ -75,6 +84,10 @@ void RegisterSettings(const AppSettings& s) {
     Resources::Register("Settings/Headless", s.headless);
     Resources::Register("Settings/Automation", s.automation);
     Resources::Register("Settings/VirtualClock", s.virtualClock);
+    Resources::Register("Settings/SlotEvent", s.slotEvent);
+    Resources::Register("Settings/WheelEvent", s.wheelEvent);
+    Resources::Register("Settings/SlotId", s.slotId);
+    Resources::Register("Settings/WheelId", s.wheelId);
 }
 
 }  // namespace app

@@ -16,7 +16,8 @@
 //   int protocol = engine::Resources::Load<int>("Settings/SocketProtocol");
 //
 //   std::string  Settings/SocketUrl, Settings/ApiUrl, Settings/RoomUrl, Settings/CaFile ("" for the
-//                system store), Settings/Transports, Settings/DataDir
+//                system store), Settings/Transports, Settings/DataDir, Settings/SlotEvent,
+//                Settings/WheelEvent, Settings/SlotId, Settings/WheelId
 //   int          Settings/SocketProtocol (3 or 4), Settings/BuildNumber
 //   bool         Settings/Headless, Settings/Automation, Settings/VirtualClock
 #pragma once
@@ -42,6 +43,10 @@ struct AppSettings {
     std::string layout;                            ///< open this layout file as the only scene
     std::optional<int> frames;                     ///< run this many frames, then exit
     int buildNumber = 0;
+    std::string slotEvent;   ///< the event a slot spin is reported on
+    std::string wheelEvent;  ///< the event a fortune-wheel result is reported on
+    std::string slotId;      ///< "slot_id" of spin reports
+    std::string wheelId;     ///< "slot_id" of wheel reports
 };
 
 struct CommandLine {

@@ -31,13 +31,40 @@ TEST(ParseCommandLine, DefaultsComeFromTheBuildSettings) {
     EXPECT_FALSE(s.headless || s.automation || s.virtualClock);
     EXPECT_FALSE(s.dataDir.empty()) << "the XDG data directory";
     EXPECT_FALSE(s.frames);
+    EXPECT_EQ(s.slotEvent, settings::kSlotEvent);
+    EXPECT_EQ(s.wheelEvent, settings::kWheelEvent);
+    EXPECT_EQ(s.slotId, settings::kSlotId);
+    EXPECT_EQ(s.wheelId, settings::kWheelId);
 }
 
 TEST(ParseCommandLine, ReadsEveryOption) {
-    CommandLine cl =
-        Parse({"--headless", "--automation", "--virtual-clock", "--socket-url", "https://h:1/socket.io/", "--api-url",
-               "https://h:2/api", "--room-url", "https://h:3", "--socket-protocol", "3", "--transports", "websocket",
-               "--data-dir", "/nowhere/data", "--screenshot", "s.png", "--frames", "5"});
+    CommandLine cl = Parse({"--headless",
+                            "--automation",
+                            "--virtual-clock",
+                            "--socket-url",
+                            "https://h:1/socket.io/",
+                            "--api-url",
+                            "https://h:2/api",
+                            "--room-url",
+                            "https://h:3",
+                            "--socket-protocol",
+                            "3",
+                            "--transports",
+                            "websocket",
+                            "--data-dir",
+                            "/nowhere/data",
+                            "--screenshot",
+                            "s.png",
+                            "--frames",
+                            "5",
+                            "--slot-event",
+                            "spin_ev",
+                            "--wheel-event",
+                            "wheel_ev",
+                            "--slot-id",
+                            "s16",
+                            "--wheel-id",
+                            "w30"});
     ASSERT_FALSE(cl.exitCode);
     const AppSettings& s = cl.settings;
     EXPECT_TRUE(s.headless && s.automation && s.virtualClock);
@@ -49,6 +76,10 @@ TEST(ParseCommandLine, ReadsEveryOption) {
     EXPECT_EQ(s.dataDir, "/nowhere/data");
     EXPECT_EQ(s.screenshot, "s.png");
     EXPECT_EQ(s.frames, 5);
+    EXPECT_EQ(s.slotEvent, "spin_ev");
+    EXPECT_EQ(s.wheelEvent, "wheel_ev");
+    EXPECT_EQ(s.slotId, "s16");
+    EXPECT_EQ(s.wheelId, "w30");
 }
 
 TEST(ParseCommandLine, RefusesBadValues) {
@@ -96,7 +127,7 @@ TEST(RegisterSettings, PublishesEveryFieldUnderSettings) {
     EXPECT_EQ(Resources::Load<int>("Settings/SocketProtocol"), 3);
     EXPECT_TRUE(Resources::Load<bool>("Settings/Automation"));
     EXPECT_FALSE(Resources::Load<bool>("Settings/Headless"));
-    EXPECT_EQ(Resources::Paths("Settings/").size(), 11u);
+    EXPECT_EQ(Resources::Paths("Settings/").size(), 15u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "lobby/lobby_install.h"
 #include "shell/shell_install.h"
+#include "slot/slot_scene.h"
 #include "tables/tables_install.h"
 
 namespace app {
@@ -12,6 +13,7 @@ void InstallGameModules() {
     game::InstallShell();
     game::InstallLobby();
     game::InstallTables();
+    game::InstallSlot();  // replaces the shell's stand-in for "2_Slot_3X5"
 }
 
 }  // namespace app

@@ -6,8 +6,9 @@
 
 #include "effects/move_chip.h"
 #include "engine/platform/log.h"
-#include "tables/shan/shan_test_rooms.h"
+#include "tables/common/table_test_rooms.h"
 #include "tables/shan/shan_test_support.h"
+#include "tables/common/catch_panel.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void BM_ShanTableFrameDuringDeal(benchmark::State& state) {
     for (auto _ : state) {
         if (++frames % 30 == 0) {
             // Chips fly from a seat to the banker every half second, as the settlement would.
-            game::Game& g = t.game();
+            game::shan::Game& g = t.game();
             g.movableChips->node()->SetActive(true);
             g.movableChips->node()->SetWorldPosition(g.players[0]->GetChipPosition());
             g.movableChips->Move(g.mBanker->GetChipPosition());

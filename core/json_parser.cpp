@@ -3,6 +3,8 @@
 #include <cctype>
 #include <climits>
 
+#include "engine/base/utf8.h"
+
 namespace game {
 
 using net::json::JsonValue;
@@ -92,10 +94,7 @@ std::string JsonParser::ForLog(std::string_view raw) {
     std::string masked = MaskSecrets(raw);
     std::string_view payload = masked;
     if (payload.size() <= kMaxLoggedPayload) return masked;
-    std::size_t cut = kMaxLoggedPayload;
-    // Back off continuation bytes so the cut never splits a UTF-8 sequence.
-    while (cut > 0 && (static_cast<unsigned char>(payload[cut]) & 0xC0) == 0x80) --cut;
-    return std::string(payload.substr(0, cut)) + "...";
+    return std::string(payload.substr(0, engine::utf8::BoundaryAtOrBefore(payload, kMaxLoggedPayload))) + "...";
 }
 
 std::optional<JsonValue> JsonParser::ParseJObject(std::string_view jsonStr) {

@@ -11,10 +11,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/json_parser.h"
 #include "core/rpc_requests.h"
 
 namespace game {
@@ -60,6 +62,17 @@ class NotifyRouter {
 
     /// Handles `e` with `handler`; a second handler for the same name replaces the first.
     NotifyRouter& Handle(std::string_view e, Handler handler);
+    /// Handles `e` with a handler of its record: the payload is read once, here, into `Record`
+    /// (the lenient reader); a payload that does not read is logged once and not handed on.
+    ///
+    ///   router.On<CardData>(notify::kDealCards, [this](const CardData& d) { ... });
+    template <class Record, class F>
+    NotifyRouter& On(std::string_view e, F handler) {
+        return Handle(e, [handler = std::move(handler)](std::string_view payload, const NotifyData&) {
+            if (std::optional<Record> r = JsonParser::ParseObject<Record>(payload)) handler(*r);
+        });
+    }
+
     /// Handles `e` by doing nothing on purpose ("ready", "prompt" ...): same as not naming it,
     /// but written down.
     NotifyRouter& Ignore(std::string_view e);

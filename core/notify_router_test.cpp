@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/fake_socket_connection.h"
+#include "core/table_records.h"
 #include "engine/platform/log.h"
 
 namespace game {
@@ -61,6 +62,37 @@ TEST(NotifyRouterTest, HandlerGetsThePayloadToReadAgain) {
     EXPECT_EQ(seen, payload);
     EXPECT_EQ(data.uid, "u5");
     EXPECT_EQ(data.e, "room_leave");
+}
+
+TEST(NotifyRouterTest, ATypedHandlerGetsItsRecordAndAMalformedPayloadIsLoggedOnceAndDropped) {
+    std::vector<std::string> states;
+    NotifyRouter router;
+    router.On<CommonResult>(notify::kStateCountdown,
+                            [&](const CommonResult& r) { states.push_back(r.Args.State + ":" + std::to_string(r.Args.Second)); });
+    const struct {
+        const char* payload;
+        const char* want;  // null: the handler does not run
+    } cases[] = {
+        {R"({"e":"state_countdown","args":{"state":"bet","sec":7}})", "bet:7"},
+        {R"({"e":"state_countdown","args":{}})", ":0"},       // missing members keep their defaults
+        {R"({"e":"state_countdown","args":"bet"})", ":0"},    // so does an "args" that is no object
+        {R"({"e":"state_countdown","args":{"state":"bet","sec":)", nullptr},  // cut off
+    };
+    for (const auto& c : cases) {
+        states.clear();
+        engine::log::Capture capture;
+        EXPECT_EQ(router.Dispatch(c.payload), c.want != nullptr) << c.payload;
+        int failures = 0;
+        for (const auto& line : capture.Lines())
+            failures += line.text.rfind("Cannot deserialize", 0) == 0;
+        if (c.want) {
+            EXPECT_EQ(states, std::vector<std::string>{c.want}) << c.payload;
+            EXPECT_EQ(failures, 0) << c.payload;
+        } else {
+            EXPECT_TRUE(states.empty()) << c.payload;
+            EXPECT_EQ(failures, 1) << c.payload;  // one line, however many readers the push has
+        }
+    }
 }
 
 TEST(NotifyRouterTest, LogsEveryPayloadWithItsPrefixWhenAsked) {

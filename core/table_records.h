@@ -247,7 +247,7 @@ struct PlayerResultArgs {
     int64_t Seat = 0;
     std::string Status;       ///< "winner" marks a winner, anything else a loser
     int64_t BetAmount = 0;    ///< the seat's stake
-    int64_t TotalAmount = 0;  ///< settled amount; the sequences apply its low 32 bits
+    int64_t TotalAmount = 0;  ///< settled amount; the sequences apply it limited to a 32-bit figure
 
     static constexpr auto JsonFields() {
         using R = PlayerResultArgs;

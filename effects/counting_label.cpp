@@ -1,15 +1,12 @@
 #include "effects/counting_label.h"
 
 #include "engine/ui/graphics.h"
+#include "text/number_format.h"
 
 namespace game {
 
-std::string FormatCoins(int64_t value) {
-    return engine::tween::FormatThousands(value);
-}
-
 engine::tween::Tween CountLabel(engine::Text& label, int64_t from, int64_t to, float seconds) {
-    return engine::tween::Counter(label, from, to, seconds, FormatCoins);
+    return engine::tween::Counter(label, from, to, seconds, text::FormatMoney);
 }
 
 void CountingLabel::Attach(engine::Text* label) {
@@ -23,7 +20,7 @@ void CountingLabel::Set(int64_t value) {
     if (!label) return;
     tween_.Kill();
     if (held == value || (rule_.instantFromZero && held == 0)) {
-        label->SetText(FormatCoins(value));
+        label->SetText(text::FormatMoney(value));
         return;
     }
     tween_ = CountLabel(*label, held, value, rule_.seconds);
@@ -37,7 +34,7 @@ void CountingLabel::Hold(int64_t value) {
 void CountingLabel::SetImmediate(int64_t value) {
     value_ = value;
     tween_.Kill();
-    if (engine::Text* label = label_.Get()) label->SetText(FormatCoins(value));
+    if (engine::Text* label = label_.Get()) label->SetText(text::FormatMoney(value));
 }
 
 }  // namespace game

@@ -38,9 +38,6 @@ inline constexpr CounterRule kJackpotCounter{3.f, true};
 /// The lobby's coin label.
 inline constexpr CounterRule kLobbyCoinCounter{1.5f, false};
 
-/// "N0": thousands separators, no decimals. 1234567 -> "1,234,567"; -1500 -> "-1,500".
-std::string FormatCoins(int64_t value);
-
 /// Counts `label` from `from` to `to` over `seconds` (default ease). Returns the tween.
 engine::tween::Tween CountLabel(engine::Text& label, int64_t from, int64_t to, float seconds);
 

@@ -9,20 +9,6 @@ namespace {
 
 using engine::testing::UiWorld;
 
-TEST(FormatCoinsTest, GroupsDigitsByThousands) {
-    struct Case {
-        int64_t value;
-        const char* text;
-    } cases[] = {{0, "0"},
-                 {999, "999"},
-                 {1000, "1,000"},
-                 {20000, "20,000"},
-                 {1234567, "1,234,567"},
-                 {-1500, "-1,500"},
-                 {2147483647, "2,147,483,647"}};
-    for (const Case& c : cases) EXPECT_EQ(FormatCoins(c.value), c.text) << c.value;
-}
-
 // Each rule counts from the held value to the new one over its own time, with the tween system's
 // default ease (OutQuad: three quarters of the way at half time); the probes are the label's text
 // at given times after the new value was set.

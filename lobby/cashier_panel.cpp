@@ -9,6 +9,7 @@
 #include "engine/platform/log.h"
 #include "lobby/friends_panel.h"
 #include "lobby/panel_support.h"
+#include "text/number_format.h"
 
 namespace game {
 
@@ -129,7 +130,7 @@ void CashPanelBase::OnClose() {
 
 void CashPanelBase::WriteAmount(int32_t amount) {
     curAmount = amount;
-    if (amountField) amountField->SetText(FormatN0(amount));
+    if (amountField) amountField->SetText(text::FormatMoney(amount));
 }
 
 void CashPanelBase::ResetAmountText() {
@@ -156,7 +157,7 @@ void CashPanelBase::LoadHistory(const std::string& type) {
                     engine::log::Error("Cashier row template \"" + self.listPrefab + "\" carries no ListPrefab.");
                     return;
                 }
-                item->SetUp(number, FormatN0(e.amount), LocalDateText(e.createdAt, DateStyle::Full24), e.status);
+                item->SetUp(number, text::FormatMoney(e.amount), LocalDateText(e.createdAt, DateStyle::Full24), e.status);
             }
         }));
 }
@@ -241,7 +242,7 @@ void PanelWithdraw::OnEnable() {
                     button->onClick.AddListener([this, amount] { OnClickAmountButton(amount); });
     }
     curPlayerCoins = GameData::PlayerCoin;
-    if (txtMyCoins) txtMyCoins->SetText(FormatN0(curPlayerCoins));
+    if (txtMyCoins) txtMyCoins->SetText(text::FormatMoney(curPlayerCoins));
     ShowCommon();
     LoadHistory("withdraw");
 }

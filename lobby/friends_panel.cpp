@@ -6,6 +6,7 @@
 #include "engine/platform/log.h"
 #include "lobby/panel_support.h"
 #include "net/json/json_value.h"
+#include "text/number_format.h"
 
 namespace game {
 
@@ -83,7 +84,7 @@ void FriendItem::SetUpTransferItem(int32_t profileId, const std::string& friendN
     BindOnce();
     if (imgProfile) imgProfile->SetSpritePath("ProfilePic/" + std::to_string(profileId));
     if (tmpName) tmpName->SetText(Zg(friendName));
-    if (tmpCoinAmount) tmpCoinAmount->SetText("-" + FormatN0(coinAmount));
+    if (tmpCoinAmount) tmpCoinAmount->SetText("-" + text::FormatMoney(coinAmount));
     if (tmpDateTime) {
         tmpDateTime->SetText(dateTime);
         Show(tmpDateTime, true);
@@ -306,7 +307,7 @@ void FriendPanelController::OnClickTransfer(const std::string& friendId) {
     SetShown(panelTransfer, true);
     if (transferCoinField) transferCoinField->SetText("");
     transferBalance_ = GameData::PlayerCoin;
-    if (tmpMyCoin) tmpMyCoin->SetText(FormatN0(transferBalance_));
+    if (tmpMyCoin) tmpMyCoin->SetText(text::FormatMoney(transferBalance_));
     if (!btnOkay_) return;
     if (okListener_) btnOkay_->onClick.RemoveListener(okListener_);
     okListener_ = btnOkay_->onClick.AddListener([this, friendId] { SendPresent(friendId); });
@@ -340,7 +341,7 @@ void FriendPanelController::OnPresentReply(const net::http::Response& r, int32_t
     auto reply = JsonParser::ParseJObject(r.body);
     if (reply && (*reply)["status"].AsBool()) {
         transferBalance_ -= amount;
-        if (tmpMyCoin) tmpMyCoin->SetText(FormatN0(transferBalance_));
+        if (tmpMyCoin) tmpMyCoin->SetText(text::FormatMoney(transferBalance_));
         GetTransferList();
     }
     Host().ShowPopUpWithOk(JsonParser::ParseString(reply, "message"),

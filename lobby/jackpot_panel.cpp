@@ -8,6 +8,7 @@
 #include "engine/platform/log.h"
 #include "engine/scene/scene.h"
 #include "lobby/panel_support.h"
+#include "text/number_format.h"
 
 namespace game {
 
@@ -197,8 +198,8 @@ void PlayJackpotPanel::OnClickCancle() {
 engine::Routine PlayJackpotPanel::GetUserData() {
     choice_.ClearRanks();
     Host().ShowLoading("");
-    if (tmpSameSuitPriceShow) tmpSameSuitPriceShow->SetText(FormatN0(Host().SameSuitPrice()));
-    if (tmpDiffSuitPriceShow) tmpDiffSuitPriceShow->SetText(FormatN0(Host().DiffSuitPrice()));
+    if (tmpSameSuitPriceShow) tmpSameSuitPriceShow->SetText(text::FormatMoney(Host().SameSuitPrice()));
+    if (tmpDiffSuitPriceShow) tmpDiffSuitPriceShow->SetText(text::FormatMoney(Host().DiffSuitPrice()));
 
     std::string uid = GameData::PlayerUid.value_or("");
     auto op = api::ApiClient::FetchGet(api::kGetUserJackpot, {uid});

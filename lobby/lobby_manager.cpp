@@ -22,7 +22,7 @@
 #include "lobby/mail_panel.h"
 #include "lobby/panel_support.h"
 #include "lobby/private_room_panel.h"
-#include "lobby/scroll_info.h"
+#include "effects/scroll_info.h"
 #include "text/converter.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "lobby/lobby_test_world.h"
-#include "lobby/scroll_info.h"
+#include "effects/scroll_info.h"
 #include "text/converter.h"
 
 namespace game {

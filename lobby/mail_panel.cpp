@@ -5,6 +5,7 @@
 #include "core/api_client.h"
 #include "core/game_data.h"
 #include "core/json_parser.h"
+#include "engine/base/utf8.h"
 #include "engine/paint/canvas.h"
 #include "engine/platform/log.h"
 #include "engine/scene/resources.h"
@@ -19,17 +20,6 @@ constexpr std::size_t kDescriptionLimit = 20;
 
 std::string PlayerUid() {
     return GameData::PlayerUid.value_or("");
-}
-
-// Byte length of the first `count` code points of a UTF-8 text.
-std::size_t PrefixBytes(const std::string& s, std::size_t count) {
-    std::size_t i = 0;
-    while (i < s.size() && count > 0) {
-        ++i;
-        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-        --count;
-    }
-    return i;
 }
 
 engine::SpritePtr DrawEnvelope(bool opened) {
@@ -82,7 +72,7 @@ bool HasPendingMail(const std::vector<MailEntry>& mails) {
 }
 
 std::string MailDescription(const std::string& coinText) {
-    std::size_t cut = PrefixBytes(coinText, kDescriptionLimit);
+    std::size_t cut = engine::utf8::PrefixBytes(coinText, kDescriptionLimit);
     if (cut >= coinText.size()) return coinText;
     return coinText.substr(0, cut) + "...";
 }

@@ -5,7 +5,6 @@
 #include "engine/platform/log.h"
 #include "engine/scene/layout.h"
 #include "engine/scene/node.h"
-#include "engine/tween/tween.h"
 #include "engine/ui/graphics.h"
 #include "lobby/cashier_panel.h"
 #include "lobby/friends_panel.h"
@@ -90,10 +89,6 @@ void RegisterLobbyPanels() {
     RegisterProfileBehaviours();
     RegisterJackpotBehaviours();
     RegisterPrivateRoomBehaviours();
-}
-
-std::string FormatN0(int64_t value) {
-    return engine::tween::FormatThousands(value);
 }
 
 std::optional<std::time_t> ParseUtcDateTime(std::string_view s) {

@@ -87,9 +87,6 @@ void RegisterLobbyPanels();
 
 // ---- formats ------------------------------------------------------------------------------
 
-/// Thousands separators, no decimals ("N0"): 1234567 -> "1,234,567".
-std::string FormatN0(int64_t value);
-
 /// A date-time text of the service, read as UTC: "2026-12-23T09:01:34.123Z", with or without the
 /// fraction, "Z", a "+hh:mm" offset or the "T" ("2026-12-23 09:01:34"). None when unreadable.
 std::optional<std::time_t> ParseUtcDateTime(std::string_view text);

@@ -90,14 +90,6 @@ TEST(PanelDates, RowsShowLocalTimeInTheFormatOfTheirPanel) {
     }
 }
 
-TEST(PanelFormats, FiguresCarryThousandsSeparators) {
-    EXPECT_EQ(FormatN0(0), "0");
-    EXPECT_EQ(FormatN0(999), "999");
-    EXPECT_EQ(FormatN0(1000), "1,000");
-    EXPECT_EQ(FormatN0(1234567), "1,234,567");
-    EXPECT_EQ(FormatN0(-20000), "-20,000");
-}
-
 // Every panel layout builds and every behaviour on it binds: a renamed node cannot slip through.
 class PanelLayouts : public testing::PanelTest {};
 

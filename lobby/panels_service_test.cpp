@@ -3,10 +3,6 @@
 // accounts. The network is pumped in real time until a condition holds or a generous deadline
 // passes; no assertion depends on how long anything took. A service that cannot start (node or
 // the service's packages missing) fails every test: a broken service must never look green.
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +14,7 @@
 #include <string>
 
 #include "core/api_client.h"
+#include "engine/base/testing/child_process.h"
 #include "lobby/cashier_panel.h"
 #include "lobby/friends_panel.h"
 #include "lobby/jackpot_panel.h"
@@ -26,8 +23,6 @@
 #include "lobby/private_room_panel.h"
 #include "lobby/profile_picker.h"
 #include "net/json/json_value.h"
-
-extern char** environ;
 
 namespace game {
 namespace {
@@ -52,52 +47,22 @@ class DevService {
                                          "--room-port",   "0",
                                          "--seed",        "7",
                                          "--fast",        "--quiet"};
-        int out[2];
-        if (pipe(out) != 0) return nullptr;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int rc = posix_spawnp(&s->pid_, "node", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        s->stdout_ = out[0];
-        if (rc != 0) {
-            s->pid_ = 0;
-            *why = "node is not on PATH";
+        s->process_ = engine::testing::ChildProcess::Start(args, why);
+        if (!s->process_) return nullptr;
+        const auto text = s->process_->WaitForLine("READY ", std::chrono::seconds(30), why);
+        if (!text) return nullptr;
+        auto ready = net::json::JsonValue::ParseObject(*text);
+        if (!ready) {
+            *why = "unreadable READY line: " + *text;
             return nullptr;
         }
-        std::string text;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            pollfd p{s->stdout_, POLLIN, 0};
-            if (poll(&p, 1, 200) <= 0) continue;
-            char buffer[1024];
-            ssize_t n = read(s->stdout_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            text.append(buffer, std::size_t(n));
-        }
-        if (text.rfind("READY ", 0) != 0) {
-            *why = "the service did not start: " + text;
-            return nullptr;
-        }
-        auto ready = net::json::JsonValue::ParseObject(text.substr(6, text.find('\n') - 6));
-        if (!ready) return nullptr;
         s->api_ = (*ready)["api"].AsText();
         s->room_ = (*ready)["room"].AsText();
         s->ca_ = (*ready)["ca"].AsText();
         return s;
     }
     ~DevService() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-        }
-        if (stdout_ >= 0) close(stdout_);
+        process_.reset();  // SIGTERM, and waits: the folder is free to go
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -107,8 +72,7 @@ class DevService {
 
   private:
     DevService() = default;
-    pid_t pid_ = 0;
-    int stdout_ = -1;
+    std::unique_ptr<engine::testing::ChildProcess> process_;
     std::filesystem::path dir_;
     std::string api_, room_, ca_;
 };

@@ -6,6 +6,7 @@
 #include "core/api_client.h"
 #include "core/game_data.h"
 #include "core/json_parser.h"
+#include "engine/base/utf8.h"
 #include "engine/platform/log.h"
 #include "engine/scene/scene.h"
 #include "lobby/panel_support.h"
@@ -25,7 +26,7 @@ constexpr std::size_t kMinPasswordLength = 6;
 
 // Lengths are counted in characters, as the player typed them.
 std::size_t Chars(std::string_view s) {
-    return engine::Utf8Length(std::string(s));
+    return engine::utf8::CodePoints(s);
 }
 
 std::string ErrorText(const net::http::Response& r) {

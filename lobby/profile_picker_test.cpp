@@ -13,7 +13,6 @@ class ProfilePickerTest : public testing::PanelTest {
     void SetUp() override {
         PanelTest::SetUp();
         ProfileScript::ProfileId = 0;
-        ProfilePictureScript::ProfileId = 0;
     }
     engine::Node* panel = nullptr;
     ProfileScript* picker = nullptr;
@@ -80,37 +79,7 @@ TEST_F(ProfilePickerTest, OnTheRegistrationScreenConfirmingSendsNothingAndKeepsT
     EXPECT_EQ(ProfileScript::ProfileId, 9);
 }
 
-// The registration screen's picker, on a small tree of its own shape: the image is the open
-// button's, the grid is the grid window's first child.
-TEST_F(ProfilePickerTest, ThePicturePickerShowsAChoiceAtOnceAndAlwaysStoresIt) {
-    auto tree = engine::Node::Create("Picker");
-    engine::Node* open = tree->AddChild("btnProfile");
-    auto* image = open->AddComponent<engine::Image>();
-    open->AddComponent<engine::Button>();
-    engine::Node* window = tree->AddChild("panelSelectProfile");
-    window->AddChild("Grid");
-    engine::Node* ok = window->AddChild("btnOk");
-    ok->AddComponent<engine::Image>();
-    ok->AddComponent<engine::Button>();
-    auto* picker = tree->AddComponent<ProfilePictureScript>();
-    engine::Node* root = world.scene->AddRoot(std::move(tree));
-    world.runtime.RunFrame();
-    EXPECT_TRUE(engine::BindFailures().empty());
-    EXPECT_EQ(root->Find("panelSelectProfile/Grid")->ChildCount(), testing::SharedArt().gameRes.profileSprites.size());
-    Click(root, "btnProfile");
-    EXPECT_TRUE(window->activeSelf());
-    Click(root, "panelSelectProfile/Grid/imgProfilePrefab_8");
-    EXPECT_EQ(image->sprite(), testing::SharedArt().gameRes.profileSprites[8]);
-    EXPECT_EQ(ProfilePictureScript::ProfileId, 8);
-    EXPECT_EQ(ProfileScript::ProfileId, 0) << "each picker keeps its own choice";
-    EXPECT_EQ(picker->MarkedCells(), std::vector<int32_t>{8});
-    host.screen = PanelScreen::Register;  // stored even on the registration screen
-    Click(root, "panelSelectProfile/btnOk");
-    EXPECT_FALSE(window->activeSelf());
-    EXPECT_EQ(host.loading.size(), 1u);
-}
-
-TEST(ProfileRequests, BothPickersSendTheAvatarAsDecimalText) {
+TEST(ProfileRequests, ThePickerSendsTheAvatarAsDecimalText) {
     RequestChangeAvatar r{"demo01", std::to_string(11)};
     EXPECT_EQ(JsonParser::Write(r), R"({"user_id":"demo01","avatar":"11"})");
 }

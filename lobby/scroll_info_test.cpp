@@ -1,4 +1,4 @@
-#include "lobby/scroll_info.h"
+#include "effects/scroll_info.h"
 
 #include <gtest/gtest.h>
 

@@ -57,6 +57,12 @@ void SettingPanel::Start() {
     if (!shown_) FirstShow();
 }
 
+// A table's sound button writes "STR_MUSIC" while the panel is hidden: each later show takes the
+// stored switches again, so closing the panel does not write back (and replay) what the table undid.
+void SettingPanel::OnEnable() {
+    if (shown_) ShowStoredSwitches();
+}
+
 engine::Toggle* SettingPanel::ToggleNamed(engine::ToggleGroup* group, const char* name) const {
     if (!group) return nullptr;
     engine::Node* n = group->node()->Find(name);
@@ -91,16 +97,21 @@ void SettingPanel::FirstShow() {
     if (btnLogout) btnLogout->onClick.AddListener([this] { OnLogout(); });
 
     engine::Toggle* soundOn = ToggleNamed(soundEffectToggleGroup, "SoundEffectOn");
-    engine::Toggle* soundOff = ToggleNamed(soundEffectToggleGroup, "SoundEffectOff");
     engine::Toggle* musicOn = ToggleNamed(musicToggleGroup, "MusicOn");
-    engine::Toggle* musicOff = ToggleNamed(musicToggleGroup, "MusicOff");
     if (soundOn) soundOn->onValueChanged.AddListener([](bool on) { StoreSwitch(prefs::kSoundEffect, on); });
     if (musicOn)
         musicOn->onValueChanged.AddListener([](bool on) {
             StoreSwitch(prefs::kMusic, on);
             Music(on);
         });
+    ShowStoredSwitches();
+}
 
+void SettingPanel::ShowStoredSwitches() {
+    engine::Toggle* soundOn = ToggleNamed(soundEffectToggleGroup, "SoundEffectOn");
+    engine::Toggle* soundOff = ToggleNamed(soundEffectToggleGroup, "SoundEffectOff");
+    engine::Toggle* musicOn = ToggleNamed(musicToggleGroup, "MusicOn");
+    engine::Toggle* musicOff = ToggleNamed(musicToggleGroup, "MusicOff");
     if (engine::Toggle* t = ReadSwitch(prefs::kSoundEffect) == 1 ? soundOn : soundOff) t->SetIsOn(true);
     if (engine::Toggle* t = ReadSwitch(prefs::kMusic) == 1 ? musicOn : musicOff) t->SetIsOn(true);
 }

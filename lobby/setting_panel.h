@@ -35,6 +35,7 @@ class SettingPanel : public engine::Behaviour {
 
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
     void OnDestroy() override;
 
     void OnClickClose();
@@ -57,6 +58,8 @@ class SettingPanel : public engine::Behaviour {
     void FirstShow();
     /// Stores both switches from the active toggles; plays or stops the music to match.
     void StoreFromToggles();
+    /// Selects the toggles the stored switches name (their change handlers run).
+    void ShowStoredSwitches();
     engine::Toggle* ToggleNamed(engine::ToggleGroup* group, const char* name) const;
 
     bool shown_ = false;

@@ -78,6 +78,25 @@ TEST_F(SettingPanelTest, ClosingStoresTheActiveToggles) {
     EXPECT_FALSE(panel.node()->activeSelf());
 }
 
+// A table's sound button changes the switches while the panel is hidden; showing the panel again
+// and closing it keeps what the table stored instead of writing the old toggles back.
+TEST_F(SettingPanelTest, ASoundChangeMadeAtATableSurvivesTheNextShowAndClose) {
+    SettingPanel& panel = Open(1, 1);
+    ASSERT_TRUE(shell.music);
+    EXPECT_EQ(runtime->Events().Click(panel.btnClose->node()), "");
+    prefs->SetInt("STR_MUSIC", 0);  // the table's sound button
+    shell.music = false;
+    prefs->SetInt("STR_SoundEffect", 0);
+    panel.node()->SetActive(true);
+    runtime->RunFrame();
+    EXPECT_EQ(panel.musicToggleGroup->ActiveToggle()->node()->name(), "MusicOff");
+    EXPECT_EQ(panel.soundEffectToggleGroup->ActiveToggle()->node()->name(), "SoundEffectOff");
+    EXPECT_EQ(runtime->Events().Click(panel.btnClose->node()), "");
+    EXPECT_EQ(prefs->GetInt("STR_MUSIC", -1), 0);
+    EXPECT_EQ(prefs->GetInt("STR_SoundEffect", -1), 0);
+    EXPECT_FALSE(shell.music) << "the music the table stopped stays off";
+}
+
 TEST_F(SettingPanelTest, TheHeaderIsFilledFromTheLogin) {
     SettingPanel& panel = Open(1, 1);
     EXPECT_EQ(panel.tmpPlayerName->text(), "Mg Mg");

@@ -2,36 +2,27 @@
 
 #include "core/api_client.h"
 #include "core/json_parser.h"
+#include "engine/base/utf8.h"
 #include "engine/platform/log.h"
-#include "engine/scene/resources.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "shell/login_panel.h"
 #include "shell/panel_popup.h"
+#include "shell/profile_picture.h"
 #include "shell/ui_manager.h"
 #include "text/converter.h"
 
 namespace game {
 
-std::size_t Utf16Length(std::string_view s) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if ((c & 0xC0) == 0x80) continue;  // continuation byte
-        n += c >= 0xF0 ? 2 : 1;            // beyond the BMP: a surrogate pair
-    }
-    return n;
-}
-
 std::optional<std::string_view> RegisterPanel::CheckForm(const RegisterForm& f) {
-    const std::size_t nickLength = Utf16Length(f.nickName);
+    const std::size_t nickLength = engine::utf8::Utf16Units(f.nickName);
     if (f.nickName.empty()) return kMsgNickEmpty;
     if (f.agentId.empty()) return kMsgAgentEmpty;
     if (nickLength < 4 || nickLength > 12) return kMsgNickLength;
     if (f.userId.empty()) return kMsgUserIdEmpty;
-    if (Utf16Length(f.userId) < 4) return kMsgUserIdShort;
+    if (engine::utf8::Utf16Units(f.userId) < 4) return kMsgUserIdShort;
     if (f.password.empty()) return kMsgPasswordEmpty;
-    if (Utf16Length(f.password) < 6) return kMsgPasswordShort;
+    if (engine::utf8::Utf16Units(f.password) < 6) return kMsgPasswordShort;
     if (f.password != f.conformPassword) return kMsgPasswordMismatch;
     return std::nullopt;
 }
@@ -62,8 +53,7 @@ void RegisterPanel::Awake() {
     bankName = Bind<engine::InputField>(form + "bankName");
     bankAccName = Bind<engine::InputField>(form + "bankAccName");
     bankAccNumber = Bind<engine::InputField>(form + "bankAccNumber");
-    btnProfile = Bind<engine::Button>("Window/btnProfile");
-    imgProfile = Bind<engine::Image>("Window/btnProfile/imgProfile");
+    imgProfile = Bind<engine::Image>("Window/btnProfile");
     btnOk = Bind<engine::Button>("Window/btnOk");
     btnClose = Bind<engine::Button>("Window/btnClose");
     Wire();
@@ -84,16 +74,10 @@ void RegisterPanel::Wire() {
     if (nickName)
         nickName->onEndEdit.AddListener(
             [this](const std::string& text) { nickName->SetTextWithoutNotify(text::Converter::Uni2ZG(text)); });
-    if (btnProfile)
-        btnProfile->onClick.AddListener([this] {
-            const auto count = int32_t(engine::Resources::Paths("ProfilePic/").size());
-            ProfileId = (ProfileId + 1) % (count > 0 ? count : kAvatarCount);
-            ShowAvatar();
-        });
 }
 
 void RegisterPanel::ShowAvatar() {
-    if (imgProfile) imgProfile->SetSpritePath("ProfilePic/" + std::to_string(ProfileId));
+    if (imgProfile) imgProfile->SetSpritePath("ProfilePic/" + std::to_string(ProfilePictureScript::ProfileId));
 }
 
 RegisterForm RegisterPanel::Form() const {
@@ -109,7 +93,7 @@ void RegisterPanel::OnClickRegister() {
     }
     if (PanelPopup::Instance) PanelPopup::Instance->ShowLoading(kMsgWorking);
     engine::Weak<RegisterPanel> self(this);
-    api::ApiClient::PostJson(api::kDoRegister, MakeRequest(form, ProfileId), [self](const net::http::Response& r) {
+    api::ApiClient::PostJson(api::kDoRegister, MakeRequest(form, ProfilePictureScript::ProfileId), [self](const net::http::Response& r) {
         if (RegisterPanel* panel = self.Get()) panel->OnRegisterDone(r);
     });
 }

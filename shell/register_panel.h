@@ -5,10 +5,8 @@
 //
 //   std::optional<std::string> why = RegisterPanel::CheckForm(form);   // the message, or none
 //
-// The avatar number sent is `ProfileId`. The avatar picker of this screen (the lobby's
-// ProfilePictureScript, when it is there) owns that choice; until then the screen's `btnProfile`
-// steps through the avatar pictures itself. The number lives here, below the lobby, so the
-// shell does not reach up a layer: a picker sets RegisterPanel::ProfileId.
+// The avatar number sent is the choice of the screen's avatar grid, `ProfilePictureScript::ProfileId`
+// (the grid sits on the screen's "Window"; `imgProfile` is its open button's picture).
 #pragma once
 
 #include <cstdint>
@@ -41,16 +39,9 @@ struct RegisterForm {
     std::string nickName;
 };
 
-/// Text length in UTF-16 code units (how the screen counts characters).
-std::size_t Utf16Length(std::string_view utf8);
-
 class RegisterPanel : public engine::Behaviour {
   public:
     static inline RegisterPanel* Instance = nullptr;
-    /// The avatar number registration sends (see the header).
-    static inline int32_t ProfileId = 0;
-    /// Avatar pictures "ProfilePic/0" .. "ProfilePic/<kAvatarCount-1>" the fallback picker steps through.
-    static constexpr int32_t kAvatarCount = 12;
 
     static constexpr std::string_view kMsgNickEmpty = "Nick Name ဖြည့်ပေးပါ";
     static constexpr std::string_view kMsgAgentEmpty = "မိတ်ဆက်ပေးသူ id ကိုသေချာစွာ ဖြည့်ပေးပါရန် ";
@@ -90,7 +81,6 @@ class RegisterPanel : public engine::Behaviour {
     engine::Image* imgProfile = nullptr;
     engine::Button* btnOk = nullptr;
     engine::Button* btnClose = nullptr;
-    engine::Button* btnProfile = nullptr;  ///< the avatar picker's button
 
   private:
     void ShowAvatar();

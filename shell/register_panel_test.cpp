@@ -35,6 +35,14 @@ TEST(RegisterChecksTest, TheFirstFailingCheckGivesItsMessage) {
         {"nickname of 13", [](RegisterForm& f) { f.nickName = "abcdefghijklm"; }, P::kMsgNickLength},
         // Burmese letters are one 16-bit unit each, however many UTF-8 bytes they take.
         {"burmese nickname of 4", [](RegisterForm& f) { f.nickName = "မောင်"; }, std::nullopt},
+        // A character past the BMP (an emoji) is a surrogate pair: two units.
+        {"nickname of 2 emoji is 4", [](RegisterForm& f) { f.nickName = "\xF0\x9F\x98\x80\xF0\x9F\x98\x81"; },
+         std::nullopt},
+        {"nickname of 6 emoji is 12", [](RegisterForm& f) { f.nickName = ""; for (int i = 0; i < 6; ++i) f.nickName += "\xF0\x9F\x98\x80"; },
+         std::nullopt},
+        {"nickname of 7 emoji is 14", [](RegisterForm& f) { f.nickName = ""; for (int i = 0; i < 7; ++i) f.nickName += "\xF0\x9F\x98\x80"; },
+         P::kMsgNickLength},
+        {"user id of an emoji and 1 is 3", [](RegisterForm& f) { f.userId = "\xF0\x9F\x98\x80" "a"; }, P::kMsgUserIdShort},
         {"user id empty", [](RegisterForm& f) { f.userId = ""; }, P::kMsgUserIdEmpty},
         {"user id of 3", [](RegisterForm& f) { f.userId = "abc"; }, P::kMsgUserIdShort},
         {"user id of 30", [](RegisterForm& f) { f.userId = std::string(30, 'a'); }, std::nullopt},
@@ -51,12 +59,6 @@ TEST(RegisterChecksTest, TheFirstFailingCheckGivesItsMessage) {
     }
 }
 
-TEST(RegisterChecksTest, LengthsCountSixteenBitUnits) {
-    EXPECT_EQ(Utf16Length(""), 0u);
-    EXPECT_EQ(Utf16Length("abc"), 3u);
-    EXPECT_EQ(Utf16Length("မောင်"), 5u);               // five code points of the BMP
-    EXPECT_EQ(Utf16Length("a\xF0\x9F\x98\x80"), 3u);  // an emoji is a surrogate pair
-}
 
 TEST(RegisterChecksTest, TheRequestLowerCasesTheUserIdAndSendsThePlaceholders) {
     RegisterForm f = Valid();
@@ -116,14 +118,6 @@ TEST_F(RegisterScreenTest, TheNicknameIsConvertedToZawgyiWhenItsEditEnds) {
     reg().nickName->SetText(uni);
     reg().nickName->onEndEdit.Invoke(uni);
     EXPECT_EQ(reg().nickName->text(), text::Converter::Uni2ZG(uni));
-}
-
-TEST_F(RegisterScreenTest, TheAvatarButtonStepsTheNumberThatIsSent) {
-    RegisterPanel::ProfileId = 0;
-    reg().btnProfile->onClick.Invoke();
-    EXPECT_EQ(RegisterPanel::ProfileId, 1);
-    EXPECT_EQ(reg().imgProfile->spritePath(), "ProfilePic/1");
-    RegisterPanel::ProfileId = 0;
 }
 
 TEST_F(RegisterScreenTest, CloseGoesBackToTheLogin) {

@@ -15,6 +15,7 @@
 #include "shell/login_panel.h"
 #include "shell/music_manager.h"
 #include "shell/panel_popup.h"
+#include "shell/profile_picture.h"
 #include "shell/register_panel.h"
 #include "shell/scene_loaders.h"
 #include "shell/shell_labels.h"
@@ -87,6 +88,7 @@ void RegisterShellBehaviours() {
     engine::RegisterBehaviour<UIManager>("UIManager");
     engine::RegisterBehaviour<LoginPanel>("LoginPanel");
     engine::RegisterBehaviour<RegisterPanel>("RegisterPanel");
+    engine::RegisterBehaviour<ProfilePictureScript>("ProfilePictureScript");
     engine::RegisterBehaviour<AppStartManager>("AppStartManager");
     engine::RegisterBehaviour<MainSceneController>("MainSceneController");
     engine::RegisterBehaviour<SceneLoader>("SceneLoader");

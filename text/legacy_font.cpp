@@ -6,6 +6,8 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/base/utf8.h"
+
 namespace text {
 namespace {
 
@@ -160,12 +162,6 @@ int Rank(char32_t cp) {
     return rank;
 }
 
-// Every code point written here lies in the Myanmar block, three bytes in UTF-8.
-void AppendMyanmar(std::string& out, char32_t cp) {
-    const char bytes[] = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
-                          static_cast<char>(0x80 | (cp & 0x3F))};
-    out.append(bytes, sizeof bytes);
-}
 
 /// One syllable being gathered: its letter, the signs typed around it, and a kinzi.
 class Syllable {
@@ -182,10 +178,10 @@ class Syllable {
         std::stable_sort(signs_.begin(), signs_.end(), [](char32_t a, char32_t b) { return Rank(a) < Rank(b); });
         FoldLetterForms();
         if (kinzi_) {
-            for (char32_t cp : {U'\u1004', U'\u103A', U'\u1039'}) AppendMyanmar(out, cp);
+            for (char32_t cp : {U'\u1004', U'\u103A', U'\u1039'}) engine::utf8::Append(out, cp);
         }
-        if (letter_ != 0) AppendMyanmar(out, letter_);
-        for (char32_t cp : signs_) AppendMyanmar(out, cp);
+        if (letter_ != 0) engine::utf8::Append(out, letter_);
+        for (char32_t cp : signs_) engine::utf8::Append(out, cp);
         *this = Syllable{};
     }
 
@@ -252,7 +248,7 @@ std::string LegacyToUnicode(std::string_view legacy) {
                 break;
             case Role::Alone:
                 syllable.FlushTo(out);
-                AppendMyanmar(out, letter);
+                engine::utf8::Append(out, letter);
                 break;
             case Role::Copy:
             case Role::Zero:

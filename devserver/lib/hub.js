@@ -3,6 +3,7 @@
 // socket.io 4 and 2 (the --eio3 mode), so it keeps its own session map instead of socket.data.
 
 import crypto from 'node:crypto';
+import { appendFileSync } from 'node:fs';
 import { ENTER_ERR } from './lobby.js';
 
 const WRONG_LOGIN = 'အိုင်ဒီ (သို့) လျှို့ဝှက်နံပါတ် မှားယွင်းနေပါသည်။';
@@ -112,6 +113,8 @@ export class Hub {
     const table = this.lobby.tableOf(uid);
     const room = table ? table.lookRecord() : null;
     this.log(`login ${uid}`);
+    // Tests that check the client never logs a pin read the pins handed out here (never the log).
+    if (this.options.pinsFile) appendFileSync(this.options.pinsFile, `${uid} ${pin}\n`);
     this.reply(socket, req.seq, 0, {
       token: { uid, pin },
       profile: { uid, name: account.nickname, avatar: String(account.avatar), coins: String(account.balance) },

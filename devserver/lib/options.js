@@ -3,7 +3,7 @@
 export const USAGE = `usage: node server.js --data-dir DIR [--host 127.0.0.1] [--socket-port N] [--api-port N]
        [--room-port N] [--fast] [--seed N] [--eio3] [--accounts FILE] [--build-number N]
        [--maintenance TEXT] [--banker USER_ID] [--slot-event NAME] [--wheel-event NAME]
-       [--slot-id ID] [--wheel-id ID] [--starting-balance N] [--quiet]`;
+       [--slot-id ID] [--wheel-id ID] [--starting-balance N] [--pins-file FILE] [--quiet]`;
 
 const VALUE_OPTIONS = {
   '--data-dir': 'dataDir',
@@ -21,6 +21,7 @@ const VALUE_OPTIONS = {
   '--slot-id': 'slotId',
   '--wheel-id': 'wheelId',
   '--starting-balance': 'startingBalance',
+  '--pins-file': 'pinsFile',
 };
 const FLAG_OPTIONS = { '--fast': 'fast', '--eio3': 'eio3', '--quiet': 'quiet' };
 const INT_OPTIONS = ['socketPort', 'apiPort', 'roomPort', 'seed', 'buildNumber', 'startingBalance'];
@@ -44,6 +45,7 @@ export function defaults() {
     slotId: '1',
     wheelId: '1',
     startingBalance: 10000,
+    pinsFile: null,
     quiet: false,
   };
 }

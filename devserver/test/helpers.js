@@ -1,15 +1,13 @@
-// Starts the real service (server.js) on free ports with its own data folder, in --fast mode
-// with a seed, and gives tests a TLS-verified HTTP helper and Socket.IO clients.
+// Starts the real service (server.js, through lib/launch.js) on free ports with its own data
+// folder, in --fast mode with a seed, and gives tests a TLS-verified HTTP helper and Socket.IO
+// clients.
 
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import https from 'node:https';
-import { fileURLToPath } from 'node:url';
 import { io } from 'socket.io-client';
-
-const SERVER = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'server.js');
+import { startService } from '../lib/launch.js';
 
 export async function startServer(t, { args = [], accounts = null, dataDir = null, keep = false } = {}) {
   const dir = dataDir || fs.mkdtempSync(path.join(os.tmpdir(), 'devserver-test-'));
@@ -20,41 +18,21 @@ export async function startServer(t, { args = [], accounts = null, dataDir = nul
     fs.writeFileSync(file, JSON.stringify(accounts));
     extra.push('--accounts', file);
   }
-  const proc = spawn(process.execPath, [SERVER, '--data-dir', dir, '--socket-port', '0', '--api-port', '0', '--room-port', '0', '--fast', '--seed', '42', '--quiet', ...extra], {
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  let stderr = '';
-  proc.stderr.on('data', (d) => (stderr += d));
-  const urls = await new Promise((resolve, reject) => {
-    let out = '';
-    const timer = setTimeout(() => reject(new Error(`no READY line; stderr: ${stderr}`)), 20000);
-    proc.stdout.on('data', (d) => {
-      out += d;
-      const m = /^READY (.*)$/m.exec(out);
-      if (m) {
-        clearTimeout(timer);
-        resolve(JSON.parse(m[1]));
-      }
-    });
-    proc.on('exit', (code) => {
-      clearTimeout(timer);
-      reject(new Error(`server exited ${code}: ${stderr}`));
-    });
-  });
+  const service = await startService({ dataDir: dir, seed: 42, quiet: true, args: extra });
+  const { urls } = service;
   const server = {
     urls,
     dir,
-    proc,
+    proc: service.process,
     ca: fs.readFileSync(urls.ca),
     clients: [],
-    exited: new Promise((resolve) => proc.on('exit', (code, signal) => resolve({ code, signal }))),
+    exited: service.exited,
     async stop() {
       for (const c of server.clients) c.close();
-      if (proc.exitCode === null) proc.kill('SIGTERM');
-      return server.exited;
+      return service.stop();
     },
     get stderr() {
-      return stderr;
+      return service.stderr();
     },
   };
   server.http = (method, url, body, opts) => request(server.ca, method, url, body, opts);

@@ -92,12 +92,17 @@ test('bugyi: five cards with their grouping, then a result', async (t) => {
   await c.notify('state_countdown', (p) => p.args.state === 'bet', { timeout: 20000 });
   c.rpc('bet', { args: '100,0' });
   const deal = await c.notify('deal_cards');
+  const dealtAt = Date.now();
   for (const i of deal.args.info) {
     assert.equal(i.cards.length, 5);
     assert.ok(i.card_info.bugyi_rank >= 0 && i.card_info.bugyi_rank <= 13);
     if (i.card_info.is_buu) assert.equal(i.card_info.selected_cards.length, 3);
   }
-  const result = await c.notify('result', () => true, { timeout: 20000 });
+  const result = await c.notify('result', () => true, { timeout: 40000 });
+  // Fast mode does not shorten the deal: the client's five laps (0.5 s, then 0.425 s a card) and
+  // its selection panel 0.25 s later all come before the result, with time left to look.
+  const clientDeal = 0.5 + deal.args.info.length * 5 * 0.425 + 0.25;
+  assert.ok((Date.now() - dealtAt) / 1000 >= clientDeal + 2, `the deal phase lasted ${(Date.now() - dealtAt) / 1000} s`);
   assert.ok(result.args.result.some((r) => r.uid === 'player'));
   assert.ok(!c.events.some((e) => e.event === 'notify' && e.payload.e === 'deal_third_card'), 'no third card at BuGyi');
 });
@@ -107,7 +112,10 @@ test('tiger and dragon: bets with the fixed stakes, two cards and the trail', as
   const c = await sitDown(s, 'tiger_and_dragon');
   await c.notify('gamestart', () => true, { timeout: 20000 });
   await c.notify('state_countdown', (p) => p.args.state === 'bet');
-  const bets = [['tiger,500', null], ['dragon,500', 400], ['tiger,333', 400], ['draw,100', null], ['samesuit,100', null]];
+  // A repeated bet is the sum of the last round's stakes on a side (tiger,1500); a figure that no
+  // sum of stakes makes is refused.
+  const bets = [['tiger,500', null], ['dragon,500', 400], ['tiger,333', 400], ['tiger,0', 400], ['tiger,1500', null],
+    ['draw,100', null], ['samesuit,100', null]];
   for (const [args, err] of bets) {
     const since = c.events.length;
     c.rpc('tigerdragonbet', { args });
@@ -123,7 +131,7 @@ test('tiger and dragon: bets with the fixed stakes, two cards and the trail', as
   const next = await c.notify('gamestart', () => true, { timeout: 20000, since: afterResult });
   const outcome = result.tiger_win ? 'tiger' : result.dragon_win ? 'dragon' : 'draw';
   assert.equal(next.args.history[0], outcome, 'the trail starts with the last result');
-  assert.equal(await balanceOf(c), 15000 - 700 + me.total_win);
+  assert.equal(await balanceOf(c), 15000 - 2200 + me.total_win);
 });
 
 test('a reconnecting player gets his room in "look"; others see newcomers in "enter"', async (t) => {

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "engine/automation/node_query.h"
-#include "engine/base/json_out.h"
+#include "engine/base/json_writer.h"
 #include "engine/platform/log.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/controls.h"
 
 namespace engine::automation {
@@ -20,8 +22,8 @@ constexpr const char* kFramesStopped =
     "no frames run: the application is paused and does not run in the background (send resume)";
 
 std::string SecondsText(double s) {
-    JsonOut n;
-    n.Number(s);
+    JsonWriter n;
+    n.Double(s);
     return n.Take() + " s";
 }
 
@@ -59,17 +61,17 @@ void Automation::HandleLine(std::string_view line) {
 }
 
 void Automation::Ok(const Answer& fields) {
-    JsonOut out;
+    JsonWriter out;
     out.BeginObject().Key("ok").Bool(true);
     if (fields) fields(out);
     out.EndObject();
-    output_(out.Str());
+    output_(out.Text());
 }
 
 void Automation::Fail(std::string_view error) {
-    JsonOut out;
+    JsonWriter out;
     out.BeginObject().Key("ok").Bool(false).Key("error").String(error).EndObject();
-    output_(out.Str());
+    output_(out.Text());
 }
 
 Node* Automation::Target(const Command& c, std::string& error) {
@@ -87,16 +89,16 @@ void Automation::Run(const Command& c) {
     std::string error;
     switch (c.kind) {
         case CommandKind::Tree: {
-            JsonOut tree;
+            JsonWriter tree;
             if (!WriteTree(tree, runtime_.Scenes(), c.node.path, error)) return Fail(error);
-            return Ok([&](JsonOut& o) { o.Key("node").Raw(tree.Str()); });
+            return Ok([&](JsonWriter& o) { o.Key("node").Raw(tree.Text()); });
         }
         case CommandKind::Node: {
             Node* n = Target(c, error);
             if (!n) return Fail(error);
-            JsonOut node;
+            JsonWriter node;
             WriteNode(node, *n);
-            return Ok([&](JsonOut& o) { o.Key("node").Raw(node.Str()); });
+            return Ok([&](JsonWriter& o) { o.Key("node").Raw(node.Text()); });
         }
         case CommandKind::Click: {
             Node* n = Target(c, error);
@@ -159,13 +161,30 @@ void Automation::Run(const Command& c) {
         }
         case CommandKind::Log: {
             std::vector<log::Line> lines = log::TakeNewLines();
-            return Ok([&](JsonOut& o) {
+            return Ok([&](JsonWriter& o) {
                 o.Key("lines").BeginArray();
                 for (const log::Line& l : lines)
                     o.BeginObject().Key("level").String(log::LevelName(l.level)).Key("text").String(l.text).EndObject();
                 o.EndArray();
             });
         }
+        case CommandKind::Stats:
+            return Ok([&](JsonWriter& o) {
+                std::size_t nodes = 0, behaviours = 0;
+                auto count = [&](const Node& n, auto& self) -> void {
+                    ++nodes;
+                    for (const auto& component : n.components())
+                        behaviours += dynamic_cast<const Behaviour*>(component.get()) != nullptr;
+                    for (const auto& child : n.children()) self(*child, self);
+                };
+                for (Scene* scene : runtime_.Scenes().LoadedScenes())
+                    for (const auto& root : scene->roots()) count(*root, count);
+                o.Key("nodes").Int(int64_t(nodes)).Key("behaviours").Int(int64_t(behaviours));
+                o.Key("routines").Int(int64_t(runtime_.Routines().Count()));
+                o.Key("tweens").Int(runtime_.Tweens().ActiveCount());
+                o.Key("frames").Int(runtime_.Time().frameCount);
+                host_.WriteStats(o);
+            });
         case CommandKind::Screenshot:
             if (!host_.SaveScreenshot(c.file, error)) return Fail(error.empty() ? "the screenshot failed" : error);
             return Ok();

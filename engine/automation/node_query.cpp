@@ -13,8 +13,8 @@ std::string Quoted(std::string_view s) {
     return "\"" + std::string(s) + "\"";
 }
 
-void WriteVec(JsonOut& out, std::string_view key, Vec2 v) {
-    out.Key(key).BeginArray().Number(v.x).Number(v.y).EndArray();
+void WriteVec(JsonWriter& out, std::string_view key, Vec2 v) {
+    out.Key(key).BeginArray().Float(v.x).Float(v.y).EndArray();
 }
 
 std::string ColorText(Color c) {
@@ -23,7 +23,7 @@ std::string ColorText(Color c) {
     return buf;
 }
 
-void WriteNodeShape(JsonOut& out, std::string_view name, std::string_view path, bool active, bool activeSelf) {
+void WriteNodeShape(JsonWriter& out, std::string_view name, std::string_view path, bool active, bool activeSelf) {
     out.Key("name").String(name).Key("path").String(path);
     out.Key("active").Bool(active).Key("activeSelf").Bool(activeSelf);
 }
@@ -78,7 +78,7 @@ bool NodeText(const Node& node, std::string& text) {
     return false;
 }
 
-void WriteNode(JsonOut& out, const Node& node) {
+void WriteNode(JsonWriter& out, const Node& node) {
     out.BeginObject();
     WriteNodeShape(out, node.name(), node.Path(), node.activeInHierarchy(), node.activeSelf());
 
@@ -95,15 +95,17 @@ void WriteNode(JsonOut& out, const Node& node) {
     if (!graphic) graphic = node.GetComponent<Text>();
     if (graphic) out.Key("color").String(ColorText(graphic->color()));
     if (auto* group = node.GetComponent<FadeGroup>())
-        out.Key("alpha").Number(group->alpha());
+        out.Key("alpha").Float(group->alpha());
     else if (graphic)
-        out.Key("alpha").Number(graphic->alpha());
+        out.Key("alpha").Float(graphic->alpha());
     // The control's own flag and the fade groups above it; whether it is shown is "active".
     if (auto* s = node.GetComponent<Selectable>())
         out.Key("interactable").Bool(s->interactable && GroupsAllowInteraction(&node));
     if (auto* t = node.GetComponent<Toggle>()) out.Key("isOn").Bool(t->isOn());
-    if (image && image->filled) out.Key("fill").Number(image->fillAmount());
+    if (image && image->filled) out.Key("fill").Float(image->fillAmount());
     WriteVec(out, "pos", node.WorldPosition());
+    const Rect r = node.LocalRect();
+    WriteVec(out, "center", node.World().Apply({r.x + r.w / 2, r.y + r.h / 2}));
     WriteVec(out, "size", node.Size());
     WriteVec(out, "scale", node.transform.scale);
 
@@ -116,7 +118,7 @@ void WriteNode(JsonOut& out, const Node& node) {
 
 namespace {
 
-void WriteScene(JsonOut& out, const Scene& scene) {
+void WriteScene(JsonWriter& out, const Scene& scene) {
     out.BeginObject();
     WriteNodeShape(out, scene.name(), scene.name(), scene.isLoaded(), true);
     out.Key("children").BeginArray();
@@ -128,7 +130,7 @@ void WriteScene(JsonOut& out, const Scene& scene) {
 
 }  // namespace
 
-void WriteScenes(JsonOut& out, const SceneManager& scenes) {
+void WriteScenes(JsonWriter& out, const SceneManager& scenes) {
     out.BeginObject();
     WriteNodeShape(out, "", "", true, true);
     out.Key("children").BeginArray();
@@ -137,7 +139,7 @@ void WriteScenes(JsonOut& out, const SceneManager& scenes) {
     out.EndObject();
 }
 
-bool WriteTree(JsonOut& out, const SceneManager& scenes, const std::string& path, std::string& error) {
+bool WriteTree(JsonWriter& out, const SceneManager& scenes, const std::string& path, std::string& error) {
     if (path.empty()) {
         WriteScenes(out, scenes);
         return true;

@@ -2,7 +2,7 @@
 //
 //   std::string why;
 //   Node* n = FindNode(scenes, {.name = "btnLogin"}, why);   // null, with `why`, when not exactly one
-//   JsonOut out;
+//   JsonWriter out;
 //   WriteNode(out, *n);                                     // {"name":..,"path":..,"children":[...]}
 //
 // Addressing:
@@ -15,14 +15,14 @@
 // A node in an answer: {"name","path","active","activeSelf","children":[...]} plus, where the node
 // has them: "text" (an input field's value, else its text), "sprite", "color" ("#rrggbbaa"),
 // "alpha" (a fade group's, else its image's or text's), "interactable", "isOn", "fill" (a partly
-// filled image), and always "pos" (the pivot's screen position), "size" (design units) and
-// "scale", as [x, y].
+// filled image), and always "pos" (the pivot's screen position), "center" (the screen position of
+// its box's centre, where a click lands), "size" (design units) and "scale", as [x, y].
 #pragma once
 
 #include <string>
 
 #include "engine/automation/command.h"
-#include "engine/base/json_out.h"
+#include "engine/base/json_writer.h"
 #include "engine/scene/scene.h"
 
 namespace engine::automation {
@@ -31,13 +31,13 @@ namespace engine::automation {
 Node* FindNode(const SceneManager& scenes, const NodeRef& ref, std::string& error);
 
 /// The node as an answer object, with its whole subtree (inactive nodes included).
-void WriteNode(JsonOut& out, const Node& node);
+void WriteNode(JsonWriter& out, const Node& node);
 /// Every loaded scene as one tree: a root named "" whose children are the scenes, each an object
 /// of the node shape named after the scene, whose children are its root nodes.
-void WriteScenes(JsonOut& out, const SceneManager& scenes);
+void WriteScenes(JsonWriter& out, const SceneManager& scenes);
 /// The tree `tree` answers: every scene for an empty path, a scene by its name, else a node.
 /// False, with `error`, when the path names nothing.
-bool WriteTree(JsonOut& out, const SceneManager& scenes, const std::string& path, std::string& error);
+bool WriteTree(JsonWriter& out, const SceneManager& scenes, const std::string& path, std::string& error);
 
 /// The text a node shows: an input field's value, else its text component's; false when it has
 /// neither.

@@ -17,7 +17,7 @@ constexpr const char* kMainGame = R"({
     {"name": "Panel", "rect": {"pos": [0, -100], "size": [400, 300]},
      "components": {"image": {"color": "#102030ff"}, "fadeGroup": {"alpha": 0.5}},
      "children": [
-       {"name": "btnOk", "rect": {"size": [200, 80]},
+       {"name": "btnOk", "rect": {"size": [200, 80], "pivot": [0, 0]},
         "components": {"image": {"color": "#2e7d32ff"}, "button": {"interactable": false}},
         "children": [{"name": "Label", "components": {"text": {"text": "OK", "color": "#ffffff80"}}}]},
        {"name": "Row"}, {"name": "Row"}
@@ -108,10 +108,10 @@ simdjson::dom::element Parse(simdjson::dom::parser& parser, const std::string& j
 }
 
 TEST_F(NodeQueryTest, DescribesANodeWithTheFieldsItHas) {
-    JsonOut out;
+    JsonWriter out;
     WriteNode(out, *runtime.Scenes().FindByPath("MainGame/Ui/Panel"));
     simdjson::dom::parser parser;
-    auto panel = Parse(parser, out.Str());
+    auto panel = Parse(parser, out.Text());
 
     EXPECT_EQ(std::string_view(panel["name"]), "Panel");
     EXPECT_EQ(std::string_view(panel["path"]), "MainGame/Ui/Panel");
@@ -121,6 +121,8 @@ TEST_F(NodeQueryTest, DescribesANodeWithTheFieldsItHas) {
     // Ui stretches over the 720x1280 screen; the panel sits 100 above its centre.
     EXPECT_DOUBLE_EQ(double(panel["pos"].at(0)), 360);
     EXPECT_DOUBLE_EQ(double(panel["pos"].at(1)), 540);
+    EXPECT_DOUBLE_EQ(double(panel["center"].at(0)), 360);  // a centred pivot: the same point
+    EXPECT_DOUBLE_EQ(double(panel["center"].at(1)), 540);
     EXPECT_DOUBLE_EQ(double(panel["size"].at(0)), 400);
     EXPECT_DOUBLE_EQ(double(panel["scale"].at(1)), 1);
     EXPECT_TRUE(panel["text"].error());
@@ -129,6 +131,10 @@ TEST_F(NodeQueryTest, DescribesANodeWithTheFieldsItHas) {
     auto button = panel["children"].at(0);
     EXPECT_EQ(std::string_view(button["name"]), "btnOk");
     EXPECT_FALSE(bool(button["interactable"]));
+    // Its pivot is its top left corner, at the panel's centre: the box's centre is down and right.
+    EXPECT_DOUBLE_EQ(double(button["pos"].at(0)), 360);
+    EXPECT_DOUBLE_EQ(double(button["center"].at(0)), 460);
+    EXPECT_DOUBLE_EQ(double(button["center"].at(1)), 580);
     auto label = button["children"].at(0);
     EXPECT_EQ(std::string_view(label["text"]), "OK");
     EXPECT_NEAR(double(label["alpha"]), 128 / 255.0, 1e-6);
@@ -153,11 +159,11 @@ TEST_F(NodeQueryTest, DescribesTogglesFillsInputsAndHiddenNodes) {
     simdjson::dom::parser parser;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " " + c.field);
-        JsonOut out;
+        JsonWriter out;
         WriteNode(out, *runtime.Scenes().FindByPath(c.path));
-        auto node = Parse(parser, out.Str());
+        auto node = Parse(parser, out.Text());
         simdjson::dom::element value;
-        ASSERT_EQ(node[c.field].get(value), simdjson::SUCCESS) << out.Str();
+        ASSERT_EQ(node[c.field].get(value), simdjson::SUCCESS) << out.Text();
         EXPECT_EQ(simdjson::minify(value), c.expected);
     }
 }
@@ -165,9 +171,9 @@ TEST_F(NodeQueryTest, DescribesTogglesFillsInputsAndHiddenNodes) {
 TEST_F(NodeQueryTest, TreeListsEveryLoadedSceneOrOneSubtree) {
     simdjson::dom::parser parser;
     std::string error;
-    JsonOut all;
+    JsonWriter all;
     ASSERT_TRUE(WriteTree(all, runtime.Scenes(), "", error));
-    auto root = Parse(parser, all.Str());
+    auto root = Parse(parser, all.Text());
     std::vector<std::string> scenes;
     for (auto s : simdjson::dom::array(root["children"])) scenes.emplace_back(std::string_view(s["name"]));
     // The persistent scene is loaded too, always last.
@@ -175,17 +181,17 @@ TEST_F(NodeQueryTest, TreeListsEveryLoadedSceneOrOneSubtree) {
     auto mainGame = root["children"].at(0);
     EXPECT_EQ(std::string_view(mainGame["children"].at(0)["path"]), "MainGame/Ui");
     // Hidden nodes are listed too.
-    EXPECT_NE(all.Str().find("\"MainGame/Ui/Hidden/Ghost\""), std::string::npos);
+    EXPECT_NE(all.Text().find("\"MainGame/Ui/Hidden/Ghost\""), std::string::npos);
 
-    JsonOut scene;
+    JsonWriter scene;
     ASSERT_TRUE(WriteTree(scene, runtime.Scenes(), "Slot", error));
-    EXPECT_EQ(std::string_view(Parse(parser, scene.Str())["children"].at(0)["name"]), "Reels");
+    EXPECT_EQ(std::string_view(Parse(parser, scene.Text())["children"].at(0)["name"]), "Reels");
 
-    JsonOut sub;
+    JsonWriter sub;
     ASSERT_TRUE(WriteTree(sub, runtime.Scenes(), "MainGame/Ui/Hidden", error));
-    EXPECT_EQ(simdjson::dom::array(Parse(parser, sub.Str())["children"]).size(), 3u);
+    EXPECT_EQ(simdjson::dom::array(Parse(parser, sub.Text())["children"]).size(), 3u);
 
-    JsonOut none;
+    JsonWriter none;
     EXPECT_FALSE(WriteTree(none, runtime.Scenes(), "Nowhere", error));
     EXPECT_EQ(error, "no scene or node at path \"Nowhere\"");
 }

@@ -1,6 +1,6 @@
 #include "engine/platform/preferences.h"
 
-#include "engine/base/json_out.h"
+#include "engine/base/json_writer.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -197,12 +197,12 @@ bool Preferences::Write() {
         if (!first) json += ',';
         first = false;
         json += "\n  ";
-        AppendJsonString(json, key);
+        AppendQuoted(json, key);
         json += ": ";
         if (const int* v = std::get_if<int>(&value)) {
             json += std::to_string(*v);
         } else {
-            AppendJsonString(json, std::get<std::string>(value));
+            AppendQuoted(json, std::get<std::string>(value));
         }
     }
     json += first ? "}\n" : "\n}\n";

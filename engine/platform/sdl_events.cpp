@@ -69,6 +69,10 @@ void SdlEventPump::Handle(const SDL_Event& e, std::vector<InputEvent>& out) {
         case SDL_QUIT:
             app_.RequestQuit();
             break;
+        case SDL_RENDER_TARGETS_RESET:  // the kept picture is lost with the renderer's textures
+        case SDL_RENDER_DEVICE_RESET:
+            repaint_ = true;
+            break;
         case SDL_APP_WILLENTERBACKGROUND:
             app_.SetInBackground(true);
             break;
@@ -94,6 +98,11 @@ void SdlEventPump::Handle(const SDL_Event& e, std::vector<InputEvent>& out) {
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_SHOWN:
                     app_.SetMinimised(false);
+                    repaint_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    repaint_ = true;
                     break;
                 default:
                     break;

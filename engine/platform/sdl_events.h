@@ -15,11 +15,14 @@
 // - window close or SDL_QUIT -> Application::RequestQuit.
 // - focus and minimise -> Application (which pauses); a lost focus is ignored while the screen
 //   runs in the background, as a minimised window is not.
+// - exposed, resized, shown or restored, render targets lost -> TakeRepaint() is true once: the
+//   window presents only changed frames, so a picture the system threw away must be asked for.
 // It also installs the backends of TextInput (SDL_StartTextInput / SDL_StopTextInput) and of the
 // sleep time-out (screen saver off while NeverSleep), and removes them when destroyed.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/application.h"
@@ -44,6 +47,9 @@ class SdlEventPump {
     /// Handles one SDL event (Pump calls it for each; tests call it with events they build).
     void Handle(const SDL_Event& event, std::vector<InputEvent>& out);
 
+    /// True once after the window's picture was lost (exposed, resized, shown again).
+    bool TakeRepaint() { return std::exchange(repaint_, false); }
+
     /// Our name of an SDL key code ("A", "Escape", ...); empty for keys the engine does not use.
     static std::string KeyName(int sdlKeycode);
 
@@ -53,6 +59,7 @@ class SdlEventPump {
     Screen& screen_;
     TextInput& textInput_;
     const Viewport& viewport_;
+    bool repaint_ = false;
 };
 
 }  // namespace engine

@@ -171,6 +171,30 @@ TEST_F(SdlEventPumpTest, WindowEventsDriveQuitAndPause) {
     EXPECT_TRUE(app_.QuitRequested());
 }
 
+TEST_F(SdlEventPumpTest, ALostPictureAsksForOneRepaint) {
+    const struct {
+        Uint8 event;
+        bool repaint;
+    } cases[] = {
+        {SDL_WINDOWEVENT_EXPOSED, true},      {SDL_WINDOWEVENT_SIZE_CHANGED, true},
+        {SDL_WINDOWEVENT_SHOWN, true},        {SDL_WINDOWEVENT_RESTORED, true},
+        {SDL_WINDOWEVENT_MAXIMIZED, true},    {SDL_WINDOWEVENT_FOCUS_GAINED, false},
+        {SDL_WINDOWEVENT_FOCUS_LOST, false},  {SDL_WINDOWEVENT_MOVED, false},
+        {SDL_WINDOWEVENT_ENTER, false},
+    };
+    for (const auto& c : cases) {
+        Handle(Window(c.event));
+        EXPECT_EQ(pump_.TakeRepaint(), c.repaint) << "window event " << int(c.event);
+        EXPECT_FALSE(pump_.TakeRepaint()) << "asked once, for window event " << int(c.event);
+    }
+    for (Uint32 type : {SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET}) {
+        SDL_Event e{};
+        e.type = type;
+        Handle(e);
+        EXPECT_TRUE(pump_.TakeRepaint()) << "event " << type;
+    }
+}
+
 TEST(SdlEventPumpText, StartAndStopReachSdl) {
     ASSERT_EQ(setenv("SDL_VIDEODRIVER", "offscreen", 1), 0);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();

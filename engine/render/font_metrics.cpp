@@ -8,6 +8,10 @@
 
 namespace engine {
 
+void SetFontDirectory(std::string dir) {
+    render_internal::FontLibrary::SetDirectory(std::move(dir));
+}
+
 TtfFontMetrics::TtfFontMetrics() : fonts_(render_internal::FontLibrary::Shared()) {}
 TtfFontMetrics::~TtfFontMetrics() = default;
 

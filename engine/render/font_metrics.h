@@ -19,6 +19,10 @@ namespace render_internal {
 class FontLibrary;
 }
 
+/// A folder of font files looked in before the system's fonts (an installed client's own copies);
+/// call before any text is measured or drawn.
+void SetFontDirectory(std::string dir);
+
 class TtfFontMetrics : public FontMetrics {
   public:
     TtfFontMetrics();

@@ -1,6 +1,11 @@
 #include "engine/render/font_metrics.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/render/internal/font_library.h"
 
 namespace engine {
 namespace {
@@ -42,6 +47,35 @@ TEST(TtfFontMetrics, BurmeseInALatinFontIsMeasuredWithZawgyi) {
     EXPECT_FLOAT_EQ(metrics.MeasureWidth(kBurmese, "dejavu", 24), zawgyi);
     EXPECT_FLOAT_EQ(metrics.MeasureWidth(kBurmese, "unknown-font", 24), zawgyi);
     EXPECT_GT(metrics.MeasureWidth(kBurmese, "pyidaungsu", 24), 0);
+}
+
+TEST(TtfFontMetrics, AFileInTheFontDirectoryIsUsedBeforeTheSystemsCopy) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("font_dir_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    // The folder's "DejaVuSans.ttf" is the bold face, so where the regular face came from shows.
+    const std::string regularFile = render_internal::FontLibrary::PathOf("dejavu");
+    fs::copy_file(render_internal::FontLibrary::PathOf("dejavu-bold"), dir / fs::path(regularFile).filename(),
+                  fs::copy_options::overwrite_existing);
+    float regular = 0, bold = 0, fromDir = 0, boldFromSystem = 0;
+    {
+        TtfFontMetrics metrics;
+        regular = metrics.MeasureWidth("Welcome home", "dejavu", 24);
+        bold = metrics.MeasureWidth("Welcome home", "dejavu-bold", 24);
+    }
+    SetFontDirectory(dir.string());
+    {
+        TtfFontMetrics metrics;
+        fromDir = metrics.MeasureWidth("Welcome home", "dejavu", 24);
+        boldFromSystem = metrics.MeasureWidth("Welcome home", "dejavu-bold", 24);  // not in the folder
+        EXPECT_EQ(render_internal::FontLibrary::PathOf("dejavu"), (dir / fs::path(regularFile).filename()).string());
+    }
+    SetFontDirectory("");
+    fs::remove_all(dir);
+    EXPECT_NE(regular, bold);
+    EXPECT_FLOAT_EQ(fromDir, bold);
+    EXPECT_FLOAT_EQ(boldFromSystem, bold);
+    EXPECT_EQ(render_internal::FontLibrary::PathOf("dejavu"), regularFile);
 }
 
 }  // namespace

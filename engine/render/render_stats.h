@@ -11,6 +11,8 @@ struct RenderStats {
     std::size_t textTextures = 0;    ///< rendered texts held by the cache
     uint64_t textHits = 0;           ///< texts drawn from the cache
     uint64_t textMisses = 0;         ///< texts rendered anew
+    uint64_t presents = 0;           ///< frames a window drew and presented (it skips unchanged ones)
+    uint64_t regionRedraws = 0;      ///< presents that drew only the part where things moved
 };
 
 }  // namespace engine

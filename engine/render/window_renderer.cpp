@@ -33,9 +33,48 @@ struct WindowRenderer::Impl {
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<render_internal::Canvas> canvas;
     std::unique_ptr<OffscreenRenderer> offscreen;
+    PresentPolicy present;
+    int outW = 0, outH = 0;  ///< the output size of the last present
+    /// The picture, kept between presents so a frame where little moved redraws only that part
+    /// (a window's back buffer is undefined after a present). Only on accelerated renderers:
+    /// SDL's software renderer rounds the source of a clipped, scaled copy to whole texels, so a
+    /// sprite redrawn in part would not match the rest of it. Elsewhere every present draws
+    /// everything straight to the window.
+    bool keepFrame = false;
+    SDL_Texture* frame = nullptr;
+    int frameW = 0, frameH = 0;
+    uint64_t presents = 0, regionRedraws = 0;
     bool videoStarted = false;
 
+    /// The kept picture at `w` x `h` (made anew for another size); false without one.
+    bool UseFrame(int w, int h) {
+        if (!keepFrame) return false;
+        if (frame && (frameW != w || frameH != h)) {
+            SDL_DestroyTexture(frame);
+            frame = nullptr;
+        }
+        if (!frame) {
+            frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            if (!frame) {
+                log::Warning(std::string("No texture to keep the picture in (") + SDL_GetError() +
+                             "): every frame is drawn whole");
+                keepFrame = false;
+                return false;
+            }
+            SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+            frameW = w, frameH = h;
+            present.Invalidate();  // a new texture holds nothing yet
+        }
+        if (SDL_SetRenderTarget(renderer, frame) == 0) return true;
+        log::Warning(std::string("Cannot draw into the kept picture (") + SDL_GetError() + "): every frame is drawn whole");
+        SDL_DestroyTexture(frame);
+        frame = nullptr;
+        keepFrame = false;
+        return false;
+    }
+
     ~Impl() {
+        if (frame) SDL_DestroyTexture(frame);
         canvas.reset();
         offscreen.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -50,6 +89,7 @@ WindowRenderer::~WindowRenderer() = default;
 std::unique_ptr<WindowRenderer> WindowRenderer::Create(const WindowDef& def, Viewport& viewport) {
     auto impl = std::make_unique<Impl>();
     impl->viewport = &viewport;
+    impl->present = PresentPolicy(def.present);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log::Error(std::string("Cannot start SDL video (use --headless without a display): ") + SDL_GetError());
         return nullptr;
@@ -73,7 +113,13 @@ std::unique_ptr<WindowRenderer> WindowRenderer::Create(const WindowDef& def, Vie
         log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
         return nullptr;
     }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(impl->renderer, &info) == 0)
+        impl->keepFrame = (info.flags & SDL_RENDERER_ACCELERATED) && (info.flags & SDL_RENDERER_TARGETTEXTURE);
     impl->canvas = std::make_unique<render_internal::Canvas>(impl->renderer, def.textCacheCapacity);
+    // A picture in a texture needs no second copy in memory; one made by code makes it again when
+    // a screenshot asks (from the art cache, as a rule).
+    impl->canvas->releasePixelsAfterUpload = true;
     viewport = Viewport::Letterbox(def.designSize, {float(w), float(h)});
     return std::unique_ptr<WindowRenderer>(new WindowRenderer(std::move(impl)));
 }
@@ -84,8 +130,27 @@ void WindowRenderer::Render(const DrawList& list) {
     SDL_GetWindowSize(impl_->window, &winW, &winH);
     // Input arrives in window coordinates, which differ from output pixels on high-density screens.
     *impl_->viewport = Viewport::Letterbox(list.designSize, {float(winW), float(winH)});
-    impl_->canvas->Draw(list, outW, outH);
+    if (outW != impl_->outW || outH != impl_->outH) impl_->present.Invalidate();
+    const double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+    if (!impl_->present.ShouldPresent(list, now)) return;
+    if (impl_->UseFrame(outW, outH)) {
+        const std::optional<Rect> region = impl_->present.RedrawRegion(list);
+        impl_->canvas->Draw(list, outW, outH, region);
+        if (region) ++impl_->regionRedraws;
+        SDL_SetRenderTarget(impl_->renderer, nullptr);
+        SDL_RenderCopy(impl_->renderer, impl_->frame, nullptr, nullptr);
+    } else {
+        impl_->canvas->Draw(list, outW, outH);
+    }
     SDL_RenderPresent(impl_->renderer);
+    impl_->present.Presented(list, now);
+    impl_->outW = outW;
+    impl_->outH = outH;
+    ++impl_->presents;
+}
+
+void WindowRenderer::Invalidate() {
+    impl_->present.Invalidate();
 }
 
 bool WindowRenderer::SavePng(const DrawList& list, const std::string& path) {
@@ -101,7 +166,10 @@ void WindowRenderer::FitDesign(Vec2 designSize) {
 }
 
 RenderStats WindowRenderer::Stats() const {
-    return impl_->canvas->Stats();
+    RenderStats stats = impl_->canvas->Stats();
+    stats.presents = impl_->presents;
+    stats.regionRedraws = impl_->regionRedraws;
+    return stats;
 }
 
 }  // namespace engine

@@ -3,6 +3,12 @@
 // (aspect kept, black bars). Each frame it records the letterbox in the shared Viewport, which
 // the event pump uses to turn window positions into design units.
 //
+// It presents only frames that look different (see present_policy.h): an unchanged frame costs
+// a comparison of draw lists, not a redraw. On accelerated renderers it keeps the picture in a
+// texture, so a frame where only a few boxes moved (a rolling notice) redraws just their part
+// and copies the texture to the window. Invalidate() when the window's picture is lost
+// (expose); a change of the window's size is noticed here.
+//
 //   Viewport viewport;
 //   auto window = WindowRenderer::Create({.title = "Casino", .designSize = screen.DesignSize()}, viewport);
 //   screen.AddChangeListener([&](ScreenOrientation) { window->FitDesign(screen.DesignSize()); });
@@ -14,6 +20,7 @@
 
 #include "engine/platform/viewport.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/present_policy.h"
 #include "engine/render/render_stats.h"
 
 namespace engine {
@@ -22,6 +29,7 @@ struct WindowDef {
     std::string title = "Casino";
     Vec2 designSize{720, 1280};
     bool vsync = true;
+    PresentPolicyDef present;
     std::size_t textCacheCapacity = 512;
 };
 
@@ -31,8 +39,11 @@ class WindowRenderer : public Renderer {
     static std::unique_ptr<WindowRenderer> Create(const WindowDef& def, Viewport& viewport);
     ~WindowRenderer() override;
 
-    /// Draws `list` and presents it.
+    /// Draws `list` and presents it, unless the window already shows that picture (or, for slow
+    /// movers, one close enough for now).
     void Render(const DrawList& list) override;
+    /// The next Render presents whatever it is given: the window was exposed.
+    void Invalidate();
     /// Draws `list` offscreen at the design size (not the window's size) and writes a PNG.
     bool SavePng(const DrawList& list, const std::string& path) override;
     /// Resizes the window for a new design size (an orientation change), fitted to the desktop.

@@ -3,19 +3,26 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace engine {
 namespace {
 
 // Runs on SDL's offscreen video driver: a real window object, no display, never a real window.
-TEST(WindowRenderer, LetterboxesIntoTheWindowAndRecordsTheViewport) {
+void UseOffscreenSoftwareWindow() {
     ASSERT_EQ(setenv("SDL_VIDEODRIVER", "offscreen", 1), 0);
     // Letterboxing is the window's arithmetic, not the GPU's: software drawing into a plain window
     // surface keeps the test off the machine's GL driver, whose allocations the leak checker loses
     // when SDL unloads the driver.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+TEST(WindowRenderer, LetterboxesIntoTheWindowAndRecordsTheViewport) {
+    UseOffscreenSoftwareWindow();
     Viewport viewport;
     auto window = WindowRenderer::Create({.title = "test", .designSize = {720, 1280}, .vsync = false}, viewport);
     ASSERT_NE(window, nullptr);
@@ -37,6 +44,93 @@ TEST(WindowRenderer, LetterboxesIntoTheWindowAndRecordsTheViewport) {
     EXPECT_NEAR(viewport.area.x, 0, 1);
     EXPECT_NEAR(viewport.area.y, 0, 1);
 }
+
+TEST(WindowRenderer, PresentsOnlyWhatChangedAndRepaintsWhenExposedOrResized) {
+    UseOffscreenSoftwareWindow();
+    Viewport viewport;
+    auto window = WindowRenderer::Create({.title = "test", .designSize = {720, 1280}, .vsync = false}, viewport);
+    ASSERT_NE(window, nullptr);
+    DrawList list{.designSize = {720, 1280}};
+    list.items.push_back(DrawText{.rect = {0, 0, 300, 40}, .text = "idle", .font = "dejavu"});
+    for (int i = 0; i < 5; ++i) window->Render(list);
+    EXPECT_EQ(window->Stats().presents, 1u);
+    std::get<DrawText>(list.items[0]).text = "changed";
+    window->Render(list);
+    window->Render(list);
+    EXPECT_EQ(window->Stats().presents, 2u);
+    window->Invalidate();  // exposed
+    window->Render(list);
+    EXPECT_EQ(window->Stats().presents, 3u);
+    window->FitDesign({1280, 720});  // another size: the picture must be drawn for it
+    window->Render(list);
+    EXPECT_EQ(window->Stats().presents, 4u);
+    // The viewport follows the window even on frames that are not presented.
+    list.designSize = {1280, 720};
+    window->Render(list);
+    EXPECT_NEAR(viewport.area.w / viewport.area.h, 1280.0 / 720.0, 0.01);
+}
+
+// A picture made by code is held once: its texture. The pixels come back for a screenshot.
+TEST(WindowRenderer, APictureMadeByCodeGivesUpItsPixelsOnceUploaded) {
+    ASSERT_EQ(setenv("SDL_VIDEODRIVER", "offscreen", 1), 0);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    Viewport viewport;
+    auto window = WindowRenderer::Create({.title = "test", .designSize = {720, 1280}, .vsync = false}, viewport);
+    ASSERT_NE(window, nullptr);
+    int made = 0;
+    auto lazy = std::make_shared<Sprite>(Sprite{.name = "lazy", .width = 2, .height = 1});
+    lazy->draw = [&made] {
+        ++made;
+        return std::vector<uint32_t>{0xff0000ff, 0xff0000ff};
+    };
+    auto whole = std::make_shared<Sprite>(Sprite{.name = "px", .width = 1, .height = 1, .pixels = {0xffffffff}});
+    DrawList list{.designSize = {720, 1280}};
+    list.items.push_back(DrawImage{.rect = {0, 0, 100, 100}, .sprite = lazy});
+    list.items.push_back(DrawImage{.rect = {0, 200, 100, 100}, .sprite = whole});
+    window->Render(list);
+    window->Render(list);
+    EXPECT_EQ(window->Stats().spriteTextures, 2u);
+    EXPECT_EQ(made, 1) << "uploaded once";
+    EXPECT_TRUE(lazy->pixels.empty()) << "the texture holds the picture";
+    EXPECT_EQ(whole->pixels.size(), 1u) << "a sprite made whole keeps its pixels";
+    const std::string file = ::testing::TempDir() + "window_release.png";
+    EXPECT_TRUE(window->SavePng(list, file));
+    EXPECT_EQ(made, 2) << "the screenshot made them again";
+    std::remove(file.c_str());
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// On a GPU renderer the window keeps its picture and redraws only where things moved. OpenGL on
+// the offscreen driver; not under sanitizers, whose leak checker loses the GL driver's allocations.
+TEST(WindowRenderer, OnAGpuOnlyWhereThingsMovedIsRedrawn) {
+    ASSERT_EQ(setenv("SDL_VIDEODRIVER", "offscreen", 1), 0);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    Viewport viewport;
+    auto window = WindowRenderer::Create({.title = "test", .designSize = {720, 1280}, .vsync = false}, viewport);
+    ASSERT_NE(window, nullptr);
+    DrawList list{.designSize = {720, 1280}};
+    list.items.push_back(DrawImage{.rect = {0, 0, 720, 1280}, .color = Color::Rgba(0x204060ff)});
+    list.items.push_back(DrawText{.rect = {0, 100, 900, 40}, .text = "notice", .font = "dejavu",
+                                  .clip = Rect{0, 100, 720, 40}});
+    window->Render(list);
+    auto& notice = std::get<DrawText>(list.items[1]);
+    notice.rect.x -= 200;  // fast enough to be presented at once
+    window->Render(list);
+    EXPECT_EQ(window->Stats().presents, 2u);
+    EXPECT_EQ(window->Stats().regionRedraws, 1u);
+    notice.text = "another notice";  // not a move: all of it
+    window->Render(list);
+    window->Invalidate();
+    notice.rect.x -= 200;  // a move, but the picture was lost
+    window->Render(list);
+    EXPECT_EQ(window->Stats().presents, 4u);
+    EXPECT_EQ(window->Stats().regionRedraws, 1u);
+    window.reset();
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+}
+#endif
 
 }  // namespace
 }  // namespace engine

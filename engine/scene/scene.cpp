@@ -411,8 +411,10 @@ void SceneManager::BroadcastApplicationPause(bool paused) {
     };
     for (Scene* s : LoadedScenes())
         for (auto& r : s->roots()) walk(walk, *r);
+    // Only what is shown hears it: a hidden screen (a table the player left) must not react to the
+    // phone going to the background, and is checked at delivery, since an earlier handler may hide it.
     for (auto& w : all)
-        if (Behaviour* b = w.Get()) b->OnApplicationPause(paused);
+        if (Behaviour* b = w.Get(); b && b->isActiveAndEnabled()) b->OnApplicationPause(paused);
 }
 
 void DontDestroyOnLoad(Node* node) {

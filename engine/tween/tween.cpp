@@ -59,7 +59,7 @@ struct CounterCore final : detail::Core {
         if (any && n == shown) return;
         any = true;
         shown = n;
-        if (setter) setter(format ? format(n) : FormatThousands(n));
+        if (setter) setter(format ? format(n) : std::to_string(n));
     }
 };
 
@@ -508,19 +508,6 @@ int Kill(const Node* node, bool complete) {
 }
 void KillAll(bool complete) {
     TweenManager::Current().KillAll(complete);
-}
-
-std::string FormatThousands(int64_t value) {
-    uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
-    std::string digits = std::to_string(magnitude);
-    std::string out;
-    out.reserve(digits.size() + digits.size() / 3 + 1);
-    if (value < 0) out += '-';
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
 }
 
 // --- Component shortcuts ---

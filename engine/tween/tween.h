@@ -4,7 +4,7 @@
 //   using namespace engine::tween;
 //   Move(chip, seatPos, 0.5f).SetEase(Ease::OutQuad).OnComplete([=] { Destroy(chip); });
 //   Fade(*image, 0.f, 0.3f).SetDelay(1.f);
-//   Counter(*label, 0, 12345, 1.5f);                     // "0" ... "12,345"
+//   Counter(*label, 0, 12345, 1.5f, Format);             // Format(0) ... Format(12345)
 //   Sequence s = NewSequence();
 //   s.Append(Scale(card, 1.2f, 0.1f)).Join(Rotate(card, 90, 0.1f))
 //    .AppendInterval(0.25f).AppendCallback([] { Flip(); }).Append(Scale(card, 1.f, 0.1f));
@@ -206,9 +206,6 @@ void KillAll(bool complete = false);
 void SetDefaultEase(Ease ease);
 Ease DefaultEase();
 
-/// "12,345", "-1,000": the money format of labels.
-std::string FormatThousands(int64_t value);
-
 // --- Shortcuts for components (images, texts, fade groups; any type with these members) ---
 
 template <class T>
@@ -264,11 +261,12 @@ Tween ColorTo(T& target, Color to, float duration) {
     return detail::ColorOn(
         target, target.node(), [t] { return Color(t->color()); }, [t](Color c) { t->SetColor(c); }, to, duration);
 }
-/// Counts a text from `from` to `to`, written through `format` (thousands separators by default).
-/// The text is rewritten only when the shown number changes.
+/// Counts a text from `from` to `to`, written through `format` (plain decimal digits when none is
+/// given; the game passes its money format). The text is rewritten only when the shown number
+/// changes.
 template <TextLike T>
 Tween Counter(T& target, int64_t from, int64_t to, float duration,
-              std::function<std::string(int64_t)> format = FormatThousands) {
+              std::function<std::string(int64_t)> format = {}) {
     T* t = &target;
     return detail::CounterOn(
         target, target.node(), from, to, duration, [t](const std::string& s) { t->SetText(s); }, std::move(format));

@@ -323,21 +323,17 @@ TEST(TweenTest, CounterWritesOnlyWhenTheShownNumberChanges) {
     auto* label = n->AddComponent<FakeLabel>();
     Counter(*label, 1000, 1003, 1);
     w.Frames(60);
-    EXPECT_EQ(label->text, "1,003");
-    EXPECT_EQ(label->writes, 4);  // 1,000 1,001 1,002 1,003
+    EXPECT_EQ(label->text, "1003");
+    EXPECT_EQ(label->writes, 4);  // 1000 1001 1002 1003
 }
 
-TEST(TweenTest, FormatThousandsGroupsDigits) {
-    struct Case {
-        int64_t v;
-        const char* s;
-    } cases[] = {{0, "0"},
-                 {999, "999"},
-                 {1000, "1,000"},
-                 {12345, "12,345"},
-                 {-1234567, "-1,234,567"},
-                 {INT64_MIN, "-9,223,372,036,854,775,808"}};
-    for (const Case& c : cases) EXPECT_EQ(FormatThousands(c.v), c.s);
+TEST(TweenTest, CounterWritesThroughTheFormatGiven) {
+    World w;
+    auto* label = w.root->AddChild("Coins")->AddComponent<FakeLabel>();
+    Counter(*label, -5, 5, 1, [](int64_t n) { return "<" + std::to_string(n) + ">"; });
+    w.Frames(60);
+    EXPECT_EQ(label->text, "<5>");
+    EXPECT_EQ(label->writes, 11);  // every figure from <-5> to <5>, each once
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/utf8.h"
 #include "engine/platform/log.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphics.h"
@@ -22,28 +23,10 @@ std::unique_ptr<T> CopySettings(const T& from) {
     c->interactable = from.interactable;
     return c;
 }
-
-std::size_t Utf8PrefixBytes(const std::string& s, std::size_t codePoints) {
-    std::size_t i = 0, n = 0;
-    while (i < s.size()) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (n == codePoints) break;
-            ++n;
-        }
-        ++i;
-    }
-    return i;
-}
 }  // namespace
 
 void SetTextInputHook(std::function<void(bool)> hook) {
     TextInputHook() = std::move(hook);
-}
-
-std::size_t Utf8Length(const std::string& s) {
-    std::size_t n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-    return n;
 }
 
 bool Selectable::IsInteractable() const {
@@ -277,8 +260,8 @@ std::string InputField::Filter(const std::string& in) const {
         for (char c : in)
             if (c != '\n' && c != '\r') out += c;  // single-line fields
     }
-    if (characterLimit > 0 && Utf8Length(out) > std::size_t(characterLimit))
-        out.resize(Utf8PrefixBytes(out, std::size_t(characterLimit)));
+    if (characterLimit > 0 && utf8::CodePoints(out) > std::size_t(characterLimit))
+        out.resize(utf8::PrefixBytes(out, std::size_t(characterLimit)));
     return out;
 }
 
@@ -301,7 +284,7 @@ void InputField::Set(std::string text, bool notify) {
 }
 
 std::string InputField::DisplayText() const {
-    std::string shown = contentType == ContentType::Password ? std::string(Utf8Length(text_), '*') : text_;
+    std::string shown = contentType == ContentType::Password ? std::string(utf8::CodePoints(text_), '*') : text_;
     return shown + composition_;
 }
 
@@ -339,10 +322,7 @@ void InputField::OnKey(const std::string& key) {
     if (key == "Backspace") {
         if (!composition_.empty()) return;  // the input method edits its own composition
         if (text_.empty()) return;
-        std::size_t i = text_.size();
-        do --i;
-        while (i > 0 && (static_cast<unsigned char>(text_[i]) & 0xC0) == 0x80);
-        Set(text_.substr(0, i), true);
+        Set(text_.substr(0, utf8::BoundaryAtOrBefore(text_, text_.size() - 1)), true);
     } else if (key == "Return") {
         DeactivateInputField();
     }

@@ -189,7 +189,4 @@ void SetTextInputHook(std::function<void(bool active)> hook);
 /// Calls the hook (the EventSystem does when the focused field changes).
 void RequestTextInput(bool active);
 
-/// Number of UTF-8 code points in `s`.
-std::size_t Utf8Length(const std::string& s);
-
 }  // namespace engine

@@ -272,7 +272,7 @@ TEST(GraphicsTest, ImagesTextsAndFadeGroupsFadeAndCountThroughTweens) {
     EXPECT_EQ(image->alpha(), 0.f);
     EXPECT_EQ(text->alpha(), 0.f);
     EXPECT_EQ(group->alpha(), 0.f);
-    EXPECT_EQ(coins->text(), "12,345");
+    EXPECT_EQ(coins->text(), "12345");
 }
 
 }  // namespace

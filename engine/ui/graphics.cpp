@@ -3,18 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/utf8.h"
 #include "engine/scene/resources.h"
 
 namespace engine {
 
 namespace {
 FontMetrics* gMetrics = nullptr;
-
-std::size_t CodePoints(const std::string& s) {
-    std::size_t n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-    return n;
-}
 }  // namespace
 
 void SetFontMetrics(FontMetrics* metrics) {
@@ -26,7 +21,7 @@ FontMetrics* GetFontMetrics() {
 
 float MeasureTextWidth(const std::string& text, const std::string& font, int size) {
     if (gMetrics) return gMetrics->MeasureWidth(text, font, size);
-    return float(CodePoints(text)) * float(size) * 0.5f;
+    return float(utf8::CodePoints(text)) * float(size) * 0.5f;
 }
 
 float MeasureLineHeight(const std::string& font, int size) {

@@ -97,10 +97,14 @@ struct PauseProbe : Behaviour {
 TEST(RuntimeTest, PauseIsBroadcastOncePerChangeAndTimeScaleZeroHoldsScaledTime) {
     UiWorld w;
     auto* p = w.root->AddChild("P")->AddComponent<PauseProbe>();
+    Node* hidden = w.root->AddChild("Hidden");
+    auto* h = hidden->AddComponent<PauseProbe>();  // awoke while shown, then hidden (a table left)
+    hidden->SetActive(false);
     w.runtime.SetApplicationPaused(true);
     w.runtime.SetApplicationPaused(true);
     w.runtime.SetApplicationPaused(false);
     EXPECT_EQ(p->seen, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(h->seen.empty());
 
     w.runtime.Advance(1);
     w.runtime.SetTimeScale(0);

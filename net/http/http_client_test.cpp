@@ -3,12 +3,6 @@
 // generous deadline passes; no assertion depends on how long anything took.
 #include "net/http/http_client.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,9 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/testing/child_process.h"
 #include "net/json/json_value.h"
-
-extern char** environ;
 
 namespace net::http {
 namespace {
@@ -32,44 +25,20 @@ class TestServer {
   public:
     static std::unique_ptr<TestServer> Start(std::string* why, bool* skip) {
         const std::string script = std::string(NET_HTTP_TESTDATA_DIR) + "/https_test_server.mjs";
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return nullptr;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, in[1]);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> args = {"node", script};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
         auto server = std::unique_ptr<TestServer>(new TestServer);
-        const int rc = posix_spawnp(&server->pid_, "node", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(in[0]);
-        close(out[1]);
-        server->stdin_ = in[1];
-        server->stdout_ = out[0];
-        if (rc != 0) {
-            server->pid_ = 0;
-            *why = "node is not on PATH";
-            *skip = true;
+        server->process_ = engine::testing::ChildProcess::Start({"node", script}, why, {.pipeInput = true});
+        if (!server->process_) {
+            *skip = true;  // no node here
             return nullptr;
         }
-        std::string line;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            pollfd p{server->stdout_, POLLIN, 0};
-            if (poll(&p, 1, 200) <= 0) continue;
-            char buffer[512];
-            const ssize_t n = read(server->stdout_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            line.append(buffer, static_cast<std::size_t>(n));
+        const auto line = server->process_->WaitForLine("", std::chrono::seconds(30), why);
+        if (!line) {
+            *why = "the test server did not start: " + *why;
+            return nullptr;
         }
-        auto info = JsonValue::ParseObject(line);
+        auto info = JsonValue::ParseObject(*line);
         if (!info) {
-            *why = "the test server did not start: " + line;
+            *why = "the test server did not start: " + *line;
             return nullptr;
         }
         server->port_ = (*info)["port"].AsInt();
@@ -81,17 +50,9 @@ class TestServer {
     }
 
     ~TestServer() {
-        if (stdin_ >= 0) close(stdin_);
-        if (pid_ > 0) {
-            int status = 0;
-            // It exits when its input closes; only a server that hangs is sent SIGTERM.
-            for (int i = 0; i < 50 && waitpid(pid_, &status, WNOHANG) == 0; ++i) poll(nullptr, 0, 20);
-            if (waitpid(pid_, &status, WNOHANG) == 0) {
-                kill(pid_, SIGTERM);
-                waitpid(pid_, &status, 0);
-            }
-        }
-        if (stdout_ >= 0) close(stdout_);
+        // It exits when its input closes; only a server that hangs is sent SIGTERM.
+        process_->CloseInput();
+        process_->WaitForExit(std::chrono::seconds(1));
     }
 
     std::string Url(std::string_view path) const {
@@ -107,8 +68,7 @@ class TestServer {
 
   private:
     TestServer() = default;
-    pid_t pid_ = 0;
-    int stdin_ = -1, stdout_ = -1;
+    std::unique_ptr<engine::testing::ChildProcess> process_;
     int port_ = 0, silentPort_ = 0, closedPort_ = 0;
     std::string ca_, otherCa_;
 };

@@ -60,8 +60,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/json_writer.h"
 #include "net/json/json_value.h"
-#include "net/json/json_writer.h"
 
 namespace net::json {
 
@@ -193,7 +193,7 @@ bool ReadValue(const JsonValue& v, T& out, KeyMatch match) {
 }
 
 template <class T>
-void WriteValue(JsonWriter& w, const T& value) {
+void WriteValue(engine::JsonWriter& w, const T& value) {
     if constexpr (Record<T>) {
         w.BeginObject();
         std::apply(
@@ -267,7 +267,7 @@ ReadStatus ReadExact(std::string_view text, T& out, const ParseLimits& limits = 
 /// The record as compact JSON text.
 template <Record T>
 std::string Write(const T& record) {
-    JsonWriter w;
+    engine::JsonWriter w;
     detail::WriteValue(w, record);
     return w.Take();
 }

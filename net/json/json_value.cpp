@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "net/json/json_writer.h"
+#include "engine/base/json_writer.h"
 
 namespace net::json {
 
@@ -329,10 +329,10 @@ void JsonValue::AppendJson(std::string& out) const {
             out += std::to_string(std::get<uint64_t>(data_));
             return;
         case Index::kDouble:
-            AppendDouble(out, std::get<double>(data_));
+            engine::AppendDouble(out, std::get<double>(data_));
             return;
         case Index::kString:
-            AppendQuoted(out, std::get<std::string>(data_));
+            engine::AppendQuoted(out, std::get<std::string>(data_));
             return;
         case Index::kArray: {
             out.push_back('[');
@@ -351,7 +351,7 @@ void JsonValue::AppendJson(std::string& out) const {
             for (const JsonMember& m : std::get<Object>(data_)) {
                 if (!first) out.push_back(',');
                 first = false;
-                AppendQuoted(out, m.key);
+                engine::AppendQuoted(out, m.key);
                 out.push_back(':');
                 m.value.AppendJson(out);
             }

@@ -1,7 +1,7 @@
-#include "net/json/json_writer.h"
+// The one JSON writer (engine/base/json_writer.h) as the wire needs it: every string it writes
+// reads back, through our reader and through another, as the text that was meant.
+#include "engine/base/json_writer.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,18 +11,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/base/testing/child_process.h"
 #include "net/json/json_value.h"
-
-extern char** environ;
 
 namespace net::json {
 namespace {
+
+using engine::AppendQuoted;
+using engine::JsonWriter;
 
 const std::string kFffd = "\xEF\xBF\xBD";
 
@@ -61,7 +62,7 @@ std::vector<EscapeCase> EscapeCases() {
     };
 }
 
-TEST(JsonWriterStrings, EscapesAndRepairsExactly) {
+TEST(JsonWriterWire, EscapesAndRepairsExactly) {
     for (const EscapeCase& c : EscapeCases()) {
         std::string out;
         AppendQuoted(out, c.input);
@@ -70,32 +71,14 @@ TEST(JsonWriterStrings, EscapesAndRepairsExactly) {
 }
 
 // Runs node with `script` and `argument`; returns its standard output, or nothing when node is not
-// there. Spawned directly, without a shell.
+// there.
 std::optional<std::string> RunNode(const std::string& script, const std::string& argument) {
-    int out[2];
-    if (pipe(out) != 0) return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args = {"node", "-e", script, argument};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "node", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (rc != 0) {
-        close(out[0]);
-        return std::nullopt;
-    }
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    std::string error;
+    auto node = engine::testing::ChildProcess::Start({"node", "-e", script, argument}, &error);
+    if (!node) return std::nullopt;
+    std::string text = node->ReadToEnd();
+    node->WaitForExit(std::chrono::seconds(30));
+    const int status = node->Stop();
     if (!WIFEXITED(status) || WEXITSTATUS(status) == 127) return std::nullopt;
     return text;
 }
@@ -112,7 +95,7 @@ std::string Hex(std::string_view bytes) {
 
 // JSON.parse in node reads every written string back as the expected text: the check that our
 // output is valid JSON comes from a parser that is not ours.
-TEST(JsonWriterStrings, NodeReadsBackWhatWasMeant) {
+TEST(JsonWriterWire, NodeReadsBackWhatWasMeant) {
     std::vector<std::string> inputs, expected;
     for (const EscapeCase& c : EscapeCases()) {
         inputs.push_back(c.input);
@@ -156,53 +139,6 @@ TEST(JsonWriterStrings, NodeReadsBackWhatWasMeant) {
         EXPECT_EQ(line, Hex(expected[i])) << name;
     }
     EXPECT_EQ(i, expected.size()) << "node did not read every string";
-}
-
-TEST(JsonWriterNumbers, ShortestFormThatReadsBack) {
-    struct Case {
-        double value;
-        const char* json;
-    };
-    const Case cases[] = {
-        {1.5, "1.5"},
-        {100.0, "100"},
-        {0.1, "0.1"},
-        {-0.0, "0"},
-        {1e300, "1e+300"},
-        {123456789.125, "123456789.125"},
-        {std::numeric_limits<double>::quiet_NaN(), "null"},
-        {std::numeric_limits<double>::infinity(), "null"},
-        {-std::numeric_limits<double>::infinity(), "null"},
-    };
-    for (const Case& c : cases) {
-        std::string out;
-        AppendDouble(out, c.value);
-        EXPECT_EQ(out, c.json) << c.value;
-    }
-}
-
-TEST(JsonWriterStructure, PutsCommasBetweenItemsAtEveryLevel) {
-    JsonWriter w;
-    w.BeginObject();
-    w.Key("a");
-    w.Int(-9223372036854775807 - 1);
-    w.Key("b");
-    w.BeginArray();
-    w.BeginObject();
-    w.EndObject();
-    w.BeginArray();
-    w.EndArray();
-    w.Bool(true);
-    w.Null();
-    w.Raw("{\"r\":1}");
-    w.EndArray();
-    w.Key("c");
-    w.BeginObject();
-    w.Key("d");
-    w.String("e");
-    w.EndObject();
-    w.EndObject();
-    EXPECT_EQ(w.Text(), R"({"a":-9223372036854775808,"b":[{},[],true,null,{"r":1}],"c":{"d":"e"}})");
 }
 
 }  // namespace

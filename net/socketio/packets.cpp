@@ -1,8 +1,9 @@
-// Sections: [helpers] JSON, base64, UTF-8  [engine] packets, polling payloads, handshake
+// Sections: [helpers] JSON, base64  [engine] packets, polling payloads, handshake
 //           [socket] packets, assembler
 #include "net/socketio/packets.h"
 
-#include "engine/base/json_out.h"
+#include "engine/base/json_writer.h"
+#include "engine/base/utf8.h"
 
 #include <simdjson.h>
 
@@ -325,35 +326,6 @@ int Base64Value(char c) {
     return -1;
 }
 
-// Reads the code point at `i` of valid-or-not UTF-8; returns its byte length, 0 when invalid.
-size_t Utf8Sequence(std::string_view s, size_t i, uint32_t& cp) {
-    auto b = static_cast<unsigned char>(s[i]);
-    size_t n;
-    if (b < 0x80) {
-        cp = b;
-        return 1;
-    } else if ((b & 0xE0) == 0xC0) {
-        n = 2;
-        cp = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-        n = 3;
-        cp = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-        n = 4;
-        cp = b & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k) {
-        auto c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
-}
 
 bool ParseDigits(std::string_view s, size_t& i, size_t maxDigits, uint64_t& value) {
     size_t start = i;
@@ -370,7 +342,7 @@ bool ParseDigits(std::string_view s, size_t& i, size_t maxDigits, uint64_t& valu
 
 std::string JsonQuote(std::string_view text) {
     std::string out;
-    engine::AppendJsonString(out, text);
+    engine::AppendQuoted(out, text);
     return out;
 }
 
@@ -427,15 +399,6 @@ bool Base64Decode(std::string_view text, std::string& out) {
         }
     }
     return true;
-}
-
-size_t Utf16Length(std::string_view text) {
-    size_t units = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        auto b = static_cast<unsigned char>(text[i]);
-        if ((b & 0xC0) != 0x80) units += (b >= 0xF0) ? 2 : 1;
-    }
-    return units;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -528,7 +491,7 @@ std::string EncodePollingPayload(std::span<const EnginePacket> packets, EioVersi
         if (version == EioVersion::V4) {
             if (i > 0) out.push_back('\x1e');
         } else {
-            out += std::to_string(Utf16Length(text));
+            out += std::to_string(engine::utf8::Utf16Units(text));
             out.push_back(':');
         }
         out += text;
@@ -602,8 +565,8 @@ bool DecodePollingPayload(std::string_view body, EioVersion version, std::vector
                 error = "length prefix longer than the payload";
                 return false;
             }
-            uint32_t cp = 0;
-            size_t n = Utf8Sequence(body, i, cp);
+            char32_t cp = 0;
+            size_t n = engine::utf8::Decode(body.substr(i), cp);
             if (n == 0) {
                 error = "payload is not valid UTF-8";
                 return false;

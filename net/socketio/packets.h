@@ -146,7 +146,5 @@ bool IsValidJson(std::string_view text);
 std::string JsonStringOrText(std::string_view rawJson);
 std::string Base64Encode(std::string_view bytes);
 bool Base64Decode(std::string_view text, std::string& out);
-/// Length of valid UTF-8 `text` in UTF-16 code units.
-size_t Utf16Length(std::string_view text);
 
 }  // namespace net::socketio

@@ -7,45 +7,13 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/graphics.h"
 #include "tables/shan/game.h"
-#include "tables/shan/game_util.h"
-#include "tables/shan/player.h"
+#include "tables/common/cards.h"
+#include "tables/common/seat.h"
 
-namespace game {
+namespace game::shan {
 
 namespace tw = engine::tween;
 using engine::Vec2;
-
-engine::Event<> Draggable::DragFinish;
-
-// ---- Draggable ---------------------------------------------------------------------------------
-
-void Draggable::Update() {
-    if (childCard) childCard->transform.anchoredPosition = node()->transform.anchoredPosition + Vec2{-8, 0};
-}
-
-void Draggable::OnBeginDrag(const engine::PointerEventData& e) {
-    touchPos = e.pressPosition;
-    touchOffset = node()->transform.anchoredPosition - e.pressPosition;
-    isDragging = true;
-}
-
-void Draggable::OnDrag(const engine::PointerEventData& e) {
-    if (!isCanDrag) return;
-    Vec2 p = e.position + touchOffset;
-    p.x = std::clamp(p.x, -kMaxX, kMaxX);
-    node()->transform.anchoredPosition = p;
-}
-
-void Draggable::OnEndDrag(const engine::PointerEventData& e) {
-    isDragging = false;
-    if (!isCanDrag) return;
-    Vec2 p = node()->transform.anchoredPosition;
-    if (std::sqrt(p.x * p.x + p.y * p.y) <= kSnapDistance) {
-        node()->transform.anchoredPosition = {0, 0};
-        return;
-    }
-    DragFinish.Invoke();
-}
 
 // ---- DragPanel ---------------------------------------------------------------------------------
 
@@ -197,7 +165,7 @@ void DragPanel::DisplayZoomOut(engine::Node* item, float delay) {
 
 void DragPanel::OnDragCardFinish() {
     if (!counting_ || isHidding) return;
-    if (Game::Instance) Game::Instance->OnDragCardFinish();
+    if (table) table->OnDragCardFinish();
     if (dragCardChild) dragCardChild->node()->SetActive(false);
     if (draggable) draggable->isCanDrag = false;
     engine::Node* top = dragCard->node();
@@ -231,7 +199,7 @@ void DragPanel::OnDragCardFinish() {
             DisplayZoomOut(imgAuto, 0);
             w = 0.75f;
         }
-        Game* g = Game::Instance;
+        Game* g = table;
         bool banker = g && g->myPlayer && g->myPlayer->IsBanker;
         if (!banker && !cardsInfo.IsAuto && GameUtil::IsCanDraw(&cardsInfo, false)) return;
         if (isActiveAndEnabled()) hideDelayCoroutine = StartRoutine(CloseAfter(w));
@@ -250,7 +218,7 @@ void DragPanel::HideDragCards() {
     counting_ = false;
     if (imgDimmer) imgDimmer->node()->SetActive(false);
     isHidding = true;
-    if (Game::Instance) Game::Instance->OnHideDragCards();
+    if (table) table->OnHideDragCards();
     if (draggable) draggable->isCanDrag = false;
     for (engine::Node* n : {imgStar, imgx2, imgx3, imgx5, imgAuto}) {
         if (!n) continue;
@@ -262,4 +230,4 @@ void DragPanel::HideDragCards() {
         tw::LocalMoveY(img->node(), screenBottomPos, 0.6f).SetEase(tw::Ease::OutQuart);
 }
 
-}  // namespace game
+}  // namespace game::shan

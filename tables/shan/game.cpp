@@ -1,954 +1,53 @@
-// Sections: entry and building; seating; countdowns; round pushes; resync ("look"); commands.
 #include "tables/shan/game.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
+#include <memory>
 
 #include "core/game_data.h"
-#include "core/json_parser.h"
-#include "core/resources/game_resources.h"
-#include "effects/move_chip.h"
 #include "engine/platform/log.h"
-#include "engine/platform/screen.h"
-#include "engine/scene/layout.h"
-#include "engine/scene/resources.h"
 #include "engine/tween/tween.h"
-#include "engine/ui/controls.h"
-#include "engine/ui/graphics.h"
+#include "tables/common/cards.h"
+#include "tables/common/seat.h"
+#include "tables/common/table_support.h"
 #include "tables/shan/drag_panel.h"
-#include "tables/shan/game_util.h"
 #include "tables/shan/panels.h"
-#include "tables/shan/player.h"
-#include "core/game_shell.h"
-#include "core/platform_services.h"
 
-namespace game {
+namespace game::shan {
 
 namespace tw = engine::tween;
 namespace log = engine::log;
 
-namespace {
-
-int32_t Decimal(const std::string& text) {
-    int64_t v = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    return ec == std::errc() ? int32_t(v) : 0;
+TableSpec ShanSpec() {
+    return {.seatTemplate = "shan_seat",
+            .catchPanelTemplate = "panel_catch",
+            .otherSeats = 7,
+            .clockwise = {3, 1, 5, 0, 6, 2, 4},
+            .handSize = 3,
+            .dealtCards = 2,
+            .thirdCards = 3,
+            .bankerCannotLeave = "'dkif jzpfaeygojzifh xGufvdkhr&yg",
+            .leaveText = "xGufr,f",
+            .changeRoomText = "tcef; ajymif;r,f"};
 }
 
-void Show(engine::Node* n, bool on) {
-    if (n) n->SetActive(on);
-}
-template <class C>
-void ShowC(C* c, bool on) {
-    if (c) c->node()->SetActive(on);
-}
+Game::Game() : BankerTable(ShanSpec()) {}
 
-/// Puts a copy of the template `templateName` in place of `holder` (an empty node of the screen
-/// layout): the copy takes the holder's name, place and draw order. Returns the copy (the holder
-/// itself when it is not empty, i.e. already filled).
-engine::Node* ReplaceWithTemplate(engine::Node* holder, std::string_view templateName, bool active) {
-    if (!holder || holder->ChildCount() > 0 || !holder->parent()) return holder;
-    std::unique_ptr<engine::Node> copy = engine::CloneLayout(templateName);
-    if (!copy) return holder;
-    engine::Node* parent = holder->parent();
-    int index = holder->SiblingIndex();
-    copy->SetName(holder->name());
-    copy->transform = holder->transform;
-    copy->SetActive(active);
-    engine::Destroy(holder);  // at the end of the frame; no longer found from now on
-    engine::Node* placed = parent->AddChild(std::move(copy));
-    placed->SetSiblingIndex(index);
-    return placed;
-}
-
-struct BankerThirdCardArgs {
-    std::vector<Card> cards;
-    CardsInfo card_info;
-    static constexpr auto JsonFields() {
-        using R = BankerThirdCardArgs;
-        return std::tuple{F("cards", &R::cards), F("card_info", &R::card_info)};
-    }
-};
-
-}  // namespace
-
-// ---- Entry and building -------------------------------------------------------------------------
-
-void Game::Awake() {
-    if (!Instance) Instance = this;
-    // The seat views and the three panels are templates, copied into their placeholders once.
+void Game::AwakeTable() {
     ReplaceWithTemplate(node()->Find("CanvasGame/betPanel"), "panel_bet", false);
-    ReplaceWithTemplate(node()->Find("CanvasGame/catchPanel"), "panel_catch", false);
     ReplaceWithTemplate(node()->Find("CanvasGame/dragCardPanel"), "panel_peek", true);
-    players.clear();
-    allPlayers.clear();
-    for (int i = 0; i < kOtherSeats; ++i) {
-        engine::Node* seat =
-            ReplaceWithTemplate(BindNode("CanvasGame/Seats/players_" + std::to_string(i)), "shan_seat", false);
-        players.push_back(seat ? seat->GetComponent<Player>() : nullptr);
-    }
-    engine::Node* mine = ReplaceWithTemplate(BindNode("CanvasGame/Seats/myPlayer"), "shan_seat", true);
-    myPlayer = mine ? mine->GetComponent<Player>() : nullptr;
-    // Dealing order around the table: the local seat at the bottom, then clockwise (the seats
-    // are numbered in the order they fill, alternating sides; see ui_game.json).
-    allPlayers.push_back(myPlayer);
-    for (int i : kClockwise) allPlayers.push_back(players[i]);
-
     betPanel = Bind<BetPanelController>("CanvasGame/betPanel");
-    catchPanel = Bind<CatchPanelController>("CanvasGame/catchPanel");
     dragCardPanel = Bind<DragPanel>("CanvasGame/dragCardPanel");
-    drawCheckPanel = BindNode("CanvasGame/drawCheckPanel");
-    catchAllPanel = BindNode("CanvasGame/catchAllPanel");
-    bankerAutoText = BindNode("CanvasGame/bankerAutoText");
-    pleaseWaitPanel = BindNode("CanvasGame/pleaseWaitPanel");
-    movableCard = BindNode("CanvasGame/movableCard");
-    cardPack = BindNode("CanvasGame/cardPack");
-    movableChips = Bind<MoveChip>("CanvasGame/movableChips");
-    imgTeinInfo = BindNode("CanvasGame/imgTeinInfo");
-    tmpRoomId = Bind<engine::Text>("CanvasGame/tmpRoomId");
-    tmpMatchId = Bind<engine::Text>("CanvasGame/tmpMatchId");
-    tmpInfo = Bind<engine::Text>("CanvasGame/tmpInfo");
-    txtCountDown = Bind<engine::Text>("CanvasGame/txtCountDown");
-    txtLeaveRoomInfo = Bind<engine::Text>("CanvasGame/txtLeaveRoomInfo");
-    btnLeaveRoom = Bind<engine::Button>("CanvasGame/btnLeaveRoom");
-    btnGameMenu = Bind<engine::Button>("CanvasGame/btnGameMenu");
     gameMenuPanel = Bind<GameMenuPanelScript>("CanvasGame/gameMenuPanel");
-    emojiPanel = BindNode("CanvasGame/emojiPanel");
-    btnEmoji = Bind<engine::Button>("CanvasGame/btnEmoji");
-    exitPanel = BindNode("CanvasGame/exitPanel");
-    rollingText = Bind<engine::Text>("CanvasGame/rollingText/Text");
-    tmpJackPot = Bind<engine::Text>("CanvasGame/tmpJackPot");
-    jackpotLabel_.Attach(tmpJackPot);
-    imgTable = Bind<engine::Image>("CanvasGame/imgTable");
-
-    if (btnLeaveRoom) btnLeaveRoom->onClick.AddListener([this] { OnClickLeaveRoom(); });
-    if (btnGameMenu) btnGameMenu->onClick.AddListener([this] { ShowMenu(); });
-    if (btnEmoji) btnEmoji->onClick.AddListener([this] { OnClickEmoji(); });
-    if (auto* b = Bind<engine::Button>("CanvasGame/drawCheckPanel/OnClickDrawCheckCard_1"))
-        b->onClick.AddListener([this] { OnClickDrawCheckCard(true); });
-    if (auto* b = Bind<engine::Button>("CanvasGame/drawCheckPanel/OnClickDrawCheckCard_0"))
-        b->onClick.AddListener([this] { OnClickDrawCheckCard(false); });
-    if (auto* b = Bind<engine::Button>("CanvasGame/catchAllPanel/CatchAll_1"))
-        b->onClick.AddListener([this] { CatchAll(true); });
-    if (auto* b = Bind<engine::Button>("CanvasGame/catchAllPanel/CatchAll_0"))
-        b->onClick.AddListener([this] { CatchAll(false); });
+    if (betPanel) betPanel->table = this;
+    if (dragCardPanel) dragCardPanel->table = this;
+    if (gameMenuPanel) gameMenuPanel->table = this;
     ShowC(betPanel, false);
-    BuildRouter();
 }
 
-void Game::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
-
-void Game::OnEnable() {
-    log::Info("Game OnEnable.");
-    GetGameShell().ShowCover(false);
-    GetGameShell().ClosePopUp();
-    ApplyTableDecoration();
-    socket_.On(events::kNotify, [this](const SocketArgs& a) { OnNotify(a.empty() ? "" : a[0]); });
-    socket_.On(events::kNotifyAll, [](const SocketArgs& a) { log::Info("Notify-All " + (a.empty() ? "" : a[0])); });
-    socket_.On(events::kJackpot, [this](const SocketArgs& a) { OnUpdateJackpot(a.empty() ? "" : a[0]); });
-    socket_.On(events::kJackpotCoin, [this](const SocketArgs& a) { OnUpdateJackpot(a.empty() ? "" : a[0]); });
-    socket_.On(events::kWinJackpot, [this](const SocketArgs& a) { OnWinJackPot(a.empty() ? "" : a[0]); });
-    SetJackpotCoin(0);
-    SocketManagerInstance::Send(rpc::JackpotCoin(rpc::Identity::FromGameData()), "Get Jackpot : ");
-    StartRoutine(EntryRoutine());
-}
-
-void Game::OnDisable() {
-    socket_.OffAll();
-}
-
-engine::Routine Game::EntryRoutine() {
-    log::Info("Game : Start");
-    if (engine::Screen* screen = Platform().screen) {
-        screen->SetSleepTimeout(engine::SleepTimeout::NeverSleep);
-        screen->SetRunInBackground(false);
-    }
-    StartRollingNotice(GameData::NotiGame.value_or(""));
-    co_await engine::NextFrame();
-    ShowC(catchPanel, false);
-    InitGame();
-    Send(rpc::Ready(Me()));
-}
-
-void Game::ApplyTableDecoration() {
-    if (!GameData::RoomOptions) return;
-    int64_t ante = GameData::RoomOptions->Ante;
-    log::Info("Ante : " + std::to_string(ante));
-    static constexpr int64_t kAntes[] = {1000, 5000, 10000, 30000, 100000};
-    for (int i = 0; i < 5; ++i)
-        if (ante == kAntes[i] && imgTable && GameResources::Instance && i < int(GameResources::Instance->tables.size()))
-            imgTable->SetSprite(GameResources::Instance->tables[i]);
-}
-
-void Game::StartRollingNotice(const std::string& text) {
-    rollingNotice_ = text;
-    if (rollingText) rollingText->SetText(text);
-}
-
-void Game::ResetMovableCard() {
-    if (!movableCard || !cardPack) return;
-    tw::Kill(movableCard);
-    movableCard->SetWorldPosition(cardPack->WorldPosition());
-    movableCard->transform.scale = {0.6f, 0.6f};
-    movableCard->SetActive(false);
-}
-
-void Game::InitGame() {
-    currentGameState = GameState::InitGame;
-    IsGameSetupFinish = false;
-    SetJackpotCoin(GameData::CurJackPotCoin);
-    if (tmpRoomId) tmpRoomId->SetText("");
-    if (tmpMatchId) tmpMatchId->SetText("");
-    curPlayers.clear();
-    dealRoundCount = 0;
-    isDealCard = false;
-    isOnAppFocus = false;
-    for (Player* p : players)
-        if (p) p->node()->SetActive(false);
-    GetGameShell().ClosePopUp();
+void Game::ResetTablePanels() {
     ShowC(betPanel, false);
-    ShowC(catchPanel, false);
-    for (engine::Node* n : {pleaseWaitPanel, bankerAutoText, drawCheckPanel, catchAllPanel, emojiPanel, imgTeinInfo})
-        Show(n, false);
-    ShowC(movableChips, false);
     ShowC(gameMenuPanel, true);
-    ShowC(btnGameMenu, true);
-    if (txtLeaveRoomInfo) txtLeaveRoomInfo->SetText("");
-    ShowC(txtCountDown, false);
-    if (dragCardPanel) dragCardPanel->HideAllDragPanel();
-    if (gameMenuPanel) gameMenuPanel->CloseMenu();
-
-    if (GameData::LoginResult && GameData::LoginResult->Ret && GameData::LoginResult->Ret->Token) {
-        token = *GameData::LoginResult->Ret->Token;
-        Pin = token.Pin;
-        Uid = token.Uid;
-    } else {
-        Uid = GameData::PlayerUid.value_or("");
-        Pin = GameData::PlayerPin;
-    }
-    if (!GameData::RoomLookData) {
-        log::Warning("Game : no room to build the table from.");
-        IsGameSetupFinish = true;
-        return;
-    }
-    const RoomLookArgs& room = GameData::RoomLookData->Args;
-    const Gamer* mine = nullptr;
-    for (const Gamer& g : room.Gamers)
-        if (g.Uid == Uid) mine = &g;
-    if (myPlayer) {
-        myPlayer->PlayerSeadId = GameData::MySeatId;
-        myPlayer->PlayerUid = Uid;
-        if (mine) {
-            myPlayer->SetPlayerName(mine->Name);
-            myPlayer->SetPlayerProfile(GetProfileSprite(Decimal(mine->Avatar)));
-            if (GameData::IsBanker) {
-                myPlayer->SetBetCoin(Decimal(mine->Coins));
-                myPlayer->MakeBanker(*mine);
-            }
-        }
-    }
-    if (room.GamersCount >= 3) {
-        GameStartInternal start(room.Gamers, room.Banker, room.Seats);
-        start.MatchId = room.MatchId;
-        start.TeinCount = room.TeinCount;
-        start.RoomLookArgs = room;
-        Show(imgTeinInfo, room.TeinCount > 0);
-        BankerPotCoin = int32_t(room.Pot);
-        Send(rpc::Look(rpc::Identity::FromGameData()));
-        IsGameSetupFinish = false;
-        OnGameStart(start);
-    } else if (room.GamersCount == 2) {
-        log::Info("Game Start. The players in room is > 1.");
-        if (GameData::IsReLogin) {
-            GameStartInternal start(room.Gamers, room.Banker, room.Seats);
-            start.RoomId = std::to_string(room.Id);
-            start.MatchId = room.MatchId;
-            start.TeinCount = room.TeinCount;
-            start.RoomLookArgs = room;
-            BankerPotCoin = int32_t(room.Pot);
-            OnGameStart(start);
-        }
-    } else {
-        log::Info("Game doesn't start because player is only one.");
-        if (myPlayer && !room.Gamers.empty()) {
-            myPlayer->SetPlayerCoin(Decimal(room.Gamers.front().Coins));
-            myPlayer->SetBetCoin(0);
-        }
-    }
-    IsGameSetupFinish = true;
-}
-
-// ---- Seating --------------------------------------------------------------------------------------
-
-void Game::CreatePlayers(const std::vector<Gamer>& gamers, const std::vector<std::string>& seats) {
-    curPlayers.clear();
-    for (Player* p : players)
-        if (p) p->node()->SetActive(false);
-    Player* banker = nullptr;
-    auto pos = [&seats](const std::string& uid) -> int {
-        for (std::size_t i = 0; i < seats.size(); ++i)
-            if (seats[i] == uid) return int(i);
-        return -1;
-    };
-    int myIndex = pos(Uid);
-    if (myIndex >= 0)
-        log::Info("My Player Index : " + std::to_string(myIndex));
-    else
-        myIndex = 7;
-    for (const Gamer& g : gamers) {
-        if (g.Uid != Uid || !myPlayer) continue;
-        myPlayer->CreatePlayer(g);
-        if (!myPlayer->IsBanker)
-            curPlayers.push_back(myPlayer);
-        else
-            banker = myPlayer;
-    }
-    int firstEmpty = -1;
-    for (std::size_t i = 0; i < seats.size(); ++i)
-        if (seats[i].empty()) {
-            firstEmpty = int(i);
-            break;
-        }
-    int a = pos(Uid) >= 0 ? 99 : firstEmpty;
-    for (const Gamer& g : gamers) {
-        if (g.Uid == Uid) continue;
-        int s = pos(g.Uid);
-        if (s < 0) {
-            log::Warning("Player " + g.Uid + " has no seat.");
-            continue;
-        }
-        int index = (s > myIndex || s > a) ? s - 1 : s;
-        if (index < 0 || index >= int(players.size()) || !players[index]) {
-            log::Warning("Player " + g.Uid + " has no seat view.");
-            continue;
-        }
-        Player* view = players[index];
-        view->node()->SetActive(true);
-        view->CreatePlayer(g);
-        if (view->IsBanker)
-            banker = view;
-        else
-            curPlayers.push_back(view);
-    }
-    if (myPlayer && myPlayer->IsInGame) Show(imgTeinInfo, false);
-    if (banker) {
-        curPlayers.push_back(banker);
-        mBanker = banker;
-    }
-}
-
-void Game::OnGameStart(const GameStartInternal& gameStart) {
-    if (tmpRoomId) tmpRoomId->SetText("Room : " + gameStart.RoomId);
-    if (tmpMatchId) tmpMatchId->SetText(gameStart.MatchId);
-    GetGameShell().ClosePopUp();
-    CreatePlayers(gameStart.Gamers, gameStart.Seats);
-    if (myPlayer && !myPlayer->IsInGame && gameStart.TeinCount > 0) Show(imgTeinInfo, true);
-    if (!gameStart.Gamers.empty() && !gameStart.Gamers.front().Cards.empty()) {
-        for (Player* p : curPlayers) {
-            const Gamer* g = nullptr;
-            for (const Gamer& x : gameStart.Gamers)
-                if (x.Uid == p->PlayerUid) g = &x;
-            if (!g) continue;
-            if (p != myPlayer) {
-                p->CardsInfo = g->CardsInfo;
-                p->AddAllCards(g->Cards);
-                p->ShowCardCover();
-                p->ShowCardState();
-            } else if (!g->Cards.empty()) {
-                p->CardsInfo = g->CardsInfo;
-                p->AddAllCards(g->Cards);
-                p->ShowCards();
-                p->ShowAuto();
-                dealRoundCount = int32_t(g->Cards.size());
-                log::Info("Round Index : " + std::to_string(dealRoundCount));
-            }
-        }
-    }
-    mBanker = GetBanker();
-    if (myPlayer && myPlayer->IsBanker) myPlayer->SetBetCoin(BankerPotCoin, true);
-}
-
-void Game::StartRound() {
-    log::Info("Start Round");
-    currentGameState = GameState::InitRound;
-    ShowC(btnLeaveRoom, true);
-    ShowC(btnGameMenu, true);
-    for (engine::Node* n : {drawCheckPanel, catchAllPanel, emojiPanel, pleaseWaitPanel}) Show(n, false);
-    isBetCountDown = isLookCountDown = isCatchCountDown = isBankerDrawCountDown = isDealThirdCard = false;
-    isCanSendEmoji = true;
-    dealRoundCount = 0;
-    if (movableChips) {
-        movableChips->RoundStart();
-        movableChips->node()->SetActive(false);
-    }
-    ShowC(txtCountDown, false);
-    Show(bankerAutoText, false);
-    ResetMovableCard();
-    mBanker = nullptr;
-    for (Player* p : curPlayers)
-        if (p->IsBanker) mBanker = p;
-}
-
-// ---- Dispatch ---------------------------------------------------------------------------------------
-
-void Game::OnNotify(std::string_view payload) {
-    router_.Dispatch(payload);
-}
-
-void Game::BuildRouter() {
-    using P = std::string_view;
-    using N = const NotifyData&;
-    router_.Handle(notify::kStateCountdown, [this](P p, N) { OnStateCountdown(p); })
-        .Handle(notify::kGameStart, [this](P p, N) { OnGameStartPush(p); })
-        .Handle(notify::kEnter, [this](P p, N) { OnEnter(p); })
-        .Handle(notify::kBet, [this](P p, N) { OnBetPush(p); })
-        .Handle(notify::kDealCards, [this](P p, N) { OnDealCards(p); })
-        .Handle(notify::kSeeCard, [this](P p, N) { OnSeeCard(p, false); })
-        .Handle(notify::kGamerAuto, [this](P p, N) { OnGamerAuto(p); })
-        .Handle(notify::kDealThirdCard, [this](P p, N) { OnDealThirdCard(p); })
-        .Handle(notify::kSeeThirdCard, [this](P p, N) { OnSeeCard(p, true); })
-        .Handle(notify::kBankerCatch, [this](P p, N) { OnBankerCatch(p); })
-        .Handle(notify::kPushBankerThirdCard, [this](P p, N) { OnPushBankerThirdCard(p); })
-        .Handle(notify::kResult, [this](P p, N) { OnResult(p); })
-        .Handle(notify::kGameOver, [this](P p, N) { OnGameOver(p); })
-        .Handle(notify::kLook, [this](P p, N) { OnLook(p); })
-        .Handle(notify::kReLogin,
-                [](P p, N) {
-                    auto r = JsonParser::ParseObject<EnterResult>(p);
-                    log::Info("Player re login : " + std::to_string(r ? r->Args.Seat : 0));
-                })
-        .Handle(notify::kWinnerResult, [](P p, N) { log::Info("winner_result " + JsonParser::ForLog(p)); })
-        .Handle(notify::kPushCard, [](P p, N) { log::Info("push_card " + JsonParser::ForLog(p)); })
-        .Ignore(notify::kPrompt)
-        .Handle(notify::kRoomLeave, [this](P p, N) { OnRoomLeave(p); })
-        .Handle(notify::kPreLeave, [this](P p, N) { OnPreLeave(p, true); })
-        .Handle(notify::kPreLeaveCancel, [this](P p, N) { OnPreLeave(p, false); })
-        .Handle(notify::kSendAllEmoji, [this](P p, N) { OnSendAllEmoji(p); })
-        .Handle(notify::kBye, [this](P, N) { OnBye(); })
-        .Handle(notify::kTein, [this](P p, N) { OnTein(p); })
-        .Handle(notify::kJackpot, [this](P p, N) { OnJackpotNotify(p); });
-}
-
-// ---- Countdowns -------------------------------------------------------------------------------------
-
-void Game::OnStateCountdown(std::string_view payload) {
-    auto r = JsonParser::ParseObject<CommonResult>(payload);
-    if (!r) return;
-    const std::string& state = r->Args.State;
-    float sec = float(r->Args.Second);
-    if (state == "deal" || state == "push" || state == "deal_third_card" || state == "push_third_card") {
-        lookCountDownGlobal = sec;
-        log::Info("Look cd global : " + std::to_string(int64_t(sec)));
-    }
-    if (!IsGameSetupFinish) return;
-    if (tmpInfo) tmpInfo->SetText("State : " + state + " : " + std::to_string(r->Args.Second));
-    if (state == "bet") {
-        if (isOnAppFocus) return;
-        betCountDownGlobal = sec;
-        if (isBetCountDown) return;
-        isBetCountDown = true;
-        currentGameState = GameState::Bet;
-        betCountDown = sec;
-        if (myPlayer && myPlayer->IsInGame && !myPlayer->IsBanker && !myPlayer->IsBet) ShowBetPanel(true);
-        for (Player* p : curPlayers)
-            if (!p->IsBanker && !p->IsBet) p->ShowProgress(betCountDown);
-    } else if (state == "push") {
-        if (isPushCountDown) return;
-        isPushCountDown = true;
-        pushCountDown = sec;
-    } else if (state == "deal") {
-        lookCountDownGlobal = sec;
-        if (isLookCountDown) return;
-        isLookCountDown = true;
-        currentGameState = GameState::LookCards;
-        lookCountDown = sec;
-        for (Player* p : curPlayers) {
-            p->ShowProgress(lookCountDown - 1);
-            p->CollapseCards();
-        }
-    } else if (state == "deal_third_card") {
-        if (currentGameState == GameState::LookCards) return;
-        lookCountDownGlobal = sec;
-        if (isLookCountDown) return;
-        isLookCountDown = true;
-        currentGameState = GameState::LookThirdCards;
-        lookCountDown = sec;
-        for (Player* p : curPlayers)
-            if (p->IsInGame && p->PlacedCount() == 3 && !p->IsThirdCardSeen) p->ShowProgress(lookCountDown - 1);
-    } else if (state == "banker_catch") {
-        catchCountDownGlobal = sec;
-        if (isCatchCountDown) return;
-        isCatchCountDown = true;
-        log::Info("Banker is catching.");
-        catchCountDown = sec;
-        log::Info("Count down : " + std::to_string(int64_t(sec)));
-        openCatchPlayerList.clear();
-        if (myPlayer && myPlayer->IsBanker) {
-            Show(catchAllPanel, true);
-            for (Player* p : curPlayers) {
-                if (p == myPlayer || p->CardsInfo.IsAuto) continue;
-                p->ShowCatchButton(true, catchCountDown);
-                if (p->IsInGame && !p->isCaught) openCatchPlayerList.push_back(p);
-            }
-        } else if (Player* b = GetBanker()) {
-            b->ShowProgress(catchCountDown);
-        }
-    } else if (state == "banker_deal_third_card" || state == "banker_draw_third_card") {
-        if (!myPlayer || !myPlayer->IsBanker || isBankerDrawCountDown) return;
-        isBankerDrawCountDown = true;
-        Show(catchAllPanel, false);
-        HideAllCatchButtons();
-        ShowC(movableChips, false);
-    }
-}
-
-void Game::HideAllCatchButtons() {
-    for (Player* p : curPlayers) p->ShowCatchButton(false, 0);
-    isCatchCountDown = false;
-}
-
-// ---- Round pushes -----------------------------------------------------------------------------------
-
-void Game::OnGameStartPush(std::string_view payload) {
-    auto r = JsonParser::ParseObject<GameStart>(payload);
-    if (!r) return;
-    GameData::GameStartData = *r;
-    const Room& room = r->Args.Room;
-    BankerPotCoin = int32_t(room.Pot);
-    GameStartInternal start(room.Gamers, room.Banker, room.Seats);
-    start.RoomId = std::to_string(room.Id);
-    start.MatchId = room.MatchId;
-    start.TeinCount = room.TeinCount;
-    start.Room = room;
-    OnGameStart(start);
-    StartRound();
-}
-
-void Game::OnEnter(std::string_view payload) {
-    auto r = JsonParser::ParseObject<EnterResult>(payload);
-    if (!r || r->Args.EnterPlayer.Uid.empty()) return;
-    for (Player* p : players) {
-        if (!p || p->node()->activeSelf()) continue;
-        p->node()->SetActive(true);
-        p->OnAppFocus();
-        p->CreatePlayer(r->Args.EnterPlayer);
-        return;
-    }
-    log::Warning("No free seat for " + r->Args.EnterPlayer.Uid);
-}
-
-void Game::OnBetPush(std::string_view payload) {
-    auto r = JsonParser::ParseObject<BetResult>(payload);
-    if (!r) return;
-    Player* p = GetPlayerByUid(r->Args.Uid);
-    if (!p) return;
-    p->IsBet = true;
-    p->OnBet(r->Args.BetAmount, r->Args.BetAmountDone);
-    p->HideProgress();
-    p->PlaySound(SoundType::ChipMoveSound, 0.4f);
-}
-
-void Game::OnDealCards(std::string_view payload) {
-    if (isDealCard || isOnAppFocus) return;
-    auto r = JsonParser::ParseObject<CardData>(payload);
-    if (!r) return;
-    isDealCard = true;
-    currentGameState = GameState::DealCards;
-    for (const Info& info : r->Args.Info) {
-        Player* p = GetPlayerByUid(info.Uid);
-        if (!p) continue;
-        p->HideProgress();
-        p->AddHoldCards(info.Cards, info.CardsInfo);
-    }
-    StartRoutine(DealCard(false, true));
-}
-
-void Game::ShowBankerAutoIfAuto() {
-    Player* b = GetBanker();
-    if (!b || !b->CardsInfo.IsAuto) return;
-    Show(bankerAutoText, true);
-    b->ShowCards();
-    b->ShowAuto();
-}
-
-void Game::OnSeeCard(std::string_view payload, bool third) {
-    if (!third && isOnAppFocus) return;
-    auto r = JsonParser::ParseObject<SeeCardData>(payload);
-    if (!r) return;
-    Player* p = GetPlayerByUid(r->Args.Uid);
-    if (!p) return;
-    if (third)
-        p->IsThirdCardSeen = true;
-    else
-        p->IsCardSeen = true;
-    p->HideProgress();
-    p->ExpandCards(0.5f);
-    if (!third && p->IsBanker && p->CardsInfo.IsAuto) ShowBankerAutoIfAuto();
-}
-
-void Game::OnGamerAuto(std::string_view payload) {
-    auto obj = JsonParser::ParseJObject(payload);
-    if (!obj) return;
-    std::string uid = JsonParser::ParseString((*obj)["args"], "uid");
-    Player* p = GetPlayerByUid(uid);
-    if (!p) return;
-    p->CardsInfo.IsAuto = true;
-    p->ShowCards();
-    p->ShowAuto();
-    ShowBankerAutoIfAuto();
-}
-
-/// A third card can only follow the two-card deal of this round (or a "look" that put the table
-/// past it); one that comes earlier is out of phase and would run a lap over hands not dealt.
-static bool ThirdCardInPhase(bool isDealCard, int32_t dealRoundCount, const char* what) {
-    if (isDealCard || dealRoundCount >= 2) return true;
-    log::Warning(std::string(what) + " before the two-card deal: ignored.");
-    return false;
-}
-
-void Game::OnDealThirdCard(std::string_view payload) {
-    if (!ThirdCardInPhase(isDealCard, dealRoundCount, "deal_third_card")) return;
-    ShowDrawCheck(false);
-    for (Player* p : curPlayers) p->ExpandCards(0.5f);
-    dealRoundCount = 2;
-    if (isOnAppFocus) return;
-    auto r = JsonParser::ParseObject<CardData>(payload);
-    if (!r) return;
-    currentGameState = GameState::DealThirdCards;
-    for (const Info& info : r->Args.Deals) {
-        Player* p = GetPlayerByUid(info.Uid);
-        if (!p || !p->IsInGame) continue;
-        if (info.Cards.size() < 3) {
-            log::Warning("Third card missing for " + info.Uid);
-            continue;
-        }
-        p->AddHoldThirdCard(info.Cards[2], info.CardsInfo);
-        p->IsDrawThirdCard = true;
-        p->isCheck = false;
-        log::Info("Draw Third Card Player : " + p->PlayerName());
-        log::Info("Third card value : " + std::to_string(info.Cards[2].NumberValue));
-    }
-    if (!isDealThirdCard) {
-        log::Info("Deal Round Count : " + std::to_string(dealRoundCount));
-        isDealThirdCard = true;
-        StartRoutine(DealCard(true, true));
-    }
-}
-
-void Game::OnBankerCatch(std::string_view payload) {
-    currentGameState = GameState::BankerCatch;
-    isCatchCountDown = false;
-    for (Player* p : curPlayers) {
-        p->ShowCatchButton(false, 0);
-        p->HideProgress();
-    }
-    auto r = JsonParser::ParseObject<BankerCatchResult>(payload);
-    if (!r) return;
-    Player* caught = GetPlayerByUid(r->Arg.Uid);
-    if (!caught) return;
-    caught->OnCaught();
-    if (!openCatchPlayerList.empty() &&
-        std::all_of(openCatchPlayerList.begin(), openCatchPlayerList.end(), [](Player* p) { return p->isCaught; }))
-        Show(catchAllPanel, false);
-    Player* banker = GetBanker();
-    bool bankerWon = r->Arg.IsBankerWin;
-    int32_t f = banker ? banker->CardsInfo.Factor : 1;
-    int32_t b = caught->BetCoin();
-    if (myPlayer && myPlayer->IsBanker) {
-        if (!bankerWon) {
-            caught->ShowWinLose(true, caught->CardsInfo.Factor);
-        } else {
-            caught->ShowWinLose(false, caught->CardsInfo.Factor);
-            MoveChips(caught, banker);
-            int32_t amount = f == 2 ? b * 2 : b;
-            caught->AddWinCoins(amount);
-            if (banker) banker->AddWinCoins(amount);
-        }
-    } else if (caught == myPlayer) {
-        if (catchPanel) {
-            catchPanel->node()->SetActive(true);
-            catchPanel->ShowResult(*r);
-        }
-        if (banker) banker->ShowCards();
-        caught->ShowWinLose(!bankerWon, caught->CardsInfo.Factor);
-        if (bankerWon) {
-            MoveChips(caught, banker);
-            if (banker) banker->PlaySound(SoundType::DealSound, 0.8f);
-            caught->AddWinCoins(b * f);
-            if (banker) banker->AddWinCoins(b * f);
-        }
-    } else {
-        engine::Weak<Player> weakCaught = caught;
-        engine::Weak<Player> weakBanker = banker;
-        caught->ShowCatch([this, weakCaught, weakBanker, bankerWon, b, f] {
-            Player* c = weakCaught.Get();
-            if (!c) return;
-            c->ShowCards();
-            c->ShowWinLose(!bankerWon, c->CardsInfo.Factor);
-            if (bankerWon) {
-                Player* bk = weakBanker.Get();
-                MoveChips(c, bk);
-                c->AddWinCoins(b * f);
-                if (bk) bk->AddWinCoins(b * f);
-            }
-        });
-    }
-}
-
-void Game::OnPushBankerThirdCard(std::string_view payload) {
-    if (!ThirdCardInPhase(isDealCard, dealRoundCount, "push_banker_third_card")) return;
-    currentGameState = GameState::BankerDealThirdCard;
-    dealRoundCount = 2;
-    auto obj = JsonParser::ParseJObject(payload);
-    Player* banker = GetBanker();
-    if (!obj || !banker) return;
-    // Only "cards" and "card_info" of "args" are read; the rest of the payload is not a record.
-    auto third = JsonParser::ParseObject<BankerThirdCardArgs>(JsonParser::ParseString(*obj, "args"));
-    if (!third || third->cards.size() < 3) {
-        log::Warning("Banker's third card missing.");
-        return;
-    }
-    banker->IsDrawThirdCard = true;
-    banker->AddHoldThirdCard(third->cards[2], third->card_info);
-    StartRoutine(DealCard(true, true));
-}
-
-void Game::OnResult(std::string_view payload) {
-    currentGameState = GameState::Result;
-    if (isOnAppFocus) return;
-    auto r = JsonParser::ParseObject<RoundResult>(payload);
-    if (!r) return;
-    ShowDrawCheck(false);
-    Show(drawCheckPanel, false);
-    Show(catchAllPanel, false);
-    ShowC(btnLeaveRoom, false);
-    ShowC(btnGameMenu, false);
-    if (gameMenuPanel) gameMenuPanel->CloseMenu();
-    ShowC(movableChips, true);
-    HideAllCatchButtons();
-    StartRoutine(DisplayWinLoseResult(*r));
-}
-
-void Game::OnGameOver(std::string_view payload) {
-    currentGameState = GameState::GameOver;
-    ShowC(catchPanel, false);
-    Show(bankerAutoText, false);
-    auto obj = JsonParser::ParseJObject(payload);
-    int32_t count = obj ? JsonParser::ParseInt((*obj)["args"], "gamers_count") : 0;
-    if (count == 1) {
-        ShowC(btnLeaveRoom, true);
-        ShowC(btnGameMenu, true);
-        if (movableChips && myPlayer) movableChips->node()->SetWorldPosition(myPlayer->GetChipPosition());
-        if (myPlayer) myPlayer->TransferCoins();
-    }
-    if (!isOnAppFocus)
-        for (Player* p : curPlayers) p->FoldCards();
-    isDealCard = false;
-    isBetCountDown = false;
-    if (dragCardPanel) dragCardPanel->HideAllDragPanel();
-    if (payWinnerCoroutine) StopRoutine(payWinnerCoroutine);
-    payWinnerCoroutine = {};
-}
-
-// ---- Resync ("look") --------------------------------------------------------------------------------
-
-void Game::ResetForLook() {
-    for (Player* p : players)
-        if (p) p->node()->SetActive(false);
-    Show(pleaseWaitPanel, false);
-    Show(bankerAutoText, false);
-    StartRollingNotice(rollingNotice_);
-    ShowC(betPanel, false);
-    if (dragCardPanel) dragCardPanel->HideAllDragPanel();
-    if (movableChips) {
-        movableChips->RoundStart();
-        movableChips->node()->SetActive(false);
-    }
-    ResetMovableCard();
-}
-
-void Game::OnLook(std::string_view payload) {
-    log::Info("On Look In Game : " + JsonParser::ForLog(payload));
-    auto look = JsonParser::ParseObject<RoomLook>(payload);
-    if (!look) return;
-    log::Info("Look Result " + JsonParser::ForLog(payload));
-    // The lobby may show the table on "takeseat", before the entry's "look" reaches it; the
-    // answer is the room view either way, and the bet panel reads its options from here.
-    GameData::RoomLookData = *look;
-    GameData::RoomOptions = look->Args.Options;
-    IsGameSetupFinish = false;
-    isOnAppFocus = false;
-    ResetForLook();
-    const RoomLookArgs& room = look->Args;
-    const std::string& state = room.CurrentGameState;
-    log::Info("Current game state is : " + state);
-    BankerPotCoin = int32_t(room.Pot);
-    if (myPlayer) myPlayer->OnAppFocus();
-    CreatePlayers(room.Gamers, room.Seats);
-    mBanker = GetBanker();
-    const Gamer* mine = nullptr;
-    for (const Gamer& g : room.Gamers)
-        if (g.Uid == Uid) mine = &g;
-    auto ringAll = [&](float seconds) { SetAndShowAllCard(room.Gamers, false, seconds); };
-    if (state == "result") {
-        currentGameState = GameState::Result;
-        SetAndShowAllCard(room.Gamers, true, 0);
-    } else if (state == "gameover") {
-    } else if (state == "ready") {
-        currentGameState = GameState::Ready;
-        Show(bankerAutoText, false);
-    } else if (state == "bet") {
-        currentGameState = GameState::Bet;
-        Show(bankerAutoText, false);
-        if (myPlayer && myPlayer->IsInGame && !myPlayer->IsBanker && !myPlayer->IsBet) {
-            isBetCountDown = false;
-            ShowBetPanel(true);
-        }
-        for (Player* p : curPlayers) {
-            if (!p->IsBet && !p->IsBanker) p->ShowProgress(betCountDownGlobal - 1);
-            if (p->IsBanker) p->SetBetCoin(int32_t(room.Pot), true);
-        }
-        for (const Gamer& g : room.Gamers)
-            if (Player* p = GetPlayerByUid(g.Uid); p && !p->IsBanker) p->SetBetCoin(Decimal(g.BetAmount));
-    } else if (state == "deal" || state == "push") {
-        log::Info("Deal cards in look state.");
-        currentGameState = GameState::LookCards;
-        dealRoundCount = 2;
-        ringAll(lookCountDownGlobal - 1);
-        bool canDraw = mine && GameUtil::IsCanDraw(&mine->CardsInfo, myPlayer && myPlayer->IsBanker);
-        if (canDraw && lookCountDownGlobal > 4)
-            ShowDrawCheck(true);
-        else
-            Send(rpc::SeeCard(Me()));
-        if (mine && mine->CardsInfo.IsAuto) Send(rpc::SeeCard(Me()));
-        if (myPlayer && !(myPlayer->IsCardSeen && myPlayer->IsThirdCardSeen)) isLookCountDown = false;
-        if (Player* b = GetBanker()) b->SetBetCoin(int32_t(room.Pot), true);
-    } else if (state == "deal_third_card" || state == "push_third_card") {
-        currentGameState = GameState::LookThirdCards;
-        dealRoundCount = 3;
-        Send(rpc::SeeThirdCard(Me()));
-        log::Info("State : " + state + " CD : " + std::to_string(int64_t(lookCountDownGlobal)));
-        if (std::fabs(lookCountDownGlobal + 1) < 0.1f) lookCountDownGlobal = 2;
-        ringAll(lookCountDownGlobal - 1);
-    } else if (state == "banker_catch" || state == "banker_push_third_card" || state == "banker_deal_third_card" ||
-               state == "banker_draw_third_card") {
-        currentGameState = GameState::BankerLookThirdCard;
-        ringAll(lookCountDownGlobal - 1);
-    } else {
-        ringAll(0);
-    }
-    IsGameSetupFinish = true;
-}
-
-void Game::SetAndShowAllCard(const std::vector<Gamer>& gamers, bool showOther, float progress) {
-    for (const Gamer& g : gamers) {
-        Player* p = nullptr;
-        for (Player* c : curPlayers)
-            if (c->PlayerUid == g.Uid) p = c;
-        if (!p) {
-            log::Info("Player is null");
-            continue;
-        }
-        if (!g.IsInGame) continue;
-        p->OnAppFocus();
-        p->CardsInfo = g.CardsInfo;
-        p->AddAllCards(g.Cards);
-        p->ShowCardCover();
-        p->ShowCardState();
-        if (g.IsBanker) {
-            p->MakeBanker(g);
-        } else if (!g.BetAmount.empty()) {
-            p->SetBetCoin(Decimal(g.BetAmount));
-            p->SetPlayerCoin(Decimal(g.Coins));
-            if (currentGameState == GameState::Result) p->ShowWinLose(!g.Result.IsWinner, g.Result.Factor);
-        }
-        int held = int(g.Cards.size());
-        if (held != 2 || dealRoundCount != 2) {
-            p->ExpandCards(0.5f);
-            if (g.CardsInfo.IsAuto) {
-                p->ShowCards();
-                p->ShowAuto();
-            }
-        } else if (!g.IsCardSeen) {
-            p->ShowProgress(progress);
-            p->CollapseCards();
-        }
-        if (held == 3 && !g.IsThirdCardSeen) {
-            p->ShowProgress(progress);
-            p->CollapseCards();
-        }
-        if (showOther) {
-            p->ShowCards();
-            p->ExpandCards(0.5f);
-        } else if (p == myPlayer) {
-            p->ShowCards();
-            p->ShowAuto();
-        }
-    }
-}
-
-// ---- Commands and lookups ---------------------------------------------------------------------------
-
-void Game::Send(const CommonRequest& request, std::string_view logPrefix) {
-    SocketManagerInstance::Send(request, logPrefix);
-}
-void Game::Send(const DrawCardRequest& request, std::string_view logPrefix) {
-    SocketManagerInstance::Send(request, logPrefix);
-}
-
-void Game::OnClickBet(int32_t amount, int32_t doneAmount) {
-    Send(rpc::Bet(Me(), amount, doneAmount), "Bet : ");
-}
-
-void Game::OnCatch(const std::string& playerId) {
-    Send(rpc::BankerCatch(Me(), playerId));
-}
-
-void Game::CatchAll(bool isCatchAll) {
-    if (!myPlayer || !myPlayer->IsBanker) return;
-    for (Player* p : openCatchPlayerList) p->ShowCatchButton(false, 0);
-    Show(catchAllPanel, false);
-    myPlayer->IsDrawThirdCard = true;
-    if (isCatchAll)
-        Send(rpc::BankerTawPi(Me()));
-    else
-        Send(rpc::BankerSwalMaal(Me()));
-}
-
-void Game::OnClickDrawCheckCard(bool draw) {
-    if (!myPlayer) return;
-    if (myPlayer->IsBanker) {
-        myPlayer->IsDrawThirdCard = true;
-        Send(rpc::BankerDraw(Me(), draw));
-    } else {
-        Send(rpc::Draw(Me(), draw));
-    }
-    myPlayer->IsDrawThirdCard = draw;
-    Show(drawCheckPanel, false);
-    if (!myPlayer->IsBanker && dragCardPanel) dragCardPanel->HideDragCards();
-}
-
-void Game::OnDragCardFinish() {
-    if (!myPlayer) return;
-    if (GameUtil::IsCanDraw(&myPlayer->CardsInfo, myPlayer->IsBanker) && !(myPlayer->IsBanker && dealRoundCount == 2))
-        ShowDrawCheck(true);
-}
-
-void Game::OnHideDragCards() {
-    ShowDrawCheck(false);
-    if (!myPlayer) return;
-    int n = myPlayer->PlacedCount();
-    if (n <= 2)
-        Send(rpc::SeeCard(Me()));
-    else if (myPlayer->IsBanker && myPlayer->IsValuePass)
-        Send(rpc::SeeBankerThirdCard(Me()));
-    else
-        Send(rpc::SeeThirdCard(Me()));
-    myPlayer->ShowCards();
-    myPlayer->ShowAuto();
+    HideCardPanel();
+    CloseMenu();
 }
 
 void Game::ShowBetPanel(bool show) {
@@ -957,50 +56,121 @@ void Game::ShowBetPanel(bool show) {
     betPanel->node()->SetActive(show);
 }
 
-void Game::ShowDrawCheck(bool show) {
-    if (!myPlayer || !drawCheckPanel) return;
-    const CardsInfo& info = myPlayer->CardsInfo;
-    if (!myPlayer->IsInGame || (info.IsAuto && info.TotalNumberValue <= 3)) return;
-    drawCheckPanel->SetActive(show);
+void Game::ShowMenu() {
+    if (gameMenuPanel) gameMenuPanel->ShowMenu();
 }
 
-Player* Game::GetBanker() {
-    for (Player* p : curPlayers)
-        if (p->IsBanker) return p;
-    log::Error("Get Banker : Banker Not Found.");
-    return nullptr;
+void Game::ShowMenuButton(bool show) {
+    BankerTable::ShowMenuButton(show);
 }
 
-Player* Game::GetPlayerByUid(std::string_view uid) {
-    for (Player* p : curPlayers)
-        if (p->PlayerUid == uid) return p;
-    log::Warning("Player " + std::string(uid) + "  is Null : Sequence contains no matching element");
-    return nullptr;
+void Game::CloseMenu() {
+    if (gameMenuPanel) gameMenuPanel->CloseMenu();
 }
 
-Player* Game::GetPlayerFromAllPlayer(std::string_view uid) {
-    for (Player* p : players)
-        if (p && p->PlayerUid == uid) return p;
-    return nullptr;
+void Game::ToggleMenu() {
+    if (!gameMenuPanel) return;
+    if (gameMenuPanel->isMenuShow)
+        gameMenuPanel->CloseMenu();
+    else
+        gameMenuPanel->ShowMenu();
 }
 
-engine::SpritePtr Game::GetCardSprite(Card& card) {
-    if (!GameResources::Instance) return nullptr;
-    return GameUtil::GetCardSprite(&card, GameResources::Instance->gameRes.cardSprites);
+void Game::HideCardPanel() {
+    if (dragCardPanel) dragCardPanel->HideAllDragPanel();
 }
 
-engine::SpritePtr Game::GetProfileSprite(int id) {
-    if (!GameResources::Instance) return nullptr;
-    const auto& list = GameResources::Instance->gameRes.profileSprites;
-    return id >= 0 && id < int(list.size()) ? list[id] : nullptr;
+void Game::CloseCardPanelAfterDraw() {
+    // After a resynchronisation the choice is offered without the peek panel; answering it is
+    // then the look at the cards, which the closing panel would otherwise have reported.
+    if (dragCardPanel && dragCardPanel->IsOpen())
+        dragCardPanel->HideDragCards();
+    else
+        OnHideDragCards();
 }
 
-void Game::MoveChips(Player* from, Player* to) {
-    if (!from || !to || !movableChips) return;
-    movableChips->node()->SetActive(true);
-    movableChips->node()->SetWorldPosition(from->GetChipPosition());
-    // While the table itself is hidden the group stays hidden too: then nothing flies.
-    if (movableChips->isActiveAndEnabled()) movableChips->Move(to->GetChipPosition());
+void Game::OnDealBegins() {
+    // Pending amounts of a bet panel still open go out as the bet.
+    if (betPanel && betPanel->node()->activeSelf()) betPanel->OnClickBet();
 }
 
-}  // namespace game
+bool Game::CanDraw(const CardsInfo& info, bool localIsBanker) const {
+    return GameUtil::IsCanDraw(&info, localIsBanker);
+}
+
+engine::Routine Game::DealCards() {
+    log::Info("Call Deal Card. Round Index : " + std::to_string(dealRoundCount));
+    OnDealBegins();
+    co_await engine::Wait(kLapSeconds);
+    isPushCountDown = false;
+    isLookCountDown = false;
+    log::Info("Delay Second : 1");
+    co_await DealLaps({.secondsPerSeat = kLapSeconds,
+                       .ease = tw::Ease::OutQuart,
+                       .laps = 2,
+                       .frameBetweenLaps = false,
+                       .openDelay = kPeekDelay});
+}
+
+engine::Routine Game::DealThirdCards() {
+    log::Info("Call Deal Card. Round Index : " + std::to_string(dealRoundCount));
+    OnDealBegins();
+    co_await engine::Wait(kLapSeconds);
+    isPushCountDown = false;
+    isLookCountDown = false;
+    // Those who drew a card in this lap get their ring after it. They are listed when their card
+    // leaves the pack: the last flight lands in the frame the lap ends, after this routine reads
+    // the list.
+    std::vector<engine::Weak<Player>> drawers;
+    log::Info("Delay Second : 1");
+    const int n = int(allPlayers.size());
+    const int bankerIndex = BankerSeatIndex();
+    for (int i = bankerIndex + 1; i <= bankerIndex + n; ++i) {
+        Player* p = allPlayers[i > n - 1 ? i - n : i];
+        if (!p || !p->node()->activeInHierarchy() || !p->IsInGame) continue;
+        engine::Weak<Player> seat = p;
+        if (p->IsDrawThirdCard) {
+            p->PlaySound(SoundType::DealSound, 0.8f);
+            bool local = p == myPlayer;
+            drawers.push_back(seat);
+            FlyCard(p, kLapSeconds, tw::Ease::OutQuart, [seat, local] {
+                Player* s = seat.Get();
+                if (!s) return;
+                s->AddCardToDesk();
+                if (!local) s->IsDrawThirdCard = false;
+            });
+            co_await engine::Wait(kLapSeconds);
+        } else if (p->CardsInfo.IsAuto || p->IsBanker || !p->isCheck || p->isCaught) {
+            co_await engine::Wait(kLapSeconds);
+        } else {
+            p->ShowCheck();
+            p->PlaySound(SoundType::TawPi, 0.8f);
+            co_await engine::Wait(kLapSeconds);
+            co_await engine::Wait(kLapSeconds);
+        }
+    }
+    ++dealRoundCount;
+    log::Info("Show third card and Look countdown : " + std::to_string(int64_t(lookCountDown)));
+    for (auto& w : drawers) {
+        Player* p = w.Get();
+        if (!p || p == myPlayer) continue;
+        p->ShowProgress(lookCountDown);
+        p->CollapseCards();
+    }
+    if (dealRoundCount == spec().thirdCards && myPlayer && myPlayer->IsDrawThirdCard) {
+        co_await engine::Wait(kPeekDelay);
+        myPlayer->IsDrawThirdCard = false;
+        OpenCardPanel();
+    }
+}
+
+void Game::OpenCardPanel() {
+    if (!myPlayer || !myPlayer->IsInGame || !dragCardPanel) return;
+    const Options opts = GameData::RoomOptions.value_or(Options{});
+    float timer = float(dealRoundCount == 2  ? opts.DealCountdown
+                        : myPlayer->IsBanker ? opts.BankerDealThirdCardCountdown
+                                             : opts.DealThirdCardCountdown);
+    dragCardPanel->Show(myPlayer->GetCards(), myPlayer->CardsInfo, timer);
+}
+
+}  // namespace game::shan

@@ -2,12 +2,17 @@
 // and pushes out of phase; it skips or logs and the table goes on.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/platform/log.h"
 #include "tables/shan/drag_panel.h"
-#include "tables/shan/shan_test_rooms.h"
+#include "tables/shan/panels.h"
+#include "tables/common/table_test_rooms.h"
 #include "tables/shan/shan_test_support.h"
+#include "tables/common/catch_panel.h"
 
 namespace game {
+using namespace game::shan;
 namespace {
 
 using testing::Notify;
@@ -50,10 +55,39 @@ const char* kArgs[] = {
     R"({"cards":[{"number_rank":99,"suit_text":"stars"},{},{}],"card_info":{"count":"three"}})",
 };
 
-TEST(ShanTableBadInput, EveryHandlerSurvivesMalformedPayloads) {
+/// Plays the recorded round from `from` to its end at fast-mode pacing, betting 500 through the
+/// bet panel; returns the commands sent and the local seat's coins at the end.
+std::pair<std::vector<std::string>, int32_t> PlayRound(ShanTable& t, const std::vector<std::string>& rec,
+                                                       std::size_t from) {
+    t.ClearSent();
+    for (std::size_t at = from; at < rec.size(); ++at) {
+        t.Push(rec[at]);
+        BetPanelController* panel = t.game().betPanel;
+        if (panel && panel->node()->activeSelf()) {
+            t.runtime.RunFrame();
+            panel->IncreaseBetAmount(500);
+            panel->OnClickBet();
+        }
+        if (t.game().dragCardPanel->IsOpen()) t.game().dragCardPanel->HideDragCards();
+        t.Advance(3.0);
+    }
+    t.Advance(10);
+    return {t.Commands(), t.game().myPlayer->PlayerCoin()};
+}
+
+TEST(ShanTableBadInput, EveryHandlerSurvivesMalformedPayloadsAndTheNextRoundPlaysCleanly) {
+    const auto rec = ShanTable::Recording("round_player");
+    // The same round on a table that saw no bad input.
+    std::pair<std::vector<std::string>, int32_t> clean;
+    {
+        ShanTable t;
+        t.UseRoom(rec[0]);
+        t.Enter();
+        clean = PlayRound(t, rec, 1);
+        ASSERT_FALSE(clean.first.empty());
+    }
     for (bool inRound : {false, true}) {
         ShanTable t;
-        auto rec = ShanTable::Recording("round_player");
         t.UseRoom(rec[0]);
         t.Enter();
         if (inRound) t.PushUntil(rec, 1, "deal_cards");
@@ -66,7 +100,11 @@ TEST(ShanTableBadInput, EveryHandlerSurvivesMalformedPayloads) {
             }
         }
         t.Advance(10);
-        EXPECT_NE(Game::Instance, nullptr);
+        // The server's "look" answer puts the table right; the next round then plays as on a
+        // table that never saw the bad input.
+        t.Push(rec[0]);
+        t.Advance(1);
+        EXPECT_EQ(PlayRound(t, rec, 1), clean) << (inRound ? "in a round" : "before a round");
     }
 }
 
@@ -121,7 +159,7 @@ TEST(ShanTableBadInput, ThirdCardForAPlayerNotInTheRoundIsIgnored) {
     Player* out = t.Seat("out");
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out->PlacedCount(), 0);
-    EXPECT_FALSE(out->holdCard3.has_value());
+    EXPECT_FALSE(out->holdCards[2].has_value());
 }
 
 }  // namespace

@@ -6,15 +6,20 @@
 
 #include "core/game_data.h"
 #include "core/json_parser.h"
+#include "engine/platform/preferences.h"
 #include "effects/move_chip.h"
+#include "effects/scroll_info.h"
 #include "engine/platform/log.h"
 #include "engine/ui/graphics.h"
+#include "text/converter.h"
 #include "tables/shan/drag_panel.h"
 #include "tables/shan/panels.h"
-#include "tables/shan/shan_test_rooms.h"
+#include "tables/common/table_test_rooms.h"
 #include "tables/shan/shan_test_support.h"
+#include "tables/common/catch_panel.h"
 
 namespace game {
+using namespace game::shan;
 namespace {
 
 using testing::CardJson;
@@ -255,6 +260,11 @@ TEST(ShanTableScenario, BankerThirdCardPassesPlayersWhoseCheckWasShown) {
     r.t.AdvanceTo(2.5);
     EXPECT_EQ(banker->PlacedCount(), 3);
     EXPECT_EQ(r.t.game().currentGameState, GameState::BankerDealThirdCard);
+    // His card lands in the frame the lap ends: the others still see his count-down ring.
+    r.t.runtime.RunFrame();
+    ASSERT_NE(banker->roundProgress, nullptr);
+    EXPECT_TRUE(banker->roundProgress->node()->activeSelf());
+    EXPECT_GT(banker->roundProgress->fillAmount(), 0.f);
 }
 
 // The result: losers settle against the banker one by one, 1.5 s apart; the payouts start 0.5 s
@@ -490,6 +500,71 @@ TEST(ShanTableScenario, LookResynchronisesEveryState) {
     }
 }
 
+// Entering while the banker plays his hand: his third card still comes to his seat.
+TEST(ShanTableScenario, APlayerWhoEnteredInTheBankerPhaseSeesTheBankersThirdCard) {
+    std::string two = "[" + CardJson("clubs", 2, 2) + "," + CardJson("hearts", 3, 3) + "]";
+    std::string three =
+        "[" + CardJson("clubs", 2, 2) + "," + CardJson("hearts", 3, 3) + "," + CardJson("spades", 1, 1) + "]";
+    std::string info = InfoJson(2, 5, 1, false);
+    for (const char* state : {"banker_catch", "banker_push_third_card"}) {
+        ShanTable t;
+        std::vector<TestGamer> gamers{{.uid = "a", .bet = 300, .cards = two, .cardInfo = info},
+                                      {.uid = "b", .bet = 300, .cards = two, .cardInfo = info},
+                                      {.uid = "bank", .banker = true, .cards = two, .cardInfo = info}};
+        std::string room = RoomJson(gamers, {"a", "b", "bank", "", "", "", "", ""}, "bank", 7000);
+        t.UseRoom(LookPush(room, state));
+        t.Enter();
+        t.Push(LookPush(room, state));
+        t.runtime.RunFrame();
+        Player* bank = t.Seat("bank");
+        ASSERT_NE(bank, nullptr) << state;
+        EXPECT_EQ(bank->PlacedCount(), 2) << state;
+        t.Push(Notify("push_banker_third_card",
+                      "{\"cards\":" + three + ",\"card_info\":" + InfoJson(3, 6, 1, false) + "}"));
+        t.Advance(3.0);
+        EXPECT_EQ(bank->PlacedCount(), 3) << state;
+    }
+}
+
+// A "look" in the peek phase offers the draw choice without the peek panel; answering it is the
+// player's look at his cards.
+TEST(ShanTableScenario, TheDrawChoiceOfAResynchronisationSendsSeeCardWhenAnswered) {
+    std::string two = "[" + CardJson("clubs", 2, 2) + "," + CardJson("hearts", 3, 3) + "]";
+    std::string info = InfoJson(2, 5, 1, false);
+    for (bool draw : {false, true}) {
+        ShanTable t;
+        std::vector<TestGamer> gamers{{.uid = "player", .bet = 500, .cards = two, .cardInfo = info},
+                                      {.uid = "a", .bet = 300, .cards = two, .cardInfo = info},
+                                      {.uid = "bank", .banker = true, .cards = two, .cardInfo = info}};
+        std::string room = RoomJson(gamers, {"player", "a", "bank", "", "", "", "", ""}, "bank", 7000);
+        t.UseRoom(LookPush(room, "deal"));
+        t.Enter();
+        t.Push(Countdown("deal", 8));
+        t.ClearSent();
+        t.Push(LookPush(room, "deal"));
+        t.runtime.RunFrame();
+        ASSERT_TRUE(t.game().drawCheckPanel->activeSelf()) << draw;
+        EXPECT_FALSE(Has(t.Commands(), "seecard")) << draw;
+        t.game().OnClickDrawCheckCard(draw);
+        t.runtime.RunFrame();
+        EXPECT_TRUE(Has(t.Commands(), "draw")) << draw;
+        EXPECT_TRUE(Has(t.Commands(), "seecard")) << draw;
+    }
+}
+
+// A table that was left is hidden: the phone locked later, in the lobby, is none of its business.
+TEST(ShanTableScenario, AHiddenTableIgnoresPauseAndResume) {
+    RecordedRound r("round_player");
+    r.PlayUntil("deal_cards");
+    r.t.scene->Find("UiGame")->SetActive(false);
+    r.t.ClearSent();
+    r.t.runtime.SetApplicationPaused(true);
+    r.t.runtime.SetApplicationPaused(false);
+    r.t.Advance(1);
+    EXPECT_TRUE(r.t.Commands().empty());
+    EXPECT_FALSE(r.t.game().isOnAppFocus);
+}
+
 TEST(ShanTableScenario, ReturningFromTheBackgroundWaitsForLookAndDropsCardPushes) {
     RecordedRound r("round_player");
     r.PlayUntil("deal_cards");
@@ -545,6 +620,50 @@ TEST(ShanTableScenario, BankerCannotLeaveOrChangeWhileOthersPlay) {
     EXPECT_TRUE(r.t.Commands().empty());
 }
 
+/// Every character a Myanmar letter or sign (U+1000..U+109F), a space or a full stop.
+bool AllBurmese(const std::string& s) {
+    bool any = false;
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char c = s[i];
+        if (c == ' ' || c == '.') {
+            ++i;
+            continue;
+        }
+        if ((c & 0xF0) != 0xE0 || i + 2 >= s.size()) return false;
+        char32_t cp = (char32_t(c & 0x0F) << 12) | (char32_t(s[i + 1] & 0x3F) << 6) | char32_t(s[i + 2] & 0x3F);
+        if (cp < 0x1000 || cp > 0x109F) return false;
+        any = true;
+        i += 3;
+    }
+    return any;
+}
+
+// The table's own notices are kept in a legacy font's encoding; they are drawn as Burmese.
+TEST(ShanTableScenario, LegacyFontNoticesShowAsBurmese) {
+    {
+        RecordedRound r("round_player");
+        r.PlayUntil("deal_cards");
+        r.t.game().OnClickLeaveRoom();
+        EXPECT_TRUE(AllBurmese(r.t.game().txtLeaveRoomInfo->text())) << r.t.game().txtLeaveRoomInfo->text();
+    }
+    {
+        RecordedRound r("round_banker");
+        r.PlayUntil("deal_cards");
+        r.t.game().OnClickLeaveRoom();
+        auto* notice = r.t.Find("exitPanel/Window/Text")->GetComponent<engine::Text>();
+        EXPECT_TRUE(AllBurmese(notice->text())) << notice->text();
+    }
+    {
+        RecordedRound r("round_player");
+        r.PlayUntil("deal_cards");
+        r.t.runtime.SetApplicationPaused(true);
+        r.t.runtime.SetApplicationPaused(false);
+        auto* wait = r.t.Find("pleaseWaitPanel/Text")->GetComponent<engine::Text>();
+        EXPECT_TRUE(r.t.Shown("pleaseWaitPanel"));
+        EXPECT_TRUE(AllBurmese(wait->text())) << wait->text();
+    }
+}
+
 TEST(ShanTableScenario, MenuLeaveTwiceSendsPreLeaveThenCancel) {
     RecordedRound r("round_player");
     r.PlayUntil("deal_cards");
@@ -553,6 +672,44 @@ TEST(ShanTableScenario, MenuLeaveTwiceSendsPreLeaveThenCancel) {
     r.t.game().gameMenuPanel->OnClickLeaveRoom();
     EXPECT_EQ(r.t.Commands(), (std::vector<std::string>{"preleave", "preleave_cancel"}));
     EXPECT_EQ(r.t.game().txtLeaveRoomInfo->text(), "");
+}
+
+TEST(ShanTableScenario, TheMenusMusicButtonTurnsTheMusicOffAndOn) {
+    ShanTable t;
+    t.prefs->SetInt(prefs::kMusic, 1);
+    t.UseRoom(ShanTable::Recording("round_player")[0]);
+    t.Enter();
+    t.shell.music = true;
+    for (bool want : {false, true}) {
+        t.game().gameMenuPanel->OnClickSound();
+        EXPECT_EQ(t.shell.music, want);
+        EXPECT_EQ(t.prefs->GetInt(prefs::kMusic, -1), want ? 1 : 0);
+    }
+}
+
+// The rolling notice is the lobby's strip: the tables' notice converted for the font, a jackpot
+// win for three passes, then the tables' notice again (not the lobby's).
+TEST(ShanTableScenario, TheRollingNoticeRunsTheTablesNoticeAndAJackpotWinForThreePasses) {
+    ShanTable t;
+    GameData::NotiGame = "ဂိမ်း";
+    GameData::NotiHall = "ခန်းမ";
+    t.UseRoom(ShanTable::Recording("round_player")[0]);
+    t.Enter();
+    t.Advance(0.1);
+    ScrollInfo* strip = t.game().rollingText;
+    ASSERT_NE(strip, nullptr);
+    const std::string table = text::Converter::Uni2ZG(*GameData::NotiGame);
+    EXPECT_EQ(strip->tmpText->text(), table);
+    t.socket->Raise("winjackpot", R"({"uid":"someone","coins":5000,"nickname":"Ko Ko"})");
+    const std::string win = text::Converter::Uni2ZG("Ko Ko မှ jackpot 5000 ပေါက်သွားပါသည်။");
+    std::vector<std::string> seen;
+    for (int i = 0; i < 40 * 10; ++i) {
+        t.Advance(0.1);
+        if (seen.empty() || seen.back() != strip->tmpText->text()) seen.push_back(strip->tmpText->text());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{table, win, table}));
+    GameData::NotiGame.reset();
+    GameData::NotiHall.reset();
 }
 
 TEST(ShanTableScenario, EmojiCanBeSentOnceEveryThreeSeconds) {

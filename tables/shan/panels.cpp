@@ -11,12 +11,13 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "tables/shan/game.h"
-#include "tables/shan/player.h"
+#include "tables/common/seat.h"
 #include "core/game_shell.h"
 #include "core/platform_services.h"
 #include "text/converter.h"
+#include "text/number_format.h"
 
-namespace game {
+namespace game::shan {
 
 namespace tw = engine::tween;
 
@@ -64,13 +65,13 @@ int32_t BetPanelController::GetMinBetAmount() const {
     return GameData::RoomOptions ? int32_t(GameData::RoomOptions->BetMin) : 0;
 }
 int32_t BetPanelController::Coins() const {
-    return Game::Instance && Game::Instance->myPlayer ? Game::Instance->myPlayer->PlayerCoin() : 0;
+    return table && table->myPlayer ? table->myPlayer->PlayerCoin() : 0;
 }
 int32_t BetPanelController::Pot() const {
-    return Game::Instance ? Game::Instance->BankerPotCoin : 0;
+    return table ? table->BankerPotCoin : 0;
 }
 int32_t BetPanelController::PotOfBankerSeat() const {
-    Player* banker = Game::Instance ? Game::Instance->mBanker : nullptr;
+    Player* banker = table ? table->mBanker : nullptr;
     return banker ? banker->BetCoin() : 1000;
 }
 
@@ -88,7 +89,7 @@ void BetPanelController::OnEnable() {
 
 void BetPanelController::ResetPanel() {
     ChipsByPot(PotOfBankerSeat());
-    if (txtBankerCoins) txtBankerCoins->SetText(FormatCoins(PotOfBankerSeat()));
+    if (txtBankerCoins) txtBankerCoins->SetText(text::FormatMoney(PotOfBankerSeat()));
     if (betStage) betStage->SetActive(true);
     if (betDonePanel) betDonePanel->SetActive(false);
     WriteBet(0);
@@ -133,11 +134,11 @@ int32_t BetPanelController::GetMaxBetAmountDone() {
 
 void BetPanelController::WriteBet(int32_t x) {
     betAmount = x;
-    if (txtBetAmount) txtBetAmount->SetText(FormatCoins(x));
+    if (txtBetAmount) txtBetAmount->SetText(text::FormatMoney(x));
 }
 void BetPanelController::WriteBetDone(int32_t x) {
     betAmountDone = x;
-    if (txtBetAmountDone) txtBetAmountDone->SetText(FormatCoins(x));
+    if (txtBetAmountDone) txtBetAmountDone->SetText(text::FormatMoney(x));
 }
 
 void BetPanelController::ReviseDone(int32_t b) {
@@ -221,7 +222,7 @@ void BetPanelController::OnClickShowBetDone() {
 void BetPanelController::Send(int32_t main, int32_t done) {
     sent_ = true;
     if (main == 0) main = GetMinBetAmount();
-    if (Game::Instance) Game::Instance->OnClickBet(main, done);
+    if (table) table->OnClickBet(main, done);
     lastBetAmount = main;
     lastBetAmountDone = done;
     if (betStage) betStage->SetActive(true);
@@ -242,75 +243,6 @@ void BetPanelController::BtnResetDone() {
     for (int i = 0; i < int(btnBetsDone.size()); ++i)
         if (btnBetsDone[i]) btnBetsDone[i]->interactable = i < doneFrom;
     WriteBetDone(0);
-}
-
-// ---- Catch ring and catch result --------------------------------------------------------------
-
-void BtnCatchScript::Awake() {
-    imgProgress = Bind<engine::Image>("imgProgress");
-}
-
-void BtnCatchScript::OnDisable() {
-    ring_.Kill();
-    if (imgProgress) imgProgress->SetFillAmount(1);
-}
-
-void BtnCatchScript::ShowProgress(float seconds) {
-    if (!imgProgress) return;
-    ring_.Kill();
-    imgProgress->SetFillAmount(1);
-    ring_ = tw::FillAmount(*imgProgress, 0.f, seconds).SetEase(tw::Ease::Linear);
-}
-
-void CatchPanelController::Awake() {
-    txtBankerName = Bind<engine::Text>("txtBankerName");
-    txtMyName = Bind<engine::Text>("txtMyName");
-    bankerCards.clear();
-    myCards.clear();
-    for (int i = 0; i < 2; ++i) bankerCards.push_back(Bind<engine::Image>("bankerCards_" + std::to_string(i)));
-    for (int i = 0; i < 3; ++i) myCards.push_back(Bind<engine::Image>("myCards_" + std::to_string(i)));
-    imgBankerAuto = BindNode("imgBankerAuto");
-    imgMyAuto = BindNode("imgMyAuto");
-    imgBankerWin = BindNode("imgBankerWin");
-    imgBankerLose = BindNode("imgBankerLose");
-    imgMyWin = BindNode("imgMyWin");
-    imgMyLose = BindNode("imgMyLose");
-}
-
-void CatchPanelController::OnEnable() {
-    for (engine::Node* n : {imgBankerAuto, imgMyAuto, imgBankerWin, imgBankerLose, imgMyWin, imgMyLose})
-        if (n) n->SetActive(false);
-    Game* g = Game::Instance;
-    Player* banker = g ? g->GetBanker() : nullptr;
-    Player* me = g ? g->myPlayer : nullptr;
-    if (txtBankerName) txtBankerName->SetText(banker ? text::Converter::Uni2ZG(banker->PlayerName()) : "");
-    if (txtMyName) txtMyName->SetText(me ? text::Converter::Uni2ZG(me->PlayerName()) : "");
-    StartRoutine(Close());
-}
-
-engine::Routine CatchPanelController::Close() {
-    co_await engine::Wait(kCloseSeconds);
-    node()->SetActive(false);
-}
-
-void CatchPanelController::ShowResult(const BankerCatchResult& catchResult) {
-    Game* g = Game::Instance;
-    Player* banker = g ? g->GetBanker() : nullptr;
-    Player* me = g ? g->myPlayer : nullptr;
-    for (int i = 0; i < 2; ++i) {
-        if (bankerCards[i] && banker) bankerCards[i]->SetSprite(banker->GetCardSpriteByIndex(i + 1));
-        if (myCards[i] && me) myCards[i]->SetSprite(me->GetCardSpriteByIndex(i + 1));
-    }
-    bool three = me && me->PlacedCount() == 3;
-    if (myCards[2]) {
-        myCards[2]->node()->SetActive(three);
-        if (three) myCards[2]->SetSprite(me->GetCardSpriteByIndex(3));
-    }
-    bool bankerWon = catchResult.Arg.IsBankerWin;
-    if (imgMyLose) imgMyLose->SetActive(bankerWon);
-    if (imgBankerWin) imgBankerWin->SetActive(bankerWon);
-    if (imgMyWin) imgMyWin->SetActive(!bankerWon);
-    if (imgBankerLose) imgBankerLose->SetActive(!bankerWon);
 }
 
 // ---- Table menu -------------------------------------------------------------------------------
@@ -379,7 +311,7 @@ void GameMenuPanelScript::CloseMenu() {
 }
 
 void GameMenuPanelScript::OnClickLeaveRoom() {
-    if (Game* g = Game::Instance) {
+    if (Game* g = table) {
         if (!isLeaveRoom)
             g->OnClickLeaveRoom();
         else
@@ -390,7 +322,7 @@ void GameMenuPanelScript::OnClickLeaveRoom() {
 }
 
 void GameMenuPanelScript::OnClickChangeRoom() {
-    if (Game* g = Game::Instance) {
+    if (Game* g = table) {
         if (!isChangeRoom) {
             g->OnClickChangeRoom();
         } else {
@@ -413,4 +345,4 @@ void GameMenuPanelScript::OnClickSound() {
     GetGameShell().PlayMusic(on);
 }
 
-}  // namespace game
+}  // namespace game::shan

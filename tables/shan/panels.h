@@ -1,7 +1,7 @@
 // The small panels of the Shan table: the bet panel, the catch result panel, the catch button's
 // ring and the slide-in table menu.
 //
-//   Game::Instance->ShowBetPanel(true);        // BetPanelController counts down and sends "bet"
+//   table->ShowBetPanel(true);                // BetPanelController counts down and sends "bet"
 //   catchPanel->node()->SetActive(true); catchPanel->ShowResult(result);   // closes after 4 s
 //
 // Bet panel layout (panel_bet.json): the main-bet stage betPanel with btnBets_0..btnBets_4
@@ -27,11 +27,17 @@ class Text;
 }  // namespace engine
 
 namespace game {
-
 class Player;
+}  // namespace game
+
+namespace game::shan {
+
+class Game;
 
 class BetPanelController : public engine::Behaviour {
   public:
+    Game* table = nullptr;  ///< set by the table that holds the panel
+
     static constexpr int32_t kBetChips[5] = {100, 500, 1000, 5000, 10000};
     static constexpr int32_t kDoneChips[4] = {100, 500, 1000, 5000};
 
@@ -95,48 +101,13 @@ class BetPanelController : public engine::Behaviour {
     bool sent_ = false;
 };
 
-/// The catch button's ring: empties over the banker's catch time; full again when hidden.
-class BtnCatchScript : public engine::Behaviour {
-  public:
-    void Awake() override;
-    void OnDisable() override;
-    void ShowProgress(float seconds);
-    engine::Image* imgProgress = nullptr;
-
-  private:
-    engine::tween::Tween ring_;
-};
-
-/// Shows a caught player his own and the banker's cards and who won; closes after 4 s.
-/// Layout (panel_catch.json): txtBankerName, txtMyName, bankerCards_0..1, myCards_0..2,
-/// imgBankerAuto, imgMyAuto, imgBankerWin, imgBankerLose, imgMyWin, imgMyLose.
-class CatchPanelController : public engine::Behaviour {
-  public:
-    static constexpr float kCloseSeconds = 4.f;
-    void Awake() override;
-    void OnEnable() override;
-    void ShowResult(const BankerCatchResult& catchResult);
-
-    engine::Text* txtBankerName = nullptr;
-    engine::Text* txtMyName = nullptr;
-    std::vector<engine::Image*> bankerCards;
-    std::vector<engine::Image*> myCards;
-    engine::Node* imgBankerAuto = nullptr;
-    engine::Node* imgMyAuto = nullptr;
-    engine::Node* imgBankerWin = nullptr;
-    engine::Node* imgBankerLose = nullptr;
-    engine::Node* imgMyWin = nullptr;
-    engine::Node* imgMyLose = nullptr;
-
-  private:
-    engine::Routine Close();
-};
-
 /// The slide-in table menu: leave, change room (not in private rooms) and music.
 /// Layout: imgDimmer (image), menuWindow holding btnLeaveRoom, btnChangeRoom, btnSound (with the
 /// children "On" and "Off") and the close button CloseMenu.
 class GameMenuPanelScript : public engine::Behaviour {
   public:
+    Game* table = nullptr;  ///< set by the table that holds the panel
+
     static constexpr float kOutPos = 920;
     static constexpr float kInPos = -180;
     void Awake() override;
@@ -161,4 +132,4 @@ class GameMenuPanelScript : public engine::Behaviour {
     void ShowSoundPicture();
 };
 
-}  // namespace game
+}  // namespace game::shan

@@ -6,8 +6,10 @@
 #include "engine/ui/graphics.h"
 #include "tables/shan/panels.h"
 #include "tables/shan/shan_test_support.h"
+#include "tables/common/catch_panel.h"
 
 namespace game {
+using namespace game::shan;
 namespace {
 
 using testing::ShanTable;

@@ -7,8 +7,10 @@
 #include "engine/ui/ui_layout.h"
 #include "tables/shan/shan_install.h"
 #include "tables/shan/shan_test_support.h"
+#include "tables/common/catch_panel.h"
 
 namespace game {
+using namespace game::shan;
 namespace {
 
 TEST(ShanLayouts, EveryShanLayoutBuildsAndBinds) {

@@ -9,8 +9,10 @@
 #include "tables/shan/drag_panel.h"
 #include "tables/shan/panels.h"
 #include "tables/shan/shan_test_support.h"
+#include "tables/common/catch_panel.h"
 
 namespace game {
+using namespace game::shan;
 namespace {
 
 using testing::ShanTable;

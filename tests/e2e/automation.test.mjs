@@ -2,11 +2,10 @@
 // the test layout as its only scene.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startClient, clientBin, repoRoot } from './harness.mjs';
+import { startClient, runClient, repoRoot } from './harness.mjs';
 
 const layout = path.join(repoRoot, 'assets', 'layouts', 'automation_test.json');
 const layoutArgs = ['--layout', layout];
@@ -117,21 +116,12 @@ test('quit answers and exits 0; so does the end of input', async () => {
   assert.equal(await other.exited, 0);
 });
 
-function run(args) {
-  return new Promise((resolve) => {
-    const child = spawn(clientBin, args, { stdio: ['ignore', 'pipe', 'pipe'],
-      env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy' } });
-    let stderr = '';
-    child.stderr.on('data', (d) => { stderr += d; });
-    child.on('exit', (code) => resolve({ code, stderr }));
-  });
-}
 
 test('--screenshot writes a PNG and exits 0; a broken layout exits non-zero naming the place', async () => {
   const dir = mkdtempSync(path.join(tmpdir(), 'e2e-shot-'));
   try {
     const file = path.join(dir, 'shot.png');
-    const shot = await run(['--headless', '--data-dir', dir, ...layoutArgs, '--screenshot', file]);
+    const shot = await runClient(['--headless', '--data-dir', dir, ...layoutArgs, '--screenshot', file]);
     assert.equal(shot.code, 0, shot.stderr);
     const png = readFileSync(file);
     assert.deepEqual([...png.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
@@ -139,7 +129,7 @@ test('--screenshot writes a PNG and exits 0; a broken layout exits non-zero nami
     assert.equal(png.readUInt32BE(20), 1280);  // and height: the portrait design size
 
     const bad = path.join(repoRoot, 'tests', 'e2e', 'fixtures', 'unknown_component.json');
-    const broken = await run(['--headless', '--data-dir', dir, '--layout', bad]);
+    const broken = await runClient(['--headless', '--data-dir', dir, '--layout', bad]);
     assert.notEqual(broken.code, 0);
     assert.match(broken.stderr, /unknown_component\.json/);
     assert.match(broken.stderr, /\/children\/0\/components/);

@@ -1,5 +1,6 @@
 // Drives the real client binary through its automation mode, and starts the local development
-// service, for end-to-end tests run with node's test runner.
+// service, for end-to-end tests run with node's test runner. Every child starts through
+// devserver/lib/launch.js.
 //
 //   const server = await startServer({ fast: true, seed: 1 });
 //   const client = await startClient({ server });
@@ -10,12 +11,12 @@
 //   const display = await startDisplay();
 //   const client = await startClient({ server, display, virtualClock: false });
 //   ...; await client.close(); await display.stop();
-import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
 import { fileURLToPath } from 'node:url';
+import { launch, startService } from '../../devserver/lib/launch.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, '..', '..');
@@ -27,66 +28,37 @@ function tempDir(prefix) {
 
 /// Starts devserver/server.js on free ports; resolves with its READY record and a stop().
 export async function startServer({ fast = true, seed = 1, dataDir, extraArgs = [], ports = {} } = {}) {
-  const dir = dataDir || tempDir('e2e-server-');
-  const args = [path.join(repoRoot, 'devserver', 'server.js'), '--data-dir', dir,
-    '--socket-port', String(ports.socket ?? 0), '--api-port', String(ports.api ?? 0),
-    '--room-port', String(ports.room ?? 0), '--seed', String(seed), ...extraArgs];
-  if (fast) args.push('--fast');
-  const child = spawn(process.execPath, args, { stdio: ['ignore', 'pipe', 'pipe'] });
-  const stderr = [];
-  child.stderr.on('data', (d) => stderr.push(d));
-  const ready = await new Promise((resolve, reject) => {
-    const rl = readline.createInterface({ input: child.stdout });
-    const timer = setTimeout(() => reject(new Error('server did not start: ' + Buffer.concat(stderr))), 20000);
-    rl.on('line', (line) => {
-      if (line.startsWith('READY ')) { clearTimeout(timer); resolve(JSON.parse(line.slice(6))); }
-    });
-    child.on('exit', (code) => { clearTimeout(timer); reject(new Error(`server exited ${code}: ${Buffer.concat(stderr)}`)); });
-  });
+  const service = await startService({ dataDir: dataDir || tempDir('e2e-server-'), fast, seed, args: extraArgs, ports });
   const stop = async () => {
-    if (child.exitCode === null) {
-      const done = new Promise((r) => child.once('exit', r));
-      child.kill('SIGTERM');
-      await done;
-    }
-    if (!dataDir) rmSync(dir, { recursive: true, force: true });
+    await service.stop();
+    if (!dataDir) rmSync(service.dir, { recursive: true, force: true });
   };
-  return { ...ready, dataDir: dir, process: child, stop };
+  return { ...service.urls, dataDir: service.dir, process: service.process, stop };
 }
 
 /// Starts Xvfb on a free display number; resolves with { name: ":N", process, stop() }. Throws
 /// (so the test fails, never skips) when Xvfb is missing or does not come up.
 export async function startDisplay({ width = 1280, height = 1024 } = {}) {
   // -displayfd: Xvfb picks a free number and writes it once it accepts connections.
-  const child = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'],
-    { stdio: ['ignore', 'pipe', 'pipe'] });
-  const stderr = [];
-  child.stderr.on('data', (d) => stderr.push(d));
-  const name = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('Xvfb did not start: ' + Buffer.concat(stderr))), 20000);
-    let out = '';
-    child.stdout.on('data', (d) => {
-      out += d;
-      const m = out.match(/^(\d+)\n/);
-      if (m) { clearTimeout(timer); resolve(':' + m[1]); }
-    });
-    child.on('error', (e) => { clearTimeout(timer); reject(new Error(`cannot run Xvfb (scripts/setup installs xvfb): ${e.message}`)); });
-    child.on('exit', (code) => { clearTimeout(timer); reject(new Error(`Xvfb exited ${code}: ${Buffer.concat(stderr)}`)); });
-  });
-  const stop = async () => {
-    if (child.exitCode === null && child.signalCode === null) {
-      const done = new Promise((r) => child.once('exit', r));
-      child.kill('SIGTERM');
-      await done;
-    }
-  };
-  return { name, width, height, process: child, stop };
+  const child = launch('Xvfb', ['-displayfd', '1', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'],
+    { ready: /^(\d+)$/, what: 'Xvfb (scripts/setup installs xvfb)' });
+  const [, number] = await child.ready;
+  return { name: ':' + number, width, height, process: child.process, stop: () => child.stop() };
+}
+
+/// Runs the client to its end without automation (a screenshot, a layout check); resolves with
+/// { code, stderr }.
+export async function runClient(args, { env = {} } = {}) {
+  if (!existsSync(clientBin)) throw new Error(`client binary not found: ${clientBin}`);
+  const { code, stderr } = await launch(clientBin, args, { env: { SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy', ...env }, what: 'the client' }).finished;
+  return { code, stderr };
 }
 
 /// Starts the client under automation, headless, or in a window on `display` (from
-/// startDisplay). `server` (from startServer) fills the URLs.
-export async function startClient({ server, args = [], virtualClock = true, dataDir, display } = {}) {
-  if (!existsSync(clientBin)) throw new Error(`client binary not found: ${clientBin}`);
+/// startDisplay). `server` (from startServer) fills the URLs. `bin` and `cwd` start another
+/// binary (an installed one) in another folder.
+export async function startClient({ server, args = [], virtualClock = true, dataDir, display, bin = clientBin, cwd } = {}) {
+  if (!existsSync(bin)) throw new Error(`client binary not found: ${bin}`);
   const dir = dataDir || tempDir('e2e-client-');
   const argv = [...(display ? [] : ['--headless']), '--automation', '--data-dir', dir, ...args];
   if (virtualClock) argv.push('--virtual-clock');
@@ -94,10 +66,9 @@ export async function startClient({ server, args = [], virtualClock = true, data
     argv.push('--socket-url', server.socket, '--api-url', server.api, '--room-url', server.room, '--ca-file', server.ca);
   }
   const video = display ? { SDL_VIDEODRIVER: 'x11', DISPLAY: display.name } : { SDL_VIDEODRIVER: 'offscreen' };
-  const child = spawn(clientBin, argv, {
-    stdio: ['pipe', 'pipe', 'pipe'],
-    env: { ...process.env, ...video, SDL_AUDIODRIVER: 'dummy' },
-  });
+  const launched = launch(bin, argv, { env: { ...video, SDL_AUDIODRIVER: 'dummy' }, stdin: 'pipe', cwd, what: 'the client' });
+  await launched.ready;
+  const child = launched.process;
   const log = [];
   child.stderr.on('data', (d) => log.push(d.toString()));
   const pending = [];

@@ -84,7 +84,19 @@ test('registering a new account signs it in', async () => {
     await shown(client, 'UiLogin');
     await client.must({ cmd: 'click', name: 'btnRegister' });
     await shown(client, 'UiRegister', 5);
-    await client.must({ cmd: 'click', path: 'MainGame/UiRegister/Window/btnProfile' });   // avatar 0 -> 1
+    // The avatar grid: open it, pick avatar 3, confirm (kept for the registration, nothing sent).
+    const W = 'MainGame/UiRegister/Window/';
+    await client.must({ cmd: 'click', path: W + 'btnProfile' });
+    await shown(client, W + 'panelSelectProfile', 2);
+    await client.must({ cmd: 'advance', seconds: 0.05 });   // a frame lays the grid out
+    await client.must({ cmd: 'click', path: W + 'panelSelectProfile/AvatarGrid/imgProfilePrefab_3' });
+    assert.equal((await client.must({ cmd: 'node', path: W + 'panelSelectProfile/AvatarGrid/imgProfilePrefab_3/Marker' })).node.active, true);
+    await client.must({ cmd: 'screenshot', file: path.join(shots, 'shell_register_avatars.png') });
+    await client.must({ cmd: 'click', path: W + 'panelSelectProfile/btnOk' });
+    await client.must({ cmd: 'waitfor', path: W + 'panelSelectProfile', active: false, timeout: 1 });
+    // Nothing was sent for the pick: no loading popup and no answer come up.
+    await client.must({ cmd: 'wait', seconds: 1 });
+    assert.equal((await client.must({ cmd: 'node', path: 'MainGame/PanelPopup/popUpWindow' })).node.active, false);
     const fields = { nickName: 'Tester', userId: 'NewPlayer7', password: 'secret77', conformPassword: 'secret77',
       agentId: 'demo01', phone: '0912345678' };
     for (const [name, text] of Object.entries(fields)) await client.must({ cmd: 'type', path: `MainGame/UiRegister/Window/Form/${name}`, text });
@@ -92,7 +104,7 @@ test('registering a new account signs it in', async () => {
     await client.must({ cmd: 'click', path: 'MainGame/UiRegister/Window/btnOk' });
     await shown(client, 'UiLobby', 30);
     await client.must({ cmd: 'waitfor', name: 'dbgPlayerUid', active: false, text: 'newplayer7', timeout: 5 });
-    assert.equal(await textOf(client, 'dbgAvatarId'), '1');
+    assert.equal(await textOf(client, 'dbgAvatarId'), '3', 'the account was made with the avatar picked');
   });
 });
 

@@ -2,12 +2,8 @@
 // protocols 4 and 3) over TLS on 127.0.0.1, for each transport mode. Each test starts its own
 // server (port 0) with a certificate from a CA made for the test run, and pumps the client in
 // real time as the frame loop would.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -20,9 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/testing/child_process.h"
 #include "net/socketio/manager.h"
-
-extern char** environ;
 
 namespace {
 
@@ -32,22 +27,8 @@ using net::socketio::Manager;
 using net::socketio::Options;
 using net::socketio::Transports;
 
-// Runs a program (no shell) and waits for it; true on exit status 0.
 bool Run(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return engine::testing::ChildProcess::Run(argv) == 0;
 }
 
 // A CA, a server certificate for 127.0.0.1 signed by it, and an unrelated CA, in a temp folder.
@@ -97,56 +78,30 @@ class NodeServer {
                                          std::to_string(pingInterval),
                                          "--ping-timeout",
                                          std::to_string(pingTimeout)};
-        std::vector<char*> args;
-        for (auto& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        int out[2];
-        if (pipe(out) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        int rc = posix_spawnp(&pid_, "node", &actions, nullptr, args.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        if (rc != 0) {
-            close(out[0]);
-            pid_ = -1;
-            return false;
-        }
-        // Wait for "READY <port>".
-        std::string line;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            pollfd fd{out[0], POLLIN, 0};
-            if (poll(&fd, 1, 100) <= 0) continue;
-            char buffer[128];
-            ssize_t n = read(out[0], buffer, sizeof buffer);
-            if (n <= 0) break;
-            line.append(buffer, static_cast<size_t>(n));
-        }
-        close(out[0]);
-        if (line.rfind("READY ", 0) != 0) return false;
-        port_ = std::atoi(line.c_str() + 6);
+        std::string error;
+        process_ = engine::testing::ChildProcess::Start(argv, &error, {.stopSignal = SIGKILL});
+        if (!process_) return false;
+        const auto ready = process_->WaitForLine("READY ", std::chrono::seconds(15), &error);
+        if (!ready) return false;
+        port_ = std::atoi(ready->c_str());
         return port_ > 0;
     }
-    void Kill() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+    void Kill() { process_.reset(); }
+    void Pause() {
+        if (process_) process_->Signal(SIGSTOP);
     }
-    void Pause() { kill(pid_, SIGSTOP); }
-    void Resume() { kill(pid_, SIGCONT); }
+    void Resume() {
+        if (process_) process_->Signal(SIGCONT);
+    }
     int Port() const { return port_; }
     std::string Url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/socket.io/"; }
     ~NodeServer() {
-        if (pid_ > 0) Resume();
+        Resume();
         Kill();
     }
 
   private:
-    pid_t pid_ = -1;
+    std::unique_ptr<engine::testing::ChildProcess> process_;
     int port_ = 0;
 };
 

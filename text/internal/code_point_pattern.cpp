@@ -5,6 +5,8 @@
 #include <iterator>
 #include <limits>
 
+#include "engine/base/utf8.h"
+
 // Contents:
 //   [1] Codes: one byte per code point
 //   [2] Reading a pattern into a tree (refusing what PCRE2 might read otherwise)
@@ -211,19 +213,10 @@ class PatternCompiler {
     }
 
     std::optional<char32_t> PlainLetter() {
-        const auto* p = reinterpret_cast<const unsigned char*>(p_.data()) + pos_;
-        const std::size_t n = p_.size() - pos_;
-        const unsigned char lead = p[0];
-        std::size_t len = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
-        if (len == 0 || len > n) return std::nullopt;
-        char32_t cp = len == 1 ? lead : lead & (0x7F >> len);
-        for (std::size_t i = 1; i < len; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return std::nullopt;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        // Overlong forms and surrogates are not text PCRE2 would accept.
-        static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kLeast[len] || !Acceptable(cp)) return std::nullopt;
+        // Ill-formed UTF-8 (overlong forms, surrogates) is not text PCRE2 would accept.
+        char32_t cp = 0;
+        const std::size_t len = engine::utf8::Decode(p_.substr(pos_), cp);
+        if (len == 0 || !Acceptable(cp)) return std::nullopt;
         pos_ += len;
         return cp;
     }

@@ -17,6 +17,7 @@
 #include <immintrin.h>
 #endif
 
+#include "engine/base/utf8.h"
 #include "engine/platform/log.h"
 #include "text/internal/code_point_pattern.h"
 #include "text/internal/utf8.h"
@@ -79,32 +80,7 @@ std::optional<char32_t> ReadU4(std::string_view s, std::size_t at) {
     return cp;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
-// Decodes the well-formed sequence at the start of `s` (the caller checked it).
-char32_t DecodeAt(std::string_view s, std::size_t len) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    if (len == 1) return p[0];
-    char32_t cp = p[0] & (0x7F >> len);
-    for (std::size_t i = 1; i < len; ++i) cp = (cp << 6) | (p[i] & 0x3F);
-    return cp;
-}
 
 // ---- [2] Letter sets --------------------------------------------------------------------------
 //
@@ -309,9 +285,9 @@ class LetterSetReader {
                 return std::nullopt;
             default: {
                 --pos_;
-                const std::size_t len = WellFormedLength(p_.substr(pos_));
+                char32_t cp = 0;
+                const std::size_t len = engine::utf8::Decode(p_.substr(pos_), cp);
                 if (len == 0) return std::nullopt;
-                const char32_t cp = DecodeAt(p_.substr(pos_), len);
                 pos_ += len;
                 return Letter(cp);
             }
@@ -399,9 +375,9 @@ class LetterSetReader {
             return cp;
         }
         if (c == '[') return std::nullopt;  // POSIX classes: not used by the lists
-        const std::size_t len = WellFormedLength(p_.substr(pos_));
+        char32_t cp = 0;
+        const std::size_t len = engine::utf8::Decode(p_.substr(pos_), cp);
         if (len == 0) return std::nullopt;
-        const char32_t cp = DecodeAt(p_.substr(pos_), len);
         pos_ += len;
         return cp;
     }
@@ -469,7 +445,7 @@ std::optional<std::vector<Piece>> ParseReplacement(std::string_view to) {
         const char c = to[i];
         if (c == '\\' && i + 1 < to.size() && to[i + 1] == 'u') {
             if (auto cp = ReadU4(to, i + 2)) {
-                AppendUtf8(pieces.back().text, *cp);
+                engine::utf8::Append(pieces.back().text, *cp);
                 i += 6;
                 continue;
             }
@@ -511,7 +487,7 @@ std::optional<std::string> PlainLetters(std::string_view pattern) {
         if (c == '\\') {
             if (i + 1 < pattern.size() && pattern[i + 1] == 'u') {
                 if (auto cp = ReadU4(pattern, i + 2)) {
-                    AppendUtf8(out, *cp);
+                    engine::utf8::Append(out, *cp);
                     i += 6;
                     continue;
                 }
@@ -583,10 +559,6 @@ std::string TranslatePattern(std::string_view pattern) {
 }
 
 namespace {
-
-std::size_t CodePointLength(unsigned char lead) {
-    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-}
 
 // Items that may come next once those of `state` are: an optional item may be passed over.
 // Adding `optional` to the bits of `state` inside it carries each through the rest of its run of
@@ -789,9 +761,10 @@ std::optional<NativeList> CompileNative(std::span<const Rule> rules) {
             if (piece.group > static_cast<int>(pattern->GroupCount())) return std::nullopt;
             std::u32string cps;
             for (std::size_t i = 0; i < piece.text.size();) {
-                const std::size_t len = WellFormedLength(std::string_view(piece.text).substr(i));
+                char32_t cp = 0;
+                const std::size_t len = engine::utf8::Decode(std::string_view(piece.text).substr(i), cp);
                 if (len == 0) return std::nullopt;
-                cps += DecodeAt(std::string_view(piece.text).substr(i), len);
+                cps += cp;
                 i += len;
             }
             for (char32_t cp : cps) {
@@ -821,7 +794,7 @@ std::optional<NativeList> CompileNative(std::span<const Rule> rules) {
     FuseSingleCodeRuns(list.rules, list.map);
     for (unsigned c = 0; c < CodeMap::kFirstNamed + list.map.NamedCount(); ++c) {
         std::string bytes;
-        AppendUtf8(bytes, list.map.CodePoint(static_cast<std::uint8_t>(c)));
+        engine::utf8::Append(bytes, list.map.CodePoint(static_cast<std::uint8_t>(c)));
         NativeList::Utf8& out = list.utf8[c];
         std::copy(bytes.begin(), bytes.end(), out.bytes);
         out.length = static_cast<std::uint8_t>(bytes.size());
@@ -997,7 +970,7 @@ struct TextIndex {
                 }
             }
             code[m] = c;
-            i += CodePointLength(lead);
+            i += engine::utf8::LengthFromLead(lead);
         }
         offset[m] = static_cast<std::uint32_t>(n);
         codes.resize(m);
@@ -1329,7 +1302,7 @@ bool DecodeCodes(std::string_view s, const CodeMap& map, std::string& codes, std
                 letters.Clear(codes);
                 return false;
             }
-            code = map.Code(DecodeAt(s.substr(i), len));
+            code = map.Code(engine::utf8::DecodeChecked(reinterpret_cast<const unsigned char*>(s.data()) + i, len));
         }
         if (code == CodeMap::kUnnamed) unnamed.push_back(static_cast<std::uint32_t>(i));
         letters.Count(code);
@@ -1356,7 +1329,7 @@ void EncodeCodes(const std::string& codes, const NativeList& list, std::string_v
             m += u.length;
         } else {
             const std::uint32_t at = unnamed[next++];
-            const std::size_t len = CodePointLength(static_cast<unsigned char>(original[at]));
+            const std::size_t len = engine::utf8::LengthFromLead(static_cast<unsigned char>(original[at]));
             std::memcpy(o + m, original.data() + at, len);
             m += len;
         }

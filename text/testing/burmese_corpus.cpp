@@ -7,23 +7,9 @@
 #include <iterator>
 #include <set>
 
+#include "engine/base/utf8.h"
+
 namespace text::testing {
-namespace {
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-}  // namespace
 
 std::vector<std::string> ReadMoTranslations(std::string_view bytes) {
     std::vector<std::string> out;
@@ -90,7 +76,7 @@ std::string RandomBurmese(std::mt19937& rng, std::size_t codePoints, bool syllab
     std::string out;
     std::size_t written = 0;
     auto put = [&](char32_t cp) {
-        AppendUtf8(out, cp);
+        engine::utf8::Append(out, cp);
         ++written;
     };
     if (!syllables) {

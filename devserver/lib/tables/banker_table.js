@@ -1,10 +1,12 @@
 // Shan Koe Mee and BuGyi: one banker with a pot against every other seated player.
 //
-// Round: "gamestart" -> bet countdown -> push -> "deal_cards" -> look countdown ("deal") ->
-// Shan only: "deal_third_card" and its countdown -> the banker's catch countdown ("banker_catch")
-// with single catches, then the banker stands ("bankertawpi") or draws ("bankerswalmaal",
-// "push_banker_third_card" and the "banker_deal_third_card" countdown) -> "result" with its
-// countdown -> "gameover". Stakes leave the balance when the bet is accepted; each settlement is
+// Round: "gamestart" -> bet countdown -> "deal_cards" -> look countdown ("deal") -> "push" ->
+// Shan only: "deal_third_card" and its countdown -> "push_third_card" -> the banker's catch
+// countdown ("banker_catch") with single catches, then the banker stands ("bankertawpi") or draws
+// ("bankerswalmaal", "push_banker_third_card" and the "banker_deal_third_card" countdown) ->
+// "result" with its countdown -> "gameover". Each "push" is a short pause after the look phase
+// before it, and the client reads it as part of that phase (a player resynchronised there still
+// looks, and his "seecard" or "seethirdcard" is taken). Stakes leave the balance when the bet is accepted; each settlement is
 // one transaction that returns the stake and moves the win or loss against the pot.
 
 import { shuffledDeck, cardRecord, shanInfo, shanStrength, bugyiInfo, bugyiCompare } from '../cards.js';
@@ -171,7 +173,22 @@ export class BankerTable extends Table {
   closeBets() {
     for (const g of this.players()) if (!g.isBet) g.inGame = false; // no bet: sits this round out
     if (this.players().length === 0) return this.finishRound([]);
-    this.runPhase('push', this.timing.push, () => this.deal());
+    this.deal();
+  }
+
+  /** Runs look phase `state` for `seconds` (`options` as runPhase's), then its push phase `push`, then `next`. */
+  lookThenPush(state, seconds, push, next, options) {
+    this.runPhase(state, seconds, () => this.runPhase(push, this.timing.push, next), options);
+  }
+
+  /**
+   * Seconds the client's third-card lap takes: 0.5 s, then every seat in the round 0.5 s, or
+   * 1.0 s at a seat where it shows the standing player's check mark (`showsCheck`).
+   */
+  thirdCardLapSeconds(showsCheck) {
+    let seconds = 0.5;
+    for (const g of this.gamers()) if (g.inGame) seconds += showsCheck(g) ? 1.0 : 0.5;
+    return seconds;
   }
 
   // ---- dealing and looking
@@ -195,10 +212,13 @@ export class BankerTable extends Table {
       }
       if (banker.info.is_auto) {
         // A banker's auto hand settles the round at once.
-        return this.runPhase('deal', this.dealAnimSeconds(2) + 1, () => this.result());
+        return this.lookThenPush('deal', this.dealAnimSeconds(2) + 1, 'push', () => this.result());
       }
     }
-    this.runPhase('deal', this.dealAnimSeconds(this.handSize) + this.timing.deal, () => (this.game === 'shan' ? this.dealThird() : this.result()));
+    // A BuGyi client deals five laps and then opens its card-selection panel at its own pace, so
+    // the phase keeps the client's seconds in fast mode too; otherwise the result would come mid-deal.
+    this.lookThenPush('deal', this.dealAnimSeconds(this.handSize) + this.timing.deal, 'push',
+      () => (this.game === 'shan' ? this.dealThird() : this.result()), { clientTime: this.game === 'bugyi' });
     if (this.game === 'shan') {
       for (const g of this.players()) if (g.isBot && !g.decided) this.after(this.botDelay(), () => this.botLook(g.uid));
       if (banker.isBot) banker.seen = true;
@@ -208,7 +228,7 @@ export class BankerTable extends Table {
   seecard(uid) {
     const g = this.gamer(uid);
     if (!g || !g.inGame) return ERR.NOT_IN_GAME;
-    if (!['deal', 'deal_third_card', 'push_third_card', 'banker_catch'].includes(this.state) && !this.inPhase('deal')) return ERR.STATE;
+    if (!['deal', 'push', 'deal_third_card', 'push_third_card', 'banker_catch'].includes(this.state)) return ERR.STATE;
     if (!g.seen) {
       g.seen = true;
       this.broadcast('seecard', { seat: String(g.seat), uid, cards: g.cards.slice(0, 2).map((id) => this.cardRecord(id)), card_info: this.game === 'shan' ? shanInfo(g.cards.slice(0, 2)) : g.info });
@@ -219,13 +239,14 @@ export class BankerTable extends Table {
   draw(uid, isDraw) {
     const g = this.gamer(uid);
     if (!g || !g.inGame) return ERR.NOT_IN_GAME;
-    if (this.game !== 'shan' || !this.inPhase('deal')) return ERR.STATE;
+    // A choice made as the peek panel's countdown ends may arrive in the push after the look.
+    if (this.game !== 'shan' || !(this.inPhase('deal') || this.inPhase('push'))) return ERR.STATE;
     if (uid === this.bankerUid) return ERR.STATE;
     if (g.decided) return ERR.STATE;
     g.decided = true;
     g.drew = !!isDraw;
     if (!g.seen) this.seecard(uid);
-    if (this.players().every((p) => p.decided)) this.endPhase();
+    if (this.inPhase('deal') && this.players().every((p) => p.decided)) this.endPhase();
     return null;
   }
 
@@ -253,20 +274,27 @@ export class BankerTable extends Table {
     this.state = 'deal_third_card';
     this.broadcast('deal_third_card', { deals: drawers.map((g) => ({ seat: g.seat, uid: g.uid, cards: g.cards.map((id) => this.cardRecord(id)), card_info: g.info })) });
     for (const g of drawers) if (g.isBot) g.thirdSeen = true;
+    // The client's lap shows the check mark of every player who stands; a drawer's peek panel
+    // opens 0.25 s after the lap and closes on its countdown, when "seethirdcard" is sent at the
+    // latest. 0.5 s to spare for the way there.
+    const lap = this.thirdCardLapSeconds((g) => g.uid !== this.bankerUid && !g.drew && !g.info.is_auto && !g.caught);
     const waitHumans = drawers.some((g) => !g.isBot);
-    const seconds = Math.ceil(0.5 + this.gamers().filter((g) => g.inGame).length * this.timing.dealPerCard) + (waitHumans ? this.timing.dealThird : 1);
-    this.runPhase('deal_third_card', seconds, () => this.bankerCatchPhase());
+    const seconds = Math.ceil(lap + (waitHumans ? 0.25 + this.timing.dealThird : 0) + 0.5);
+    this.lookThenPush('deal_third_card', seconds, 'push_third_card', () => this.bankerCatchPhase(), { clientTime: waitHumans });
   }
 
   seethirdcard(uid) {
     const g = this.gamer(uid);
     if (!g || !g.inGame) return ERR.NOT_IN_GAME;
-    if (this.state !== 'deal_third_card' || g.cards.length !== 3 || uid === this.bankerUid) return ERR.STATE;
+    // The banker whose two cards failed the client's value test looks at his third card with
+    // "seethirdcard" instead of "seebankerthirdcard".
+    if (uid === this.bankerUid) return this.seebankerthirdcard(uid);
+    if (!['deal_third_card', 'push_third_card'].includes(this.state) || g.cards.length !== 3) return ERR.STATE;
     if (!g.thirdSeen) {
       g.thirdSeen = true;
       this.broadcast('seethirdcard', { seat: String(g.seat), uid, cards: g.cards.map((id) => this.cardRecord(id)), card_info: g.info });
     }
-    if (this.players().filter((p) => p.drew).every((p) => p.thirdSeen)) this.endPhase();
+    if (this.inPhase('deal_third_card') && this.players().filter((p) => p.drew).every((p) => p.thirdSeen)) this.endPhase();
     return null;
   }
 
@@ -340,8 +368,12 @@ export class BankerTable extends Table {
     banker.drew = true;
     this.state = 'banker_push_third_card';
     this.broadcast('push_banker_third_card', { cards: banker.cards.map((id) => this.cardRecord(id)), card_info: banker.info });
-    const seconds = Math.ceil(0.5 + this.gamers().filter((g) => g.inGame).length * this.timing.dealPerCard) + (banker.isBot ? 1 : this.timing.bankerThird);
-    this.runPhase('banker_deal_third_card', seconds, () => this.result());
+    // The banker's lap shows the check mark of every player who drew (it was not shown in the
+    // players' lap); a client that missed that lap shows the standing players' too, so every
+    // player who can show one is counted. A real banker's peek panel opens 0.25 s after the lap.
+    const lap = this.thirdCardLapSeconds((g) => g.uid !== this.bankerUid && !g.info.is_auto && !g.caught);
+    const seconds = Math.ceil(lap + (banker.isBot ? 0 : 0.25 + this.timing.bankerThird) + 0.5);
+    this.runPhase('banker_deal_third_card', seconds, () => this.result(), { clientTime: !banker.isBot });
   }
 
   seebankerthirdcard(uid) {

@@ -70,9 +70,12 @@ export class Table {
 
   /**
    * Enters phase `state` for `seconds`, pushing "state_countdown" once a second (seconds, ...,
-   * 1) and calling onEnd afterwards or when endPhase() cuts it short.
+   * 1) and calling onEnd afterwards or when endPhase() cuts it short. With `clientTime` the
+   * seconds are the client's: its animations and countdowns run in real time whatever the
+   * service's pace, so under --fast such a phase still ticks once a real second.
    */
-  runPhase(state, seconds, onEnd) {
+  runPhase(state, seconds, onEnd, { clientTime = false } = {}) {
+    const step = clientTime ? 1 / (this.clock.scale ?? 1) : 1;
     const phase = { state, remaining: Math.max(1, Math.round(seconds)), onEnd, cancel: null, ended: false };
     this.phase_ = phase;
     this.state = state;
@@ -81,7 +84,7 @@ export class Table {
       if (phase.remaining <= 0) return this.endPhase(phase);
       this.broadcast('state_countdown', { state, room_type: this.type, sec: phase.remaining });
       phase.remaining -= 1;
-      phase.cancel = this.after(1, tick);
+      phase.cancel = this.after(step, tick);
     };
     tick();
     return phase;

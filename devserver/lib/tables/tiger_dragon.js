@@ -8,6 +8,8 @@ import { TIGER_DRAGON_STAKES } from '../tiers.js';
 import { Table, ERR, refuse } from './table.js';
 
 const BET_TYPES = ['tiger', 'dragon', 'draw', 'samesuit'];
+const MIN_STAKE = Math.min(...TIGER_DRAGON_STAKES);
+const isStakeSum = (stake) => Number.isSafeInteger(stake) && stake > 0 && stake % MIN_STAKE === 0;
 const HISTORY_LENGTH = 20;
 
 export class TigerDragonTable extends Table {
@@ -80,7 +82,9 @@ export class TigerDragonTable extends Table {
     const m = /^\s*([a-z]+)\s*,\s*(\d+)\s*$/.exec(String(args ?? ''));
     if (!m || !BET_TYPES.includes(m[1])) return refuse(400, 'လောင်းကြေး မှားယွင်းနေပါသည်။');
     const [type, stake] = [m[1], Number(m[2])];
-    if (!TIGER_DRAGON_STAKES.includes(stake)) return refuse(400, 'လောင်းကြေး မှားယွင်းနေပါသည်။');
+    // Any sum of chip stakes: the repeat button sends the whole of the previous round's bet on a
+    // side (500 and 1000 repeat as 1500), and every stake is a multiple of the smallest one.
+    if (!isStakeSum(stake)) return refuse(400, 'လောင်းကြေး မှားယွင်းနေပါသည်။');
     if ((type === 'tiger' && g.bets.dragon) || (type === 'dragon' && g.bets.tiger)) return refuse(400, 'ကျားနှင့် နဂါး နှစ်ဖက်လုံး လောင်း၍ မရပါ။');
     if (stake > this.store.balance(uid)) return refuse(400, 'လက်ကျန်ငွေ မလုံလောက်ပါ။');
     this.store.tx(() => this.store.move(uid, -stake, 'bet', this.matchId));

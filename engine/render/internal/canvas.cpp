@@ -34,7 +34,7 @@ RenderStats Canvas::Stats() const {
     return {sprites_.size(), texts_.size(), textHits_, textMisses_};
 }
 
-void Canvas::Draw(const DrawList& list, int outputW, int outputH) {
+void Canvas::Draw(const DrawList& list, int outputW, int outputH, const std::optional<Rect>& region) {
     Mapping m;
     const Vec2 design = list.designSize;
     if (design.x > 0 && design.y > 0) {
@@ -48,13 +48,26 @@ void Canvas::Draw(const DrawList& list, int outputW, int outputH) {
     m.clipX1 = std::round(m.offsetX + w);
     m.clipY1 = std::round(m.offsetY + h);
 
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    if (region) {
+        // Every item is clipped to the region's pixels (a pixel more each side for filtering and
+        // anti-aliased edges); the bars outside the letterbox are already there.
+        m.clipX0 = std::max(m.clipX0, std::floor(m.offsetX + region->x * m.scale) - 1);
+        m.clipY0 = std::max(m.clipY0, std::floor(m.offsetY + region->y * m.scale) - 1);
+        m.clipX1 = std::min(m.clipX1, std::ceil(m.offsetX + (region->x + region->w) * m.scale) + 1);
+        m.clipY1 = std::min(m.clipY1, std::ceil(m.offsetY + (region->y + region->h) * m.scale) + 1);
+        if (m.clipX1 <= m.clipX0 || m.clipY1 <= m.clipY0) return;
+    } else {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     const SDL_Rect box{int(m.clipX0), int(m.clipY0), int(m.clipX1 - m.clipX0), int(m.clipY1 - m.clipY0)};
     const Color bg = list.clearColor;
+    SDL_RenderSetClipRect(renderer_, &box);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
     SDL_RenderFillRect(renderer_, &box);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
     for (const DrawItem& item : list.items) {
         if (const auto* image = std::get_if<engine::DrawImage>(&item)) {
@@ -130,9 +143,10 @@ void Canvas::DrawImage(const Mapping& m, const engine::DrawImage& image) {
 
 SDL_Texture* Canvas::TextureFor(const SpritePtr& sprite) {
     if (auto it = sprites_.find(sprite->id); it != sprites_.end()) return it->second.texture;
+    const std::vector<uint32_t>& pixels = sprite->Pixels();  // drawn now when it waited for its first use
     if (sprite->width <= 0 || sprite->height <= 0 ||
-        sprite->pixels.size() != std::size_t(sprite->width) * std::size_t(sprite->height)) {
-        log::Warning("Sprite \"" + sprite->name + "\" has " + std::to_string(sprite->pixels.size()) + " pixels for " +
+        pixels.size() != std::size_t(sprite->width) * std::size_t(sprite->height)) {
+        log::Warning("Sprite \"" + sprite->name + "\" has " + std::to_string(pixels.size()) + " pixels for " +
                      std::to_string(sprite->width) + "x" + std::to_string(sprite->height) + ": not drawn");
         sprites_[sprite->id] = {sprite, nullptr};
         return nullptr;
@@ -144,8 +158,9 @@ SDL_Texture* Canvas::TextureFor(const SpritePtr& sprite) {
         log::Error("Cannot create a texture for sprite \"" + sprite->name + "\": " + SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(texture, nullptr, sprite->pixels.data(), sprite->width * 4);
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), sprite->width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (releasePixelsAfterUpload) sprite->ReleasePixels();
     sprites_[sprite->id] = {sprite, texture};
     return texture;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -32,9 +33,15 @@ class Canvas {
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    /// Draws `list` letterboxed into `outputW` x `outputH` pixels (does not present).
-    void Draw(const DrawList& list, int outputW, int outputH);
+    /// Draws `list` letterboxed into `outputW` x `outputH` pixels (does not present). With
+    /// `region` (design units) only that part of the picture is drawn again, over what the output
+    /// holds: it must hold the same list's picture but for what changed inside the region.
+    void Draw(const DrawList& list, int outputW, int outputH, const std::optional<Rect>& region = std::nullopt);
     RenderStats Stats() const;
+    /// After uploading a sprite that can make its pixels again, free them (Sprite::ReleasePixels):
+    /// the texture holds the picture. The window sets it; the offscreen renderer, whose
+    /// screenshots are rare, keeps them.
+    bool releasePixelsAfterUpload = false;
 
   private:
     struct Mapping {

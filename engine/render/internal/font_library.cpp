@@ -2,6 +2,9 @@
 
 #include <SDL_ttf.h>
 
+#include <filesystem>
+
+#include "engine/base/utf8.h"
 #include "engine/platform/log.h"
 
 namespace engine::render_internal {
@@ -23,6 +26,22 @@ constexpr KnownFont kFonts[] = {
     {"dejavu", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", true, false},
     {"dejavu-bold", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", true, false},
 };
+
+// Fonts installed beside the client come first; the system's packages are the fallback.
+std::string& FontDirectory() {
+    static std::string dir;
+    return dir;
+}
+
+// The file to open for `f`: its file name in the font directory when there, else its system path.
+std::string FileOf(const KnownFont& f) {
+    if (const std::string& dir = FontDirectory(); !dir.empty()) {
+        std::error_code ec;
+        std::filesystem::path local = std::filesystem::path(dir) / std::filesystem::path(f.path).filename();
+        if (std::filesystem::is_regular_file(local, ec)) return local.string();
+    }
+    return f.path;
+}
 
 const KnownFont* Find(std::string_view name) {
     for (const auto& f : kFonts) {
@@ -52,16 +71,17 @@ FontLibrary::~FontLibrary() {
 
 bool FontLibrary::HasMyanmar(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
-        unsigned char c = s[i];
-        if (c < 0x80) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
             ++i;
             continue;
         }
-        int len = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
-        if (len == 3 && i + 2 < s.size()) {
-            unsigned cp = (c & 0x0f) << 12 | (s[i + 1] & 0x3f) << 6 | (s[i + 2] & 0x3f);
-            if ((cp >= 0x1000 && cp <= 0x109f) || (cp >= 0xaa60 && cp <= 0xaa7f)) return true;
+        char32_t cp = 0;
+        const std::size_t len = utf8::Decode(s.substr(i), cp);
+        if (len == 0) {
+            i += utf8::Next(s.substr(i)).length;
+            continue;
         }
+        if ((cp >= 0x1000 && cp <= 0x109F) || (cp >= 0xAA60 && cp <= 0xAA7F)) return true;
         i += len;
     }
     return false;
@@ -69,7 +89,11 @@ bool FontLibrary::HasMyanmar(std::string_view s) {
 
 std::string FontLibrary::PathOf(std::string_view name) {
     const KnownFont* f = Find(name);
-    return f ? f->path : "";
+    return f ? FileOf(*f) : "";
+}
+
+void FontLibrary::SetDirectory(std::string dir) {
+    FontDirectory() = std::move(dir);
 }
 
 std::string FontLibrary::Resolve(std::string_view name, std::string_view text) {
@@ -97,12 +121,13 @@ _TTF_Font* FontLibrary::Get(std::string_view name, int pixelSize, std::string_vi
         open_.clear();
     }
     const KnownFont* f = Find(resolved);
-    TTF_Font* font = TTF_OpenFont(f->path, pixelSize);
+    const std::string file = FileOf(*f);
+    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
     if (!font && std::string_view(f->name) != "dejavu") {
         if (warned_.insert("file:" + resolved).second) {
-            log::Warning(std::string("Cannot open font ") + f->path + " (" + TTF_GetError() + "): drawing with dejavu");
+            log::Warning("Cannot open font " + file + " (" + TTF_GetError() + "): drawing with dejavu");
         }
-        font = TTF_OpenFont(Find("dejavu")->path, pixelSize);
+        font = TTF_OpenFont(FileOf(*Find("dejavu")).c_str(), pixelSize);
     }
     if (!font) {
         if (warned_.insert("file:dejavu").second) {

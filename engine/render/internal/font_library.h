@@ -31,6 +31,9 @@ class FontLibrary {
     static bool HasMyanmar(std::string_view utf8);
     /// The file behind a known name; empty for unknown names.
     static std::string PathOf(std::string_view name);
+    /// A folder looked in first for each font's file (by its file name); empty: the system's only.
+    /// Set before the first font is opened.
+    static void SetDirectory(std::string dir);
 
   private:
     FontLibrary();

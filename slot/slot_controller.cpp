@@ -1,0 +1,776 @@
+// Sections: 1. settings and replies  2. the player and the balance mirror  3. windows
+//           4. controls  5. the machine: entering, the draw, RunSlots  6. the spin routine
+//           7. reports and replies  8. the win show
+#include "slot/slot_controller.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "core/game_data.h"
+#include "core/game_shell.h"
+#include "core/internet_checker.h"
+#include "core/platform_services.h"
+#include "core/socket_manager.h"
+#include "engine/platform/log.h"
+#include "engine/platform/preferences.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/scene.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
+#include "net/json/json_value.h"
+#include "settings/build_settings.h"
+#include "slot/slot_reels.h"
+#include "slot/wheel_controller.h"
+#include "slot/win_symbol.h"
+#include "text/number_format.h"
+
+namespace game::slot {
+
+namespace {
+
+int32_t ClampCoins(int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, 0, INT32_MAX));
+}
+
+std::string Setting(const char* name, const char* fallback) {
+    if (const auto* s = engine::Resources::Find<std::string>(std::string("Settings/") + name); s && !s->empty())
+        return *s;
+    return fallback;
+}
+
+}  // namespace
+
+// ---- 1. settings and replies --------------------------------------------------------------------
+
+SlotReportSettings SlotReportSettings::Current() {
+    return {Setting("SlotEvent", settings::kSlotEvent), Setting("WheelEvent", settings::kWheelEvent),
+            Setting("SlotId", settings::kSlotId), Setting("WheelId", settings::kWheelId)};
+}
+
+std::optional<int32_t> ReadSlotReply(const SocketArgs& args) {
+    constexpr const char* kNull = "Parsed response or message is null.";
+    if (args.empty()) {
+        engine::log::Error(kNull);
+        return std::nullopt;
+    }
+    // The server sends the reply as a JSON text inside a string; an object is taken as well.
+    auto value = net::json::JsonValue::Parse(args[0]);
+    if (value && value->IsString()) value = net::json::JsonValue::Parse(value->StringView());
+    if (!value || !value->IsObject() || !(*value)["message"].IsObject()) {
+        engine::log::Error(kNull);
+        return std::nullopt;
+    }
+    const net::json::JsonValue& message = (*value)["message"];
+    const net::json::JsonValue& status = (*value)["status"];
+    if (!status.IsInteger() || status.AsInt64() != 200) {
+        engine::log::Error("Slot end failed: " + message.ToJson());
+        return std::nullopt;
+    }
+    const net::json::JsonValue& coins = message["coins"];
+    const int64_t c = coins.AsInt64(-1);
+    engine::log::Info("Slot end successful! Updated coins: " + coins.AsText() +
+                      ", Win/Loss: " + message["winAmount"].AsText());
+    if (!coins.IsInteger() || c < 0 || c > INT32_MAX) {
+        engine::log::Warning("Slot reply balance is not a balance, ignored: " + coins.AsText());
+        return std::nullopt;
+    }
+    return int32_t(c);
+}
+
+// ---- 2. the player and the balance mirror -------------------------------------------------------
+
+void SlotPlayer::Start() {
+    Coins = saveData ? std::max<int32_t>(0, GameData::PlayerCoin) : 0;
+    LoadCoinsEvent.Invoke(Coins);
+}
+
+void SlotPlayer::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void SlotPlayer::SetCoinsCount(int64_t count) {
+    const int32_t c = ClampCoins(count);
+    if (c == Coins) return;
+    Coins = c;
+    ChangeCoinsEvent.Invoke(Coins);
+}
+
+void SlotPlayer::SetWinCoinsCount(int32_t n) {
+    WinCoins = n;
+    ChangeWinCoinsEvent.Invoke(n);
+}
+
+void BalanceGUIController::Awake() {
+    text_ = node()->GetComponent<engine::Text>();
+}
+
+void BalanceGUIController::Attach(SlotPlayer* player) {
+    engine::Weak<BalanceGUIController> self(this);
+    player->LoadCoinsEvent.AddListener([self](int b) {
+        if (auto* s = self.Get()) s->OnLoad(b);
+    });
+    player->ChangeCoinsEvent.AddListener([self](int b) {
+        if (auto* s = self.Get()) s->OnChange(b);
+    });
+}
+
+std::string BalanceGUIController::Format(int64_t balance) {
+    return balance > 0 ? text::FormatMoney(balance) : "0";
+}
+
+void BalanceGUIController::Refresh() {
+    shown_ = GameData::PlayerCoin;
+    if (text_) text_->SetText(Format(GameData::PlayerCoin));
+}
+
+void BalanceGUIController::OnLoad(int balance) {
+    GameData::PlayerCoin = balance;
+    engine::tween::Kill(node());
+    shown_ = balance;
+    if (text_) text_->SetText(Format(balance));
+}
+
+void BalanceGUIController::OnChange(int balance) {
+    GameData::PlayerCoin = balance;
+    if (!text_) return;
+    engine::tween::Kill(node());
+    if (countUpOnly && balance < shown_) {
+        shown_ = balance;
+        text_->SetText(Format(balance));
+        return;
+    }
+    const double seconds =
+        std::clamp(double(std::llabs(balance - shown_)) / kUnitsPerSecond, minCountSeconds, maxCountSeconds);
+    engine::tween::Counter(*text_, shown_, balance, float(seconds), [](int64_t v) {
+        return Format(v);
+    }).SetEase(engine::tween::Ease::Linear);
+    shown_ = balance;
+}
+
+// ---- 3. windows ---------------------------------------------------------------------------------
+
+void SlotWindow::Awake() {
+    message_ = node()->Find("txtMessage") ? Bind<engine::Text>("txtMessage") : nullptr;
+    caption_ = node()->Find("txtCaption") ? Bind<engine::Text>("txtCaption") : nullptr;
+    if (node()->Find("btnClose"))
+        if (auto* b = Bind<engine::Button>("btnClose")) b->onClick.AddListener([this] { Close(); });
+}
+
+void SlotWindow::Show(const std::string& text, const std::string& caption, float showTime,
+                      std::function<void()> onClosed) {
+    text_ = text;
+    onClosed_ = std::move(onClosed);
+    node()->SetActive(true);
+    node()->SetAsLastSibling();
+    if (!awoken()) return;
+    if (message_) message_->SetText(text);
+    if (caption_) caption_->SetText(caption);
+    ++generation_;
+    if (showTime > 0) StartRoutine(CloseAfter(showTime, generation_));
+}
+
+engine::Routine SlotWindow::CloseAfter(float seconds, int generation) {
+    co_await engine::Wait(seconds);
+    if (generation == generation_) Close();
+}
+
+void SlotWindow::Close() {
+    if (!node()->activeSelf()) return;
+    node()->SetActive(false);
+    if (auto done = std::move(onClosed_)) done();
+}
+
+bool SlotWindow::isOpen() const {
+    return node() && node()->activeSelf();
+}
+
+// ---- 4. controls --------------------------------------------------------------------------------
+
+engine::Button* SlotControls::Btn(const char* path, std::function<void()> click) {
+    auto* b = Bind<engine::Button>(path);
+    if (b) b->onClick.AddListener(std::move(click));
+    return b;
+}
+
+void SlotControls::Awake() {
+    Btn("btnSpin", [this] { Spin_Click(); });
+    if (auto* a = Btn("btnAuto", [this] { AutoSpin_Click(); })) autoImage_ = a->node()->GetComponent<engine::Image>();
+    for (auto [path, fn] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
+             {"btnLinesMinus", [this] { LinesPlus(-1); }},
+             {"btnLinesPlus", [this] { LinesPlus(1); }},
+             {"btnBetMinus", [this] { BetPlus(-1); }},
+             {"btnBetPlus", [this] { BetPlus(1); }}})
+        if (auto* b = Btn(path, fn)) inputButtons_.push_back(b);
+    // The way back waits for the spin: leaving mid-spin would drop its report with the bet taken.
+    if (auto* back = Bind<engine::Button>("LoadOrgSceneAdditively")) inputButtons_.push_back(back);
+    txtLineBet_ = Bind<engine::Text>("txtLineBet");
+    txtLines_ = Bind<engine::Text>("txtLines");
+    txtTotalBet_ = Bind<engine::Text>("txtTotalBet");
+    txtFreeSpins_ = Bind<engine::Text>("txtFreeSpins");
+    txtAutoSpins_ = Bind<engine::Text>("txtAutoSpins");
+    txtMini_ = Bind<engine::Text>("JackPots/txtMiniJackPot");
+    txtMaxi_ = Bind<engine::Text>("JackPots/txtMaxiJackPot");
+    txtMega_ = Bind<engine::Text>("JackPots/txtMegaJackPot");
+    // The machine (the parent, awake first) configured the figures before these labels were bound.
+    Refresh();
+}
+
+void SlotControls::Configure(const SlotData& data, const std::string& keyPrefix) {
+    keyPrefix_ = keyPrefix;
+    lineBets = data.lineBets;
+    LineBet = data.defaultLineBet;
+    maxLines = int32_t(data.lines.size());
+    SelectedLinesCount = std::clamp<int32_t>(data.defaultLines, 0, maxLines);
+    autoPlayFreeSpins = data.autoPlayFreeSpins;
+    maxAutoSpins = std::max<int32_t>(1, data.maxAutoSpins);
+    miniStart = data.mini.start;
+    maxiStart = data.maxi.start;
+    megaStart = data.mega.start;
+    MiniJackPot = miniStart;
+    MaxiJackPot = maxiStart;
+    MegaJackPot = megaStart;
+    AutoSpinCount = data.autoSpinCount;
+    if (engine::Preferences* p = Platform().preferences; p && saveData) {
+        MiniJackPot = std::max(miniStart, int32_t(p->GetInt(keyPrefix_ + "_MiniJackPot", miniStart)));
+        MaxiJackPot = std::max(maxiStart, int32_t(p->GetInt(keyPrefix_ + "_MaxiJackPot", maxiStart)));
+        MegaJackPot = std::max(megaStart, int32_t(p->GetInt(keyPrefix_ + "_MegaJackPot", megaStart)));
+        AutoSpinCount = p->GetInt(keyPrefix_ + "_AutoSpinCount", AutoSpinCount);
+    }
+    AutoSpinCount = std::clamp(AutoSpinCount, 1, maxAutoSpins);
+    Refresh();
+}
+
+void SlotControls::SaveJackPots() {
+    MiniJackPot = std::max(MiniJackPot, miniStart);
+    MaxiJackPot = std::max(MaxiJackPot, maxiStart);
+    MegaJackPot = std::max(MegaJackPot, megaStart);
+    if (engine::Preferences* p = Platform().preferences; p && saveData) {
+        p->SetInt(keyPrefix_ + "_MiniJackPot", MiniJackPot);
+        p->SetInt(keyPrefix_ + "_MaxiJackPot", MaxiJackPot);
+        p->SetInt(keyPrefix_ + "_MegaJackPot", MegaJackPot);
+        p->SetInt(keyPrefix_ + "_AutoSpinCount", AutoSpinCount);
+    }
+    Refresh();
+}
+
+void SlotControls::Refresh() {
+    if (txtLineBet_) txtLineBet_->SetText(text::FormatMoney(LineBet));
+    if (txtLines_) txtLines_->SetText(std::to_string(SelectedLinesCount));
+    if (txtTotalBet_) txtTotalBet_->SetText(text::FormatMoney(int64_t(LineBet) * SelectedLinesCount));
+    if (txtFreeSpins_) txtFreeSpins_->SetText(FreeSpins > 0 ? "FREE " + std::to_string(FreeSpins) : "");
+    if (txtAutoSpins_)
+        txtAutoSpins_->SetText(Auto ? std::to_string(AutoSpinsCounter) + "/" + std::to_string(AutoSpinCount) : "");
+    if (txtMini_) txtMini_->SetText(text::FormatMoney(MiniJackPot));
+    if (txtMaxi_) txtMaxi_->SetText(text::FormatMoney(MaxiJackPot));
+    if (txtMega_) txtMega_->SetText(text::FormatMoney(MegaJackPot));
+    if (autoImage_)
+        autoImage_->SetColor(Auto ? engine::Color{0xFF, 0xB0, 0x40, 0xFF} : engine::Color{0xFF, 0xFF, 0xFF, 0xFF});
+}
+
+void SlotControls::Spin_Click() {
+    if (Auto) {
+        ResetAutoSpinsMode();
+        return;
+    }
+    if (slot) slot->SpinPress();
+}
+
+void SlotControls::AutoSpin_Click() {
+    if (Auto) {
+        ResetAutoSpinsMode();
+        return;
+    }
+    if (AutoSpinsCounter != 0) {
+        AutoSpinsCounter = 0;
+        ChangeAutoSpinsCounterEvent.Invoke(0, AutoSpinCount);
+    }
+    Auto = true;
+    Refresh();
+    if (slot) slot->SpinPress();
+    ChangeAutoStateEvent.Invoke(true);
+}
+
+void SlotControls::ResetAutoSpinsMode() {
+    Auto = false;
+    Refresh();
+    ChangeAutoStateEvent.Invoke(false);
+}
+
+bool SlotControls::ApplyBet() {
+    SlotPlayer* player = slot ? slot->player : SlotPlayer::Instance;
+    if (!player) return false;
+    const int64_t total = TotalBet();
+    if (player->Coins < total) return false;
+    player->AddCoins(-total);
+    return true;
+}
+
+void SlotControls::SetFreeSpins(int32_t n) {
+    FreeSpins = std::max(0, n);
+    ChangeFreeSpinsEvent.Invoke(FreeSpins);
+    Refresh();
+}
+
+void SlotControls::AddAutoSpin() {
+    ++AutoSpinsCounter;
+    ChangeAutoSpinsCounterEvent.Invoke(AutoSpinsCounter, AutoSpinCount);
+    Refresh();
+}
+
+void SlotControls::LinesPlus(int step) {
+    SelectedLinesCount = std::clamp(SelectedLinesCount + step, 0, maxLines);
+    Refresh();
+}
+
+void SlotControls::BetPlus(int step) {
+    if (lineBets.empty()) return;
+    auto it = std::find(lineBets.begin(), lineBets.end(), LineBet);
+    int i = it == lineBets.end() ? 0 : int(it - lineBets.begin());
+    i = std::clamp(i + step, 0, int(lineBets.size()) - 1);
+    LineBet = lineBets[std::size_t(i)];
+    Refresh();
+}
+
+void SlotControls::SetInputEnabled(bool enabled) {
+    for (engine::Button* b : inputButtons_) b->interactable = enabled;
+}
+
+// ---- 5. the machine: entering, the draw, RunSlots -----------------------------------------------
+
+void SlotController::Awake() {
+    Instance = this;
+    controls = Bind<SlotControls>("Controls");
+    player = Bind<SlotPlayer>("Player");
+    messageWindow = Bind<SlotWindow>("Windows/MessageWindow");
+    bigWinWindow = Bind<SlotWindow>("Windows/BigWinWindow");
+    jackpotWindow = Bind<SlotWindow>("Windows/JackpotWindow");
+    txtWin_ = Bind<engine::Text>("Controls/txtWin");
+    winLayer_ = BindNode("Machine/WinLayer");
+    if (auto* balance = Bind<BalanceGUIController>("Controls/tmpBalance"); balance && player) balance->Attach(player);
+    if (player) {
+        engine::Weak<SlotController> self(this);
+        player->ChangeWinCoinsEvent.AddListener([self](int win) {
+            if (auto* s = self.Get(); s && s->txtWin_)
+                s->txtWin_->SetText(win > 0 ? text::FormatMoney(win) : "");
+        });
+    }
+    for (SlotWindow* w : {messageWindow, bigWinWindow, jackpotWindow})
+        if (w) w->node()->SetActive(false);
+    if (!data) {
+        engine::log::Error("SlotController: no slot data; the machine does not run");
+        return;
+    }
+    eval_ = std::make_unique<Evaluator>(*data);
+    useLineBetMultiplier = data->useLineBetMultiplier;
+    useLineBetFreeSpinMultiplier = data->useLineBetFreeSpinMultiplier;
+    useMiniJacPot = data->mini.use;
+    useMaxiJacPot = data->maxi.use;
+    useMegaJacPot = data->mega.use;
+    jackPotIncType = data->jackPotIncType;
+    jackPotIncValue = data->jackPotIncValue;
+    engine::Scene* scene = node()->scene();
+    keyPrefix_ = (scene ? scene->name() + "_" + std::to_string(scene->buildIndex()) : std::string("2_Slot_3X5_1"));
+    if (controls) {
+        controls->slot = this;
+        controls->Configure(*data, keyPrefix_);
+    }
+    for (std::size_t r = 0; r < data->reels.size(); ++r) {
+        engine::Node* reelNode = BindNode("Machine/Reels/reel_" + std::to_string(r));
+        if (!reelNode) continue;
+        auto* reel = reelNode->GetComponent<SlotGroupBehavior>();
+        if (!reel) reel = reelNode->AddComponent<SlotGroupBehavior>();
+        reel->CurrOrderPosition = int(r * 7 % data->reels[r].size());
+        reel->Setup(data->reels[r], data->rows, 150, 6);
+        slotGroupsBeh.push_back(reel);
+    }
+    for (std::size_t i = 0; i < data->lines.size(); ++i)
+        if (engine::Node* m = node()->Find("Machine/Lines/line_" + std::to_string(i))) {
+            m->SetActive(false);
+            lineMarkers_.push_back(m);
+        }
+    nextStops_ = DrawStops(*data, *random);
+}
+
+void SlotController::Start() {
+    // The lobby stopped its music before the machine opened; the machine's music is the same
+    // player, on by the player's switch.
+    if (MusicOn())
+        GetGameShell().PlayMusic(true);
+    else
+        GetGameShell().PlayMusic(false);
+}
+
+bool SlotController::MusicOn() {
+    engine::Preferences* p = Platform().preferences;
+    return p && (!p->HasKey(prefs::kMusic) || p->GetInt(prefs::kMusic) == 1);
+}
+
+void SlotController::ResumeMusic() {
+    if (MusicOn()) GetGameShell().PlayMusic(true);
+}
+
+void SlotController::OnEnable() {
+    socketManager = SocketManagerInstance::SocketManager;
+    if (player) player->SetCoinsCount(GameData::PlayerCoin);
+    if (!socketManager) {
+        engine::log::Warning("SlotController: no socket; spins are not reported");
+        return;
+    }
+    engine::Weak<SlotController> self(this);
+    socketManager->On(kSlotEventResponse, [self](const SocketArgs& a) {
+        if (auto* s = self.Get()) s->HandleSlotEventResponse(a);
+    });
+    socketManager->On(kFortuneWheelEventResponse, [self](const SocketArgs& a) {
+        if (auto* s = self.Get()) s->HandleFortuneWheelEventResponse(a);
+    });
+}
+
+void SlotController::OnDisable() {
+    if (socketManager && socketManager == SocketManagerInstance::SocketManager) {
+        socketManager->Off(kSlotEventResponse);
+        socketManager->Off(kFortuneWheelEventResponse);
+    }
+}
+
+void SlotController::OnDestroy() {
+    if (controls) controls->SaveJackPots();
+    if (Instance == this) Instance = nullptr;
+}
+
+void SlotController::Update() {
+    if (data) nextStops_ = DrawStops(*data, *random);
+    if (GlobalInternetChecker::stopSlot && controls && controls->Auto) controls->ResetAutoSpinsMode();
+}
+
+void SlotController::SpinPress() {
+    SpinPressEvent.Invoke();
+    RunSlots();
+}
+
+void SlotController::RunSlots() {
+    // A press during a spin must not touch the running spin's figures: they are reported when its
+    // reels stop, and a zeroed "bet_amount" would leave the service a bet behind the client.
+    if (slotsRunned || !eval_ || !controls || !player) return;
+    playerSlotWinAmount = 0;
+    playerSlotBetAmount = 0;
+    CancelWinShow();
+    if (controls->SelectedLinesCount <= 0) {
+        if (messageWindow) messageWindow->Show(kNoLineText, "", 1.5f);
+        controls->ResetAutoSpinsMode();
+        return;
+    }
+    if (controls->FreeSpins >= 1) {
+        controls->SetFreeSpins(controls->FreeSpins - 1);
+        if (!isFreeSpin) StartFreeGamesEvent.Invoke();
+        isFreeSpin = true;
+        StartRoutine(RunSlotsAsync());
+        return;
+    }
+    isFreeSpin = false;
+    if (controls->ApplyBet()) {
+        playerSlotBetAmount = ClampCoins(int64_t(controls->LineBet) * controls->SelectedLinesCount);
+        StartRoutine(RunSlotsAsync());
+    } else {
+        if (messageWindow) messageWindow->Show(kNoMoneyText, "", 1.5f);
+        controls->ResetAutoSpinsMode();
+    }
+}
+
+Window SlotController::Visible() const {
+    Window w{};
+    for (std::size_t r = 0; r < slotGroupsBeh.size() && r < std::size_t(kReels); ++r)
+        for (int row = 0; row < data->rows && row < kMaxRows; ++row)
+            w[r][std::size_t(row)] = slotGroupsBeh[r]->SymbolAt(row);
+    return w;
+}
+
+bool SlotController::AnyWindowOpen() const {
+    for (const SlotWindow* w : {messageWindow, bigWinWindow, jackpotWindow, wheelWindow})
+        if (w && w->isOpen()) return true;
+    return false;
+}
+
+void SlotController::Sound(const std::string& name, bool loop) {
+    if (sounds.play) sounds.play(name, loop);
+}
+
+engine::Routine SlotController::PlayLate(std::string sound, float seconds) {
+    co_await engine::Wait(seconds);
+    Sound(sound);
+}
+
+// ---- 6. the spin routine --------------------------------------------------------------------------
+
+engine::Routine SlotController::RunSlotsAsync() {
+    StartSpinEvent.Invoke();
+    slotsRunned = true;
+    const int generation = ++spinGeneration_;
+    jackPotType = JackPotType::None;
+    jackPotWinCoins = 0;
+    const bool freeSpin = isFreeSpin;
+    if (controls->Auto && !freeSpin) controls->AddAutoSpin();
+    player->SetWinCoinsCount(0);
+    controls->SetInputEnabled(false);
+    for (engine::Node* m : lineMarkers_) m->SetActive(false);
+    // Every clip stops for the reels, the music too (held, to go on where it was).
+    if (sounds.stopAll) sounds.stopAll();
+    GetGameShell().PauseMusic();
+    Sound("spinSound", true);
+
+    // The reels turn in parallel, each after its own randomised start delay.
+    const Stops stops = forced_.value_or(nextStops_);
+    for (std::size_t r = 0; r < slotGroupsBeh.size(); ++r) {
+        SlotGroupBehavior* reel = slotGroupsBeh[r];
+        const float spread = std::min(reel->spinStartRandomize, 20.f) / 100.f;
+        const double delay = reel->spinStartDelay * double(r) * (1.0 + double(random->Range(-spread, spread)));
+        reel->RotateTo(stops[r], delay, spinSeconds + reel->addRotateTime * float(r));
+    }
+    while (std::any_of(slotGroupsBeh.begin(), slotGroupsBeh.end(), [](auto* r) { return r->isRunning(); }))
+        co_await engine::NextFrame();
+    if (sounds.stopAll) sounds.stopAll();
+
+    EndSpinEvent.Invoke();
+    BeginWinCalcEvent.Invoke();
+    last_ = eval_->Evaluate(Visible(), controls->SelectedLinesCount);
+    bool hasLineWin = false, hasScatterWin = false;
+    JackPotType jp = JackPotType::None;
+    const bool anyWin = last_.HasAnyWinn(hasLineWin, hasScatterWin, jp);
+    jackPotType = jp;
+
+    const auto lineWinOf = [&] {
+        int64_t w = int64_t(last_.WinCoins()) * last_.PayMultiplier();
+        if (useLineBetMultiplier) w *= controls->LineBet;
+        return ClampCoins(w);
+    };
+    int32_t lineWin = lineWinOf();
+    int32_t jackpotCoins = 0;
+    switch (jackPotType) {
+        case JackPotType::Mini:
+            jackpotCoins = controls->MiniJackPot;
+            break;
+        case JackPotType::Maxi:
+            jackpotCoins = controls->MaxiJackPot;
+            break;
+        case JackPotType::Mega:
+            jackpotCoins = controls->MegaJackPot;
+            break;
+        default:
+            break;
+    }
+    jackPotWinCoins = jackpotCoins;
+    playerSlotWinAmount = ClampCoins(int64_t(lineWin) + jackpotCoins);
+    int64_t spinsWon = int64_t(last_.WinSpins()) * last_.FreeSpinsMultiplier();
+    if (useLineBetFreeSpinMultiplier) spinsWon *= controls->LineBet;
+    const int32_t freeSpinsWon = ClampCoins(spinsWon);
+
+    emitEndSpinData(player->Coins, playerSlotBetAmount, playerSlotWinAmount, jackpotCoins, freeSpinsWon,
+                    controls->Auto);
+
+    IncreaseJackPots(*data, controls->MiniJackPot, controls->MaxiJackPot, controls->MegaJackPot);
+    controls->SaveJackPots();
+
+    if (!anyWin) {
+        Sound("looseSound");
+        playFreeSpins = controls->autoPlayFreeSpins && controls->FreeSpins > 0;
+        slotsRunned = false;
+        controls->SetInputEnabled(true);
+        ResumeMusic();
+    } else {
+        ShowWinLines();
+        while (AnyWindowOpen()) co_await engine::Wait(0.1);
+        if (jackPotType != JackPotType::None && jackpotCoins >= 1) {
+            player->SetWinCoinsCount(jackpotCoins);
+            player->AddCoins(jackpotCoins);
+            static constexpr const char* kNames[] = {"", "MINI JACKPOT", "MAXI JACKPOT", "MEGA JACKPOT"};
+            if (jackpotWindow)
+                jackpotWindow->Show(text::FormatMoney(jackpotCoins), kNames[int(jackPotType)]);
+            if (controls->FreeSpins > 0 || controls->Auto) {
+                co_await engine::Wait(5);
+                if (jackpotWindow) jackpotWindow->Close();
+            } else {
+                co_await engine::Wait(3);
+            }
+            switch (jackPotType) {
+                case JackPotType::Mini:
+                    controls->MiniJackPot = controls->miniStart;
+                    break;
+                case JackPotType::Maxi:
+                    controls->MaxiJackPot = controls->maxiStart;
+                    break;
+                case JackPotType::Mega:
+                    controls->MegaJackPot = controls->megaStart;
+                    break;
+                default:
+                    break;
+            }
+            controls->SaveJackPots();
+        }
+        lineWin = lineWinOf();
+        player->SetWinCoinsCount(ClampCoins(int64_t(lineWin) + jackpotCoins));
+        player->AddCoins(lineWin);
+        if (lineWin >= 1) {
+            if (lineWin >= 10 * int64_t(controls->LineBet) * controls->SelectedLinesCount) {
+                while (AnyWindowOpen()) co_await engine::Wait(0.1);
+                if (bigWinWindow) bigWinWindow->Show(text::FormatMoney(lineWin), "BIG WIN", 3.f);
+            } else {
+                Sound("winCoinsSound");
+            }
+        }
+        if (freeSpinsWon >= 1) {
+            if (lineWin >= 1 || jackpotCoins >= 1)
+                StartRoutine(PlayLate("winFreeSpinSound", 1.5f));
+            else
+                Sound("winFreeSpinSound");
+            controls->SetFreeSpins(controls->FreeSpins + freeSpinsWon);
+        }
+        playFreeSpins = controls->autoPlayFreeSpins && controls->FreeSpins > 0;
+        if (freeSpin && (controls->FreeSpins == 0 || !controls->autoPlayFreeSpins)) EndFreeGamesEvent.Invoke();
+        EndWinCalcEvent.Invoke();
+        while (AnyWindowOpen()) co_await engine::Wait(0.1);
+        slotsRunned = false;
+        if (!playFreeSpins) controls->SetInputEnabled(true);
+        ResumeMusic();
+        PlayWinSymbols();
+        while (WinSymbolsPlaying()) co_await engine::NextFrame();
+    }
+
+    // Continuation; only the latest spin's routine goes on (an older one, whose win show a new
+    // spin cut short, would otherwise start a second spin beside it).
+    while (AnyWindowOpen()) co_await engine::Wait(0.1);
+    if (generation != spinGeneration_) co_return;
+    if (controls->Auto && controls->AutoSpinsCounter >= controls->AutoSpinCount) controls->ResetAutoSpinsMode();
+    if (controls->Auto || playFreeSpins) {
+        currentSlotIsFree = playFreeSpins;
+        RunSlots();
+    }
+}
+
+// ---- 7. reports and replies -----------------------------------------------------------------------
+
+void SlotController::emitEndSpinData(int32_t playerCoin, int32_t betAmount, int32_t winAmount, int32_t jackPotWin,
+                                     int32_t freeSpin, bool isAutoSpin) {
+    emitEndSpinDataRequest r;
+    r.uid = GameData::PlayerUid.value_or("");
+    r.slot_id = reports.slotId;
+    r.player_coin = playerCoin;
+    r.win_amount = winAmount;
+    r.bet_amount = betAmount;
+    r.auto_spin = isAutoSpin;
+    r.jackpot_win = jackPotWin;
+    r.free_spin = freeSpin;
+    r.type = "end";
+    const std::string text = net::json::Write(r);
+    if (!socketManager) {
+        engine::log::Warning("Slot spin not reported: no socket");
+        return;
+    }
+    socketManager->Emit(reports.slotEvent, text);
+}
+
+void SlotController::HandleSlotEventResponse(const SocketArgs& response) {
+    if (auto coins = ReadSlotReply(response); coins && player && player->Coins > *coins) {
+        engine::log::Info("Slot balance lowered to the server's: " + std::to_string(player->Coins) + " -> " +
+                          std::to_string(*coins));
+        player->SetCoinsCount(*coins);
+    }
+}
+
+void SlotController::HandleFortuneWheelEventResponse(const SocketArgs& response) {
+    HandleSlotEventResponse(response);
+}
+
+// ---- 8. the win show --------------------------------------------------------------------------------
+
+void SlotController::CancelWinShow() {
+    for (auto& n : winNodes_)
+        if (engine::Node* node = n.Get()) {
+            for (auto* b : {static_cast<WinSymbolBehavior*>(node->GetComponent<WinSpriteBlinkBehavior>()),
+                            static_cast<WinSymbolBehavior*>(node->GetComponent<WinSpriteScaleBehavior>())})
+                if (b) b->Cancel();
+            engine::Destroy(node);
+        }
+    winNodes_.clear();
+    winPictures_.clear();
+    for (engine::Node* m : lineMarkers_) m->SetActive(false);
+    if (jackpotWindow) jackpotWindow->Close();
+}
+
+void SlotController::ShowWinLines() {
+    for (const LineWin& w : last_.lineWins)
+        if (w.line >= 0 && std::size_t(w.line) < lineMarkers_.size())
+            lineMarkers_[std::size_t(w.line)]->SetActive(true);
+}
+
+void SlotController::PlayWinSymbols() {
+    // Every winning position once: the symbols of winning lines (their required positions), the
+    // scatters of a scatter win, and the jackpot symbols.
+    bool mark[kReels][kMaxRows] = {};
+    const auto& full = eval_->payTableFull();
+    for (const LineWin& w : last_.lineWins) {
+        const PayLine& entry = full[std::size_t(w.entry)];
+        const auto& rows = data->lines[std::size_t(w.line)];
+        for (int r = 0; r < kReels; ++r)
+            if (r < int(entry.line.size()) && entry.line[std::size_t(r)] >= 0) mark[r][rows[std::size_t(r)]] = true;
+    }
+    const Window win = Visible();
+    for (int r = 0; r < kReels; ++r)
+        for (int row = 0; row < data->rows; ++row) {
+            const int s = win[std::size_t(r)][std::size_t(row)];
+            if (last_.scatterEntry >= 0 && s == data->scatter_id) mark[r][row] = true;
+            if (last_.jackpot.type != JackPotType::None && s == last_.jackpot.symbol) mark[r][row] = true;
+        }
+    winShowSeconds = 0;
+    for (int r = 0; r < kReels && r < int(slotGroupsBeh.size()); ++r)
+        for (int row = 0; row < data->rows; ++row) {
+            if (!mark[r][row]) continue;
+            engine::Node* tile = slotGroupsBeh[std::size_t(r)]->TileAt(row);
+            if (!tile) continue;
+            // The win picture and its highlights' counts are the layout's.
+            if (!winPicture) {
+                engine::log::Warning("SlotController: no win picture; wins are not highlighted");
+                return;
+            }
+            engine::Node* pic = engine::Instantiate(*winPicture, tile);
+            winNodes_.push_back(pic->Handle());
+            if (auto* blink = pic->GetComponent<WinSpriteBlinkBehavior>()) {
+                blink->Slot = this;
+                blink->PlayWin();
+                winPictures_.push_back(blink);
+                winShowSeconds =
+                    std::max(winShowSeconds, float(blink->count) * 2 * WinSpriteBlinkBehavior::kHalfBlinkSeconds);
+            }
+            if (auto* pulse = pic->GetComponent<WinSpriteScaleBehavior>()) {
+                pulse->Slot = this;
+                pulse->PlayWin();
+                winPictures_.push_back(pulse);
+                winShowSeconds =
+                    std::max(winShowSeconds, float(pulse->count) * 2 * WinSpriteScaleBehavior::kHalfPulseSeconds);
+            }
+        }
+}
+
+bool SlotController::WinSymbolsPlaying() const {
+    for (std::size_t i = 0; i < winNodes_.size(); ++i)
+        if (engine::Node* n = winNodes_[i].Get()) {
+            auto* b = n->GetComponent<WinSpriteBlinkBehavior>();
+            auto* p = n->GetComponent<WinSpriteScaleBehavior>();
+            if ((b && b->tweenSeq && !b->tweenSeq->finished() && !b->tweenSeq->broken()) ||
+                (p && p->tweenSeq && !p->tweenSeq->finished() && !p->tweenSeq->broken()))
+                return true;
+        }
+    return false;
+}
+
+void RegisterSlotBehaviours() {
+    RegisterWinSymbolBehaviours();
+    engine::RegisterBehaviour<SlotController>("SlotController");
+    engine::RegisterBehaviour<SlotControls>("SlotControls");
+    engine::RegisterBehaviour<SlotPlayer>("SlotPlayer");
+    engine::RegisterBehaviour<BalanceGUIController>("BalanceGUIController");
+    engine::RegisterBehaviour<SlotWindow>("SlotWindow");
+    engine::RegisterBehaviour<SlotGroupBehavior>("SlotGroupBehavior");
+    engine::RegisterBehaviour<WheelController>("WheelController");
+}
+
+}  // namespace game::slot

@@ -1,0 +1,139 @@
+#include "tables/bugyi/bugyi_player.h"
+
+#include <algorithm>
+
+#include "core/platform_services.h"
+#include "core/resources/game_resources.h"
+#include "engine/audio/audio.h"
+#include "engine/platform/log.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/graphics.h"
+#include "tables/common/banker_table.h"
+#include "tables/common/table_support.h"
+
+namespace game::bugyi {
+
+using engine::Vec2;
+namespace tw = engine::tween;
+
+void BuGyiPlayer::Awake() {
+    Player::Awake();  // binds cards_0 .. cards_4
+    for (int r = 0; r < kRankCount; ++r) imgRank[r] = BindNode("Cards/imgRank" + std::to_string(r));
+    imgx8 = BindNode("Cards/imgx8");
+    imgAuto8 = BindNode("Cards/imgAuto8");
+    // The local seat shows its five cards side by side at full size; the others gather them at
+    // the end nearest the avatar until they are fanned. The hand's pivot is its avatar side, so a
+    // seat right of the centre (whose hand the shared seat has moved to the left) turns it over.
+    engine::Node* hand = node()->Find("Cards");
+    if (isLocalPlayer) {
+        const auto fan = FanPositions(false);
+        for (int i = 0; i < kHandSize && i < int(cardPos.size()); ++i) cardPos[i] = fan[i];
+        if (hand) hand->transform.scale = {1, 1};
+    } else {
+        for (Vec2& p : cardPos) p = CollapsePosition(IsLeftSeat());
+        if (hand && !IsLeftSeat()) hand->transform.pivot.x = 1 - hand->transform.pivot.x;
+    }
+    HideSecondBet();
+}
+
+void BuGyiPlayer::HideRanks() {
+    for (engine::Node* n : imgRank) Show(n, false);
+}
+
+void BuGyiPlayer::HideSecondBet() {
+    if (txtBetDone) {
+        txtBetDone->SetText("");
+        txtBetDone->node()->SetActive(false);
+    }
+}
+
+int BuGyiPlayer::ShownRank() const {
+    for (int r = 0; r < kRankCount; ++r)
+        if (imgRank[r] && imgRank[r]->activeSelf()) return r;
+    return -1;
+}
+
+void BuGyiPlayer::InitRound() {
+    Player::InitRound();  // the slots, the pictures, the shared badges
+    Show(imgx8, false);
+    Show(imgAuto8, false);
+    HideRanks();
+}
+
+void BuGyiPlayer::OnAppFocus() {
+    Player::OnAppFocus();
+    HideRanks();
+}
+
+void BuGyiPlayer::CreatePlayer(const Gamer& gamer) {
+    Player::CreatePlayer(gamer);
+    HideSecondBet();
+}
+
+void BuGyiPlayer::AddHoldThirdCard(const Card& card, const game::CardsInfo& info) {
+    for (std::size_t i = 2; i < holdCards.size(); ++i)
+        if (!holdCards[i]) holdCards[i] = card;
+    CardsInfo = info;
+}
+
+void BuGyiPlayer::ShowCards() {
+    GameState s = table ? table->currentGameState : GameState::InitGame;
+    if (s == GameState::Bet || s == GameState::GameOver) return;
+    for (engine::Node* n : {imgx2, imgx3, imgx5, imgx8}) Show(n, false);
+    HideRanks();
+    // A grouped hand is shown as the server grouped it: the three, then the compared pair.
+    std::vector<Card> order = FaceUpOrder(GetCards(), CardsInfo);
+    if (order.size() == placedCards.size() && PlacedCount() == int(placedCards.size()))
+        for (std::size_t i = 0; i < order.size(); ++i) placedCards[i] = order[i];
+    ShowFaces();
+    if (std::optional<int> r = RankBadgeIndex(CardsInfo.BugyiRank)) Show(imgRank[*r], true);
+    FactorBadge f = FactorBadgeFor(CardsInfo.Factor);
+    Show(imgx2, f == FactorBadge::X2);
+    Show(imgx3, f == FactorBadge::X3);
+    Show(imgx5, f == FactorBadge::X5);
+    Show(imgx8, f == FactorBadge::X8);
+}
+
+void BuGyiPlayer::ExpandCards(float duration) {
+    if (isLocalPlayer) return;
+    const auto fan = FanPositions(CardsInfo.IsBuu);
+    for (int i = 0; i < kHandSize && i < int(cards.size()); ++i)
+        if (cards[i]) tw::LocalMove(cards[i]->node(), fan[i], duration);
+}
+
+void BuGyiPlayer::CollapseCards() {
+    if (isLocalPlayer) return;
+    const Vec2 to = CollapsePosition(IsLeftSeat());
+    for (engine::Image* c : cards)
+        if (c) tw::LocalMove(c->node(), to, 0.5f);
+}
+
+void BuGyiPlayer::FoldCards() {
+    // The cards stay where they lie; only the badges go.
+    for (engine::Node* n : {imgx2, imgx3, imgx5, imgx8, imgWin, imgLose, imgAuto, imgAuto8, imgCheck}) Show(n, false);
+    HideRanks();
+}
+
+void BuGyiPlayer::ShowWinLose(bool isWin, int32_t factor) {
+    if (IsBanker) return;
+    Player::ShowWinLose(isWin, factor);
+    Show(imgAuto8, false);
+    if (isLocalPlayer) PlaySound(isWin ? SoundType::WinnerState : SoundType::LoserState, kSoundVolume);
+}
+
+void BuGyiPlayer::PlaySound(SoundType type, float volume) {
+    if (type != SoundType::AutoSound) {
+        Player::PlaySound(type, volume);
+        return;
+    }
+    if (!SoundEffectOn()) return;
+    lastSound = type;
+    ++soundsPlayed;
+    engine::AudioPlayer* player = Sound();
+    if (!player || !GameResources::Instance) return;
+    player->SetVolume(volume);
+    player->SetClip(GameResources::Instance->gameRes.sndBankerAuto);
+    player->Play();
+}
+
+}  // namespace game::bugyi

@@ -1,0 +1,270 @@
+// BankerTable: the round of a table where one banker plays against every other seated player
+// (Shan Koe Mee, BuGyi). The server runs the round and pushes every phase and event on "notify";
+// the table turns those pushes into its RoundState, seat updates (Player) and the timed deal,
+// result and payout sequences, and answers with "rpc" commands. Around the round it offers the
+// jackpot figure, emojis, leaving and changing room, the "bye" and "tein" notices, pause and
+// resume with the "look" resynchronisation, and the keyboard test keys.
+//
+// A table is this class with its differences: each table module derives from it, names its
+// layouts in a TableSpec and overrides the hooks below (its bet panel, its card panel, its menu,
+// its deal). Seats and panels reach their table through the pointer the table gives them when it
+// wakes, not through a global.
+//
+//   class Game final : public BankerTable { ... };   // tables/shan
+//   table.OnNotify(payload);                         // what the "notify" handler does
+//
+// Sections of banker_table.cpp: entry and building, seating, countdowns, round pushes, resync
+// ("look"), commands; banker_table_services.cpp: jackpot, emojis, leaving, notices, pause, keys;
+// banker_table_sequences.cpp: the deal laps, DisplayWinLoseResult and PayToWinner.
+//
+// Layout (under "CanvasGame"): the seat views (myPlayer and players_0 .. players_N-1, from the
+// table's seat template), catchPanel, drawCheckPanel, catchAllPanel, pleaseWaitPanel, exitPanel,
+// emojiPanel, the pieces movableCard, cardPack, movableChips, imgTeinInfo, bankerAutoText, and the
+// labels and buttons named in the members. A table without a leave button leaves btnLeaveRoom out.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/account_records.h"
+#include "core/notify_router.h"
+#include "core/socket_manager.h"
+#include "core/table_records.h"
+#include "effects/counting_label.h"
+#include "engine/render/draw_list.h"
+#include "engine/scene/behaviour.h"
+#include "engine/tween/tween.h"
+#include "tables/common/round_state.h"
+#include "tables/common/table_services.h"
+
+namespace engine {
+class Button;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class Player;
+class CatchPanelController;
+class MoveChip;
+class ScrollInfo;
+
+/// What a table names and counts differently.
+struct TableSpec {
+    const char* seatTemplate = "shan_seat";
+    const char* catchPanelTemplate = "panel_catch";
+    int otherSeats = 7;  ///< views in `players`
+    /// `players` positions clockwise from the local seat (dealing order after the local seat).
+    std::vector<int> clockwise = {3, 1, 5, 0, 6, 2, 4};
+    int handSize = 3;    ///< card slots of a seat
+    int dealtCards = 2;  ///< cards of the first deal, one a lap
+    int thirdCards = 3;  ///< cards after the third-card lap (0 at a table without one)
+    /// The banker's exit notice when he may not leave while others play.
+    std::string bankerCannotLeave;
+    std::string leaveText;       ///< the leave-room text while a leave is pending
+    std::string changeRoomText;  ///< the same for a change of room
+};
+
+/// Registers the behaviours every banker table's layouts name: the seat, the catch panel and its
+/// button, the chip stack. Each table's install calls it (registering the same type again is
+/// harmless).
+void RegisterBankerTableBehaviours();
+
+/// One deal of card laps: each lap runs from the seat after the banker round to the banker.
+struct DealPlan {
+    float secondsPerSeat = 0.5f;
+    engine::tween::Ease ease = engine::tween::Ease::OutQuart;
+    int laps = 2;
+    bool frameBetweenLaps = false;  ///< one frame between two laps
+    float openDelay = 0.25f;        ///< from the last lap to the local player's card panel
+    std::function<void(int lap)> afterLap;  ///< called with `dealRoundCount` after each lap
+};
+
+class BankerTable : public engine::Behaviour, public RoundState, private TableHost {
+  public:
+    static constexpr float kResultSeconds = 1.5f;  ///< between settled players and payouts
+    static constexpr float kPayoutDelay = 0.5f;    ///< before the first payout
+
+    explicit BankerTable(TableSpec spec);
+    ~BankerTable() override;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+
+    /// Every "notify" payload of the table goes here.
+    void OnNotify(std::string_view payload);
+
+    // --- Operations the panels and seats call ---
+    void OnClickBet(int32_t amount, int32_t doneAmount);
+    void OnCatch(const std::string& playerId);
+    virtual void CatchAll(bool isCatchAll);
+    virtual void OnClickDrawCheckCard(bool draw);
+    void OnDragCardFinish();
+    void OnHideDragCards();
+    /// Shows or hides the table's bet panel with the current `betCountDown`.
+    virtual void ShowBetPanel(bool show) = 0;
+    /// Opens the table's menu (the keyboard's menu key, the menu button).
+    virtual void ShowMenu() {}
+    void ShowDrawCheck(bool show);
+    Player* GetBanker();
+    Player* GetPlayerByUid(std::string_view uid);
+    Player* GetPlayerFromAllPlayer(std::string_view uid);
+    engine::SpritePtr GetCardSprite(Card& card);
+    engine::SpritePtr GetProfileSprite(int id);
+    const TableSpec& spec() const { return spec_; }
+
+    // --- Services (banker_table_services.cpp) ---
+    void OnClickLeaveRoom();
+    void OnClickCancelLeaveRoom();
+    virtual void OnClickChangeRoom();
+    void OnClickEmoji() { services_.OnClickEmoji(); }
+    int32_t JackpotCoin() const { return services_.JackpotCoin(); }
+    /// Jackpot, emojis, other players leaving, notices, pause and resume.
+    TableServices& services() { return services_; }
+
+    // --- Building ---
+    void InitGame();
+    void CreatePlayers(const std::vector<Gamer>& gamers, const std::vector<std::string>& seats);
+    void OnGameStart(const GameStartInternal& gameStart);
+    void StartRound();
+    void OnLook(std::string_view payload);
+
+    Player* myPlayer = nullptr;
+    std::vector<Player*> players;     ///< the other seats, in screen order
+    std::vector<Player*> allPlayers;  ///< every seat in dealing order
+    std::vector<Player*> curPlayers;  ///< the round's players, banker last
+    Player* mBanker = nullptr;
+    int64_t Pin = 0;
+    std::string Uid;
+    Token token;
+    std::vector<Player*> openCatchPlayerList;
+    engine::RoutineHandle payWinnerCoroutine;
+
+    // Scene references (bound in Awake).
+    CatchPanelController* catchPanel = nullptr;
+    engine::Node* drawCheckPanel = nullptr;
+    engine::Node* catchAllPanel = nullptr;
+    engine::Node* bankerAutoText = nullptr;
+    engine::Node* pleaseWaitPanel = nullptr;
+    engine::Node* movableCard = nullptr;
+    engine::Node* cardPack = nullptr;
+    MoveChip* movableChips = nullptr;
+    engine::Node* imgTeinInfo = nullptr;
+    engine::Text* tmpRoomId = nullptr;
+    engine::Text* tmpMatchId = nullptr;
+    engine::Text* tmpInfo = nullptr;
+    engine::Text* txtCountDown = nullptr;
+    engine::Text* txtLeaveRoomInfo = nullptr;
+    engine::Button* btnLeaveRoom = nullptr;  ///< null at a table without one
+    engine::Button* btnGameMenu = nullptr;
+    engine::Node* emojiPanel = nullptr;
+    engine::Button* btnEmoji = nullptr;
+    engine::Node* exitPanel = nullptr;
+    engine::Text* tmpJackPot = nullptr;
+    engine::Image* imgTable = nullptr;
+    ScrollInfo* rollingText = nullptr;  ///< the rolling notice
+
+  protected:
+    rpc::Identity Me() const override { return {Uid, Pin}; }
+    // --- Hooks of the table modules ---
+    /// After the common binding: copy the table's own panels into place and bind them.
+    virtual void AwakeTable() {}
+    /// Building the table and the fresh view of a "look": the table's own panels to their
+    /// starting state (bet panel hidden, card panel closed, menu closed).
+    virtual void ResetTablePanels() {}
+    virtual void ShowMenuButton(bool show);
+    virtual void CloseMenu() {}
+    virtual void ToggleMenu() {}
+    /// The card panel (peek, selection) closes for good at game over and on a fresh view.
+    virtual void HideCardPanel() {}
+    /// A draw choice was made: the local non-banker's card panel closes.
+    virtual void CloseCardPanelAfterDraw() {}
+    /// The deal begins: what happens to a bet panel still open.
+    virtual void OnDealBegins() = 0;
+    /// The two-card (Shan) or five-card (BuGyi) deal, started by "deal_cards".
+    virtual engine::Routine DealCards() = 0;
+    /// The third-card lap ("deal_third_card", "push_banker_third_card").
+    virtual engine::Routine DealThirdCards() = 0;
+    /// Whether the local player may draw a third card with these cards.
+    virtual bool CanDraw(const CardsInfo& info, bool localIsBanker) const = 0;
+    /// Whether the banker's catch countdowns show buttons and rings at this table.
+    virtual bool UsesCatchCountdowns() const { return true; }
+    /// Extra steps of a push the table treats differently, run where noted.
+    virtual void AfterResultStarted() {}
+    virtual void AfterGameOver() {}
+    virtual void OnDealCountdown() {}
+    virtual void BeforeAutoShown(bool bankerAuto) {}
+    /// The local player's own card panel after the first deal (peek, selection).
+    virtual void OpenCardPanel() = 0;
+    /// The table picture for the room's ante, when the table is shown.
+    virtual void ApplyTableDecoration();
+
+    /// The laps of a deal: each player in the round gets the flying card and places his next
+    /// held card on arrival; after the last lap of the first deal the card panel opens.
+    engine::Routine DealLaps(DealPlan plan);
+    /// Index in `allPlayers` of the shown banker seat, -1 without one.
+    int BankerSeatIndex() const;
+    /// Whether a third-card push fits the round so far (logs and refuses one that does not).
+    bool ThirdCardInPhase(const char* what) const;
+    void FlyCard(Player* target, float seconds, engine::tween::Ease ease, std::function<void()> arrived);
+    void Send(const CommonRequest& request, std::string_view logPrefix = {});
+    void Send(const DrawCardRequest& request, std::string_view logPrefix = {});
+    void HideAllCatchButtons();
+    /// The exit panel with `text` for 1.8 s.
+    void ShowExitNotice(const std::string& text);
+    void MoveChips(Player* from, Player* to);
+    void ResetMovableCard();
+
+    NotifyRouter router_;
+
+  private:
+    void BuildRouter();
+    engine::Routine EntryRoutine();
+    void StartRollingNotice(const std::string& text);
+    void ResetForLook();
+    void SetAndShowAllCard(const std::vector<Gamer>& gamers, bool showOther, float progress);
+
+    // Push handlers.
+    void OnStateCountdown(const CommonResult& r);
+    void OnGameStartPush(const GameStart& r);
+    void OnEnter(const EnterResult& r);
+    void OnBetPush(const BetResult& r);
+    void OnDealCards(const CardData& r);
+    void OnSeeCard(const SeeCardData& r, bool third);
+    void OnGamerAuto(std::string_view payload);
+    void OnDealThirdCard(const CardData& r);
+    void OnBankerCatch(const BankerCatchResult& r);
+    void OnPushBankerThirdCard(std::string_view payload);
+    void OnResult(const RoundResult& r);
+    void OnGameOver(std::string_view payload);
+    void ShowBankerAutoIfAuto();
+
+    // Sequences (banker_table_sequences.cpp).
+    engine::Routine DisplayWinLoseResult(RoundResult curResult);
+    engine::Routine PayToWinner(RoundResult winnerResult);
+
+    // Services' timers.
+    engine::Routine HideExitPanelAfter();
+    void HandleKeys();
+
+    TableSpec spec_;
+    SocketSubscriptions socket_;
+    TableServices services_{*this, *this};
+
+    // What the services ask of the table.
+    int32_t MyCoins() const override;
+    void ShowSeatEmoji(std::string_view uid, const std::string& emoji) override;
+    void ShowSeatPreLeave(std::string_view uid, bool shown) override;
+    bool RemoveSeat(std::string_view uid) override;
+    void BeginResync() override;
+};
+
+}  // namespace game

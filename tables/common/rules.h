@@ -1,0 +1,55 @@
+// The arithmetic of a banker table, as pure functions: what a catch moves, how a settlement
+// changes a seat's figures, and which seat view a server seat lands on. The seat views and the
+// table's sequences call these; the tests state each rule as a table of cases.
+//
+//   int32_t amount = rules::CatchAmount(bet, bankerFactor, rules::CatchViewer::Other);
+//   SeatFigures after = rules::Settle({coins, bet, done}, amount, isBanker, isWinner);
+//
+// Sums are taken in 64 bits and limited to the 32-bit figures the seats keep, so server figures
+// near the 32-bit limit neither wrap round nor overflow.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/figures.h"
+
+namespace game::rules {
+
+/// A server figure (a text, or a 64-bit number) as a 32-bit seat figure.
+inline int32_t ParseInt32(std::string_view text) {
+    return ParseFigure(text);
+}
+inline int32_t ToFigure(int64_t value) {
+    return ClampFigure(value);
+}
+
+/// Whose screen shows a banker's catch that the banker won.
+enum class CatchViewer {
+    Banker,  ///< the banker's own: the caught bet doubles only for a factor of 2
+    Caught,  ///< the caught player's: bet times the banker's factor
+    Other,   ///< everyone else's: the same as the caught player's
+};
+/// What moves from the caught seat to the banker.
+int32_t CatchAmount(int32_t bet, int32_t bankerFactor, CatchViewer viewer);
+
+/// A seat's three figures: its coins, its main bet and its second bet.
+struct SeatFigures {
+    int64_t coins = 0, bet = 0, done = 0;
+    bool operator==(const SeatFigures&) const = default;
+};
+/// The figures after the seat settles `amount` against the banker: the banker's pot grows by it;
+/// a winner's bets grow by it (the second bet doubled) before they go to his coins; a loser pays
+/// it from his bets and, when they do not cover it, from his coins.
+SeatFigures Settle(SeatFigures f, int64_t amount, bool isBanker, bool isWinner);
+/// Bets returned to the coins (a winner's payout, a lone player's bets at game over).
+SeatFigures Transfer(SeatFigures f);
+/// A "bet" push: the bets are set and taken from the coins held before.
+SeatFigures PlaceBet(SeatFigures f, int64_t bet, int64_t done);
+
+/// The view among the other seats (`players`) for the player at server seat `seat`, seen from a
+/// local player at `mySeat`; a local player with no seat yet counts as sitting at the first empty
+/// seat `firstEmpty`. The server's seats skip the local one, so the seats after it move up one.
+int OtherSeatView(int seat, int mySeat, int firstEmpty);
+
+}  // namespace game::rules

@@ -1,0 +1,562 @@
+#include "tables/common/seat.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "core/figures.h"
+#include "core/game_data.h"
+#include "core/resources/game_resources.h"
+#include "engine/audio/audio.h"
+#include "engine/platform/log.h"
+#include "engine/platform/preferences.h"
+#include "core/platform_services.h"
+#include "engine/scene/resources.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
+#include "tables/common/banker_table.h"
+#include "tables/common/catch_panel.h"
+#include "text/converter.h"
+
+namespace game {
+
+using engine::Vec2;
+namespace tw = engine::tween;
+
+namespace {
+
+engine::SpritePtr SmallBack() {
+    return GameResources::Instance ? GameResources::Instance->gameRes.cardCoverSmall : nullptr;
+}
+
+void Show(engine::Node* n, bool on) {
+    if (n) n->SetActive(on);
+}
+
+}  // namespace
+
+Player::Player() {
+    SetWantsUpdate(false);
+}
+Player::~Player() = default;
+
+void Player::Awake() {
+    txtPlayerName = Bind<engine::Text>("txtPlayerName");
+    txtBetCoin = Bind<engine::Text>("txtBetCoin");
+    txtBetDone = Bind<engine::Text>("txtBetDone");
+    txtPlayerCoin = Bind<engine::Text>("txtPlayerCoin");
+    imgProfile = Bind<engine::Image>("imgProfile");
+    cards.clear();
+    cardPos.clear();
+    // Three card pictures at least; a seat of a five-card table has cards_3 and cards_4 too.
+    for (int i = 0;; ++i) {
+        const std::string path = "Cards/cards_" + std::to_string(i);
+        if (i >= 3 && !node()->Find(path)) break;
+        auto* img = Bind<engine::Image>(path);
+        cards.push_back(img);
+        cardPos.push_back(img ? img->node()->transform.anchoredPosition : Vec2{});
+        if (img) img->node()->SetActive(false);
+    }
+    placedCards.assign(cards.size(), std::nullopt);
+    holdCards.assign(cards.size(), std::nullopt);
+    imgBanker = BindNode("imgBanker");
+    imgAuto = BindNode("Cards/imgAuto");
+    imgCheck = BindNode("Cards/imgCheck");
+    imgCatch = BindNode("Cards/imgCatch");
+    imgx2 = BindNode("Cards/imgx2");
+    imgx3 = BindNode("Cards/imgx3");
+    imgx5 = BindNode("Cards/imgx5");
+    imgEyeIcon = BindNode("imgEyeIcon");
+    imgWin = BindNode("Cards/imgWin");
+    imgLose = BindNode("Cards/imgLose");
+    roundProgress = Bind<engine::Image>("roundProgress");
+    imgChip = BindNode("imgChip");
+    btnCatch = Bind<engine::Button>("Cards/btnCatch");
+    imgEmoji = BindNode("ImgEmoji");
+    imgPreLeave = BindNode("ImgPreLeave");
+    coinLabel_.Attach(txtPlayerCoin);
+    betLabel_.Attach(txtBetCoin);
+    doneLabel_.Attach(txtBetDone);
+    if (btnCatch) {
+        catchRing = btnCatch->node()->GetComponent<BtnCatchScript>();
+        btnCatch->onClick.AddListener([this] { OnClickCatch(); });
+    }
+    isLocalPlayer = node()->name() == "myPlayer";
+    // One template serves every seat. The hand sits beside the avatar, towards the table's
+    // centre; a seat right of the centre stacks its cards on the right, the local seat shows
+    // them side by side (it never fans them by animation).
+    if (isLocalPlayer) {
+        for (std::size_t i = 0; i < cardPos.size(); ++i) cardPos[i] = {float(45 * i), 10};
+    } else if (!IsLeftSeat()) {
+        for (Vec2& p : cardPos) p = {100, 10};
+        if (engine::Node* hand = node()->Find("Cards")) hand->transform.anchoredPosition.x *= -1;
+    }
+    for (engine::Node* s : {imgWin, imgLose, imgCatch, imgCheck})
+        stampScale_.push_back(s ? s->transform.scale : Vec2{1, 1});
+}
+
+void Player::OnEnable() {
+    Show(imgBanker, false);
+    InitRound();
+}
+
+bool Player::IsLeftSeat() const {
+    return node()->transform.anchoredPosition.x < 0;
+}
+
+void Player::SetPlayerCoin(int32_t value) {
+    const int64_t old = coinLabel_.value();
+    coinDip_.Kill();
+    if (value < 0 && txtPlayerCoin) {
+        // The seat holds 0, but its label first counts down to the figure it was given and then
+        // back up to 0 over half the time.
+        coinLabel_.Hold(0);
+        const float seconds = kSeatCounter.seconds;
+        coinDip_ = tw::NewSequence()
+                       .Append(CountLabel(*txtPlayerCoin, old, value, seconds))
+                       .Append(CountLabel(*txtPlayerCoin, value, 0, seconds / 2));
+        return;
+    }
+    coinLabel_.Set(std::max(0, value));
+}
+
+void Player::SetBetCoin(int32_t value, bool instant) {
+    if (instant)
+        betLabel_.SetImmediate(std::max(0, value));
+    else
+        betLabel_.Set(std::max(0, value));
+}
+
+void Player::SetBetDone(int32_t value) {
+    doneLabel_.Set(std::max(0, value));
+}
+
+void Player::SetPlayerName(const std::string& name) {
+    playerName = name;
+    if (txtPlayerName) txtPlayerName->SetText(text::Converter::Uni2ZG(name));
+}
+
+void Player::SetPlayerProfile(engine::SpritePtr sprite) {
+    if (imgProfile) imgProfile->SetSprite(std::move(sprite));
+}
+
+void Player::ResetPlayer() {
+    IsBanker = false;
+    Show(imgBanker, false);
+}
+
+void Player::InitRound() {
+    for (engine::Node* n :
+         {imgWin, imgLose, imgx2, imgx3, imgx5, imgAuto, imgCatch, imgCheck, imgEyeIcon, imgEmoji, imgPreLeave})
+        Show(n, false);
+    if (btnCatch) btnCatch->node()->SetActive(false);
+    ClearCards();
+    isCaught = false;
+    isCheck = true;
+    IsDrawThirdCard = false;
+    HideProgress();
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        engine::Image* c = cards[i];
+        if (!c) continue;
+        tw::Kill(c->node());
+        c->SetSprite(SmallBack());
+        c->node()->transform.anchoredPosition = cardPos[i];
+        c->node()->transform.scale = {1, 1};
+        c->node()->SetActive(false);
+    }
+}
+
+void Player::OnAppFocus() {
+    ClearCards();
+    allCards.clear();
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (!cards[i]) continue;
+        tw::Kill(cards[i]->node());
+        cards[i]->SetSprite(SmallBack());
+        cards[i]->node()->transform.anchoredPosition = cardPos[i];
+        cards[i]->node()->transform.scale = {1, 1};
+        cards[i]->node()->SetActive(false);
+    }
+}
+
+void Player::CreatePlayer(const Gamer& gamer) {
+    ResetPlayer();
+    InitRound();
+    SetPlayerProfile(table ? table->GetProfileSprite(ParseFigure(gamer.Avatar)) : nullptr);
+    SetPlayerName(gamer.Name);
+    PlayerUid = gamer.Uid;
+    IsDrawThirdCard = false;
+    IsCardSeen = gamer.IsCardSeen;
+    IsThirdCardSeen = gamer.IsThirdCardSeen;
+    IsInGame = gamer.IsInGame;
+    IsBet = gamer.IsBet;
+    if (gamer.IsBanker) {
+        MakeBanker(gamer);
+        return;
+    }
+    SetPlayerCoin(ParseFigure(gamer.Coins));
+    SetBetCoin(ParseFigure(gamer.BetAmount));
+    SetBetDone(ParseFigure(gamer.BetAmountDone));
+    if (txtBetDone) txtBetDone->node()->SetActive(true);
+}
+
+void Player::MakeBanker(const Gamer& gamer) {
+    SetPlayerProfile(table ? table->GetProfileSprite(ParseFigure(gamer.Avatar)) : nullptr);
+    IsBanker = true;
+    Show(imgBanker, true);
+    SetPlayerCoin(ParseFigure(gamer.Coins));
+    int32_t pot = table ? table->BankerPotCoin : 0;
+    SetBetCoin(pot, true);
+    doneLabel_.Hold(doneLabel_.value());  // a running count must not overwrite "BANK"
+    if (txtBetDone) txtBetDone->SetText("BANK");
+    engine::log::Info("Create banker and banker pot coins : " + std::to_string(pot));
+}
+
+void Player::AddHoldCards(const std::vector<Card>& dealt, const game::CardsInfo& info) {
+    CardsInfo = info;
+    if (IsBanker)
+        IsValuePass =
+            (info.Factor < 2 && info.TotalNumberValue >= 4) || (info.Factor >= 2 && info.TotalNumberValue >= 3);
+    else
+        IsValuePass = info.TotalNumberValue > 3;
+    if (!isLocalPlayer && IsInGame && info.IsAuto) {
+        engine::log::Info(playerName + " is auto");
+        engine::log::Info(std::string("This player is banker? ") + (IsBanker ? "True" : "False"));
+    }
+    // Only the first deal's share: the slots after it belong to the third-card push.
+    const int deal = std::min<int>(dealtCards, int(holdCards.size()));
+    for (const Card& c : dealt) {
+        auto slot = std::find_if(holdCards.begin(), holdCards.begin() + deal,
+                                 [](const std::optional<Card>& h) { return !h; });
+        if (slot == holdCards.begin() + deal) break;
+        *slot = c;
+    }
+}
+
+void Player::AddHoldThirdCard(const Card& card, const game::CardsInfo& info) {
+    if (dealtCards < int(holdCards.size()) && !holdCards[dealtCards]) holdCards[dealtCards] = card;
+    CardsInfo = info;
+}
+
+void Player::AddCardToDesk() {
+    auto held = std::find_if(holdCards.begin(), holdCards.end(), [](const std::optional<Card>& h) { return h.has_value(); });
+    if (held == holdCards.end()) return;
+    for (std::size_t i = 0; i < placedCards.size(); ++i) {
+        if (placedCards[i]) continue;
+        placedCards[i] = **held;
+        held->reset();
+        if (cards[i]) cards[i]->node()->SetActive(true);
+        return;
+    }
+}
+
+void Player::AddAllCards(const std::vector<Card>& list) {
+    if (list.empty()) return;
+    allCards = list;
+    for (std::size_t i = 0; i < list.size() && i < placedCards.size(); ++i) placedCards[i] = list[i];
+}
+
+void Player::ClearCards() {
+    for (auto& c : placedCards) c.reset();
+    for (auto& c : holdCards) c.reset();
+}
+
+std::vector<Card> Player::GetCards() const {
+    std::vector<Card> out;
+    for (const auto& c : placedCards)
+        if (c) out.push_back(*c);
+    return out;
+}
+
+int Player::PlacedCount() const {
+    return int(std::count_if(placedCards.begin(), placedCards.end(), [](const auto& c) { return c.has_value(); }));
+}
+
+Vec2 Player::GetCardPos() const {
+    // The next free slot; a full hand aims at its last card.
+    int i = 0;
+    while (i + 1 < int(placedCards.size()) && placedCards[i]) ++i;
+    if (i >= int(cards.size()) || !cards[i]) return node()->WorldPosition();
+    engine::Node* card = cards[i]->node();
+    return card->WorldPosition();
+}
+
+Vec2 Player::GetChipPosition() const {
+    return imgChip ? imgChip->WorldPosition() : node()->WorldPosition();
+}
+
+engine::SpritePtr Player::GetCardSpriteByIndex(int n) {
+    if (n < 1 || n > int(placedCards.size()) || !placedCards[n - 1] || !table) return nullptr;
+    return table->GetCardSprite(*placedCards[n - 1]);
+}
+
+void Player::ShowCardCover() {
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        if (cards[i] && placedCards[i]) cards[i]->node()->SetActive(true);
+}
+
+void Player::ShowCardState() {
+    if (IsCardSeen || IsThirdCardSeen)
+        ExpandCards(0.5f);
+    else
+        CollapseCards();
+}
+
+void Player::ShowFaces() {
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (!cards[i] || !placedCards[i] || !table) continue;
+        cards[i]->SetSprite(table->GetCardSprite(*placedCards[i]));
+        cards[i]->node()->SetActive(true);
+    }
+}
+
+void Player::ShowCards() {
+    GameState s = table ? table->currentGameState : GameState::InitGame;
+    if (s == GameState::Bet || s == GameState::GameOver) return;
+    ShowFaces();
+    Show(imgx2, CardsInfo.Factor == 2);
+    Show(imgx3, CardsInfo.Factor == 3);
+    Show(imgx5, CardsInfo.Factor == 5);
+}
+
+void Player::ShowAuto() {
+    GameState s = table ? table->currentGameState : GameState::InitGame;
+    if (s == GameState::Bet || s == GameState::GameOver || !IsInGame || !CardsInfo.IsAuto) return;
+    Show(imgAuto, true);
+    if (CardsInfo.Factor == 2 || CardsInfo.Factor == 3) {
+        Show(imgx2, CardsInfo.Factor == 2);
+        Show(imgx3, CardsInfo.Factor == 3);
+    }
+}
+
+void Player::ExpandCards(float duration) {
+    if (isLocalPlayer || cards.size() < 3) return;
+    auto move = [duration](engine::Image* c, Vec2 to) {
+        if (c) tw::LocalMove(c->node(), to, duration);
+    };
+    move(cards[1], {50, 10});
+    if (IsLeftSeat())
+        move(cards[2], {100, 10});
+    else
+        move(cards[0], {0, 10});
+}
+
+void Player::CollapseCards() {
+    if (isLocalPlayer || cards.size() < 3) return;
+    auto move = [](engine::Image* c, Vec2 to) {
+        if (c) tw::LocalMove(c->node(), to, 0.5f);
+    };
+    if (IsLeftSeat()) {
+        move(cards[1], {0, 10});
+        move(cards[2], {0, 10});
+    } else {
+        move(cards[1], {100, 10});
+        move(cards[0], {100, 10});
+    }
+}
+
+void Player::FoldCards() {
+    for (engine::Node* n : {imgx2, imgx3, imgx5, imgAuto, imgCheck, imgWin, imgLose}) Show(n, false);
+    engine::Node* pack = table ? table->cardPack : nullptr;
+    for (engine::Image* c : cards) {
+        if (!c || !c->node()->activeSelf()) continue;
+        tw::Scale(c->node(), 0.6f, 0.4f).SetEase(tw::Ease::OutQuart);
+        if (pack) tw::Move(c->node(), pack->WorldPosition(), 0.4f).SetEase(tw::Ease::OutQuart);
+    }
+}
+
+void Player::ShowProgress(float seconds) {
+    if (isLocalPlayer || !IsInGame || !roundProgress) return;
+    ringTween_.Kill();
+    roundProgress->node()->SetActive(true);
+    roundProgress->SetFillAmount(1);
+    float d = std::max(0.f, seconds - 0.5f);
+    ringTween_ =
+        tw::FillAmount(*roundProgress, 0.f, d).SetEase(tw::Ease::Linear).OnComplete([this] { ExpandCards(0.4f); });
+}
+
+void Player::HideProgress() {
+    ringTween_.Kill();
+    if (roundProgress) roundProgress->SetFillAmount(0);
+}
+
+void Player::OnBet(int64_t bet, int64_t done) {
+    int32_t c = PlayerCoin();
+    SetBetCoin(int32_t(bet));
+    SetBetDone(int32_t(done));
+    SetPlayerCoin(int32_t(c - bet - done));
+}
+
+void Player::AddWinCoins(int32_t a) {
+    int32_t b = BetCoin(), d = BetDone(), c = PlayerCoin();
+    if (IsBanker) {
+        SetBetCoin(b + a);
+        return;
+    }
+    if (isWinner) {
+        SetBetCoin(a + b - d);
+        SetBetDone(2 * d);
+        TransferCoins();
+        engine::log::Info("Winning Amount : " + std::to_string(a));
+        return;
+    }
+    if (b < a) {
+        SetPlayerCoin(b + c + d - a);
+        SetBetCoin(0);
+        SetBetDone(0);
+    } else {
+        SetBetCoin(b + d - a);
+        SetBetDone(0);
+    }
+    engine::log::Info("Losing Amount : " + std::to_string(a));
+}
+
+void Player::TransferCoins() {
+    if (isActiveAndEnabled()) StartRoutine(TransferAfterDelay());
+}
+
+engine::Routine Player::TransferAfterDelay() {
+    co_await engine::Wait(kTransferDelay);
+    SetPlayerCoin(PlayerCoin() + BetCoin() + BetDone());
+    SetBetCoin(0);
+    SetBetDone(0);
+}
+
+void Player::Stamp(engine::Node* stamp, std::function<void()> after) {
+    if (!stamp) {
+        if (after) after();
+        return;
+    }
+    Vec2 normal{1, 1};
+    stamp->SetActive(true);
+    tw::Kill(stamp);
+    stamp->transform.scale = normal * 2.f;
+    auto t = tw::Scale(stamp, normal, 0.2f).SetEase(tw::Ease::OutExpo);
+    if (after) t.OnComplete(std::move(after));
+}
+
+void Player::ShowWinLose(bool isWin, int32_t factor) {
+    if (IsBanker) return;
+    HideProgress();
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        if (cards[i]) tw::Kill(cards[i]->node());
+    isWinner = isWin;
+    ShowFaces();
+    ExpandCards(0.5f);
+    if (factor == 2) Show(imgx2, true);
+    for (engine::Node* n : {imgAuto, imgCheck, imgCatch}) Show(n, false);
+    Show(isWin ? imgLose : imgWin, false);
+    Stamp(isWin ? imgWin : imgLose);
+}
+
+void Player::ShowCheck() {
+    isCheck = false;
+    Stamp(imgCheck);
+}
+
+void Player::ShowCatch(std::function<void()> complete) {
+    if (isLocalPlayer) return;
+    Show(imgCheck, false);
+    if (!imgCatch) {
+        if (complete) complete();
+        return;
+    }
+    imgCatch->SetActive(true);
+    tw::Kill(imgCatch);
+    imgCatch->transform.scale = {2, 2};
+    auto seq = tw::NewSequence();
+    seq.Append(tw::Scale(imgCatch, Vec2{1, 1}, 0.2f).SetEase(tw::Ease::OutExpo)).AppendInterval(1.f);
+    if (complete) seq.AppendCallback(std::move(complete));
+    seq.SetTarget(imgCatch);
+}
+
+void Player::ShowCatchButton(bool show, float seconds) {
+    if (!IsInGame || isCaught || !btnCatch) return;
+    btnCatch->node()->SetActive(show);
+    if (show && catchRing) catchRing->ShowProgress(seconds);
+}
+
+void Player::OnClickCatch() {
+    if (btnCatch) btnCatch->node()->SetActive(false);
+    if (table) table->OnCatch(PlayerUid);
+}
+
+void Player::OnCaught() {
+    isCaught = true;
+    if (btnCatch) btnCatch->node()->SetActive(false);
+    Show(imgEyeIcon, true);
+}
+
+bool Player::IsAuto() const {
+    return IsInGame && CardsInfo.IsAuto;
+}
+
+bool Player::SoundEffectOn() {
+    engine::Preferences* prefs = Platform().preferences;
+    return !(prefs && prefs->GetInt(prefs::kSoundEffect, 1) == 0);
+}
+
+void Player::ShowEmoji(const std::string& name) {
+    if (!imgEmoji) return;
+    if (auto* img = imgEmoji->GetComponent<engine::Image>()) img->SetSpritePath("Emojis/" + name);
+    imgEmoji->SetActive(true);
+    imgEmoji->transform.scale = {0, 0};
+    tw::Kill(imgEmoji);
+    tw::Scale(imgEmoji, 1.f, 1.2f).SetEase(tw::Ease::OutBack);
+    bool on = SoundEffectOn();
+    engine::log::Info(std::string("SoundEffect ON/Off ") + (on ? "True" : "False"));
+    if (engine::AudioEngine* audio = Platform().audio) {
+        if (!emojiSound_) emojiSound_ = std::make_unique<engine::AudioPlayer>(*audio);
+        emojiSound_->SetClip(engine::Resources::Load<engine::AudioClip>("Emojis/Sound/" + name));
+        emojiSound_->SetVolume(on ? 1.f : 0.f);
+        emojiSound_->Play();
+    }
+    if (emojiRoutine_) StopRoutine(emojiRoutine_);
+    if (isActiveAndEnabled()) emojiRoutine_ = StartRoutine(HideEmojiAfter());
+}
+
+engine::Routine Player::HideEmojiAfter() {
+    co_await engine::Wait(3.0);
+    if (imgEmoji) imgEmoji->SetActive(false);
+    if (emojiSound_) emojiSound_->Stop();
+}
+
+void Player::ShowPreLeave(bool show) {
+    Show(imgPreLeave, show);
+}
+
+engine::AudioPlayer* Player::Sound() {
+    if (!soundTried_) {
+        soundTried_ = true;
+        if (engine::AudioEngine* audio = Platform().audio) sound_ = std::make_unique<engine::AudioPlayer>(*audio);
+    }
+    return sound_.get();
+}
+
+void Player::PlaySound(SoundType type, float volume) {
+    if (!SoundEffectOn()) return;
+    lastSound = type;
+    ++soundsPlayed;
+    engine::AudioPlayer* player = Sound();
+    if (!player || !GameResources::Instance) return;
+    const GameDataSO& res = GameResources::Instance->gameRes;
+    player->SetVolume(volume);
+    switch (type) {
+        case SoundType::DealSound:
+            player->SetClip(res.sndDealCard);
+            break;
+        case SoundType::ChipMoveSound:
+            player->SetClip(res.sndMoveChip);
+            break;
+        case SoundType::TawPi:
+            player->SetClip(res.sndTawPi);
+            break;
+        case SoundType::SwelMal:
+            player->SetClip(res.sndSwelMal);
+            break;
+        default:
+            break;  // replays the clip last set
+    }
+    player->Play();
+}
+
+}  // namespace game

@@ -1,0 +1,196 @@
+// Player: one seat view of the Shan table: avatar, name, coins, the main and the second bet, up
+// to three cards, badges, stamps, the countdown ring, the catch button, the pre-leave mark and
+// emojis. The table controller (`Game`) and its sequences drive it; the seat reads back from the
+// controller only the round phase, the banker's pot, the card pack position and the local id.
+//
+//   Player* seat = game->players[3];
+//   seat->CreatePlayer(gamer);                 // fill from a Gamer of the room
+//   seat->AddHoldCards(info.Cards, info.CardsInfo);
+//   seat->AddCardToDesk();                     // at the end of a card flight
+//   seat->ShowWinLose(false, seat->CardsInfo.Factor);
+//   seat->AddWinCoins(500);                    // settle against the banker
+//
+// Layout (shan_seat.json, one copy per seat): txtPlayerName, txtBetCoin, txtBetDone,
+// txtPlayerCoin, imgProfile, cards_0..cards_2, the badges imgBanker, imgAuto, imgCheck, imgCatch,
+// imgx2, imgx3, imgx5, imgEyeIcon, the stamps imgWin, imgLose, the ring roundProgress, the chip
+// anchor imgChip, the catch button btnCatch, and the children "ImgEmoji" and "ImgPreLeave".
+// A seat whose node lies left of the centre (x below 0) fans its cards to the right. A table whose
+// seats differ derives its own and overrides the virtual card, badge and sound operations.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/card_records.h"
+#include "core/table_records.h"
+#include "effects/counting_label.h"
+#include "engine/base/math.h"
+#include "engine/render/draw_list.h"
+#include "engine/scene/behaviour.h"
+#include "engine/tween/tween.h"
+#include "tables/common/round_state.h"
+
+namespace engine {
+class AudioPlayer;
+class Button;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class BankerTable;
+class BtnCatchScript;
+
+class Player : public engine::Behaviour {
+  public:
+    static constexpr float kTransferDelay = 1.5f;
+
+    Player();
+    ~Player() override;
+
+    void Awake() override;
+    void OnEnable() override;
+
+    BankerTable* table = nullptr;  ///< set by the table that holds the seat
+
+    // --- Filling the seat ---
+    virtual void CreatePlayer(const Gamer& gamer);
+    void MakeBanker(const Gamer& gamer);
+    void ResetPlayer();
+    virtual void InitRound();
+    virtual void OnAppFocus();
+    void SetPlayerProfile(engine::SpritePtr sprite);
+
+    // --- Cards ---
+    void AddHoldCards(const std::vector<Card>& cards, const CardsInfo& info);
+    virtual void AddHoldThirdCard(const Card& card, const CardsInfo& info);
+    void AddCardToDesk();
+    void AddAllCards(const std::vector<Card>& cards);
+    /// Empties every slot and every card in flight (the pictures stay as they are).
+    void ClearCards();
+    std::vector<Card> GetCards() const;
+    engine::Vec2 GetCardPos() const;
+    engine::Vec2 GetChipPosition() const;
+    engine::SpritePtr GetCardSpriteByIndex(int n);
+    void ShowCardCover();
+    void ShowCardState();
+    virtual void ShowCards();
+    virtual void ShowAuto();
+    /// Fanning out and closing up the hand of another seat (the local seat keeps its layout).
+    virtual void ExpandCards(float duration);
+    virtual void CollapseCards();
+    virtual void FoldCards();
+    /// Placed cards.
+    int PlacedCount() const;
+
+    // --- Ring, bets, settlement, stamps ---
+    void ShowProgress(float seconds);
+    void HideProgress();
+    void OnBet(int64_t bet, int64_t betDone);
+    void AddWinCoins(int32_t amount);
+    void TransferCoins();
+    virtual void ShowWinLose(bool isWin, int32_t factor);
+    void ShowCheck();
+    void ShowCatch(std::function<void()> complete);
+    void ShowCatchButton(bool show, float seconds);
+    void OnClickCatch();
+    void OnCaught();
+    bool IsAuto() const;
+    void ShowEmoji(const std::string& name);
+    void ShowPreLeave(bool show);
+    virtual void PlaySound(SoundType type, float volume);
+
+    // --- Figures (setting one counts its label over 1 s; stored clamped at 0) ---
+    int32_t PlayerCoin() const { return int32_t(coinLabel_.value()); }
+    void SetPlayerCoin(int32_t value);
+    int32_t BetCoin() const { return int32_t(betLabel_.value()); }
+    void SetBetCoin(int32_t value, bool instant = false);
+    int32_t BetDone() const { return int32_t(doneLabel_.value()); }
+    void SetBetDone(int32_t value);
+    const std::string& PlayerName() const { return playerName; }
+    void SetPlayerName(const std::string& name);
+
+    bool isLocalPlayer = false;  ///< fixed by the layout (the node "myPlayer")
+    std::string PlayerUid;
+    int32_t PlayerSeadId = 0;
+    bool IsInGame = false;
+    bool IsBet = false;
+    bool IsCardSeen = false;
+    bool IsThirdCardSeen = false;
+    bool IsBanker = false;
+    bool IsDrawThirdCard = false;
+    bool IsValuePass = false;
+    bool IsShowedCards = false;  ///< never set
+    game::CardsInfo CardsInfo;
+    /// Cards on the table in slot order (size: the seat's card pictures), and the dealt cards
+    /// still in flight to it, placed one by one by AddCardToDesk.
+    std::vector<std::optional<Card>> placedCards, holdCards;
+    /// Cards of the first deal (the third-card push fills the slot after them).
+    int dealtCards = 2;
+    std::vector<Card> allCards;
+    bool isWinner = false;
+    bool isCaught = false;
+    bool isCheck = true;
+
+    std::vector<engine::Image*> cards;  ///< the card pictures cards_0 .. cards_N-1
+    std::vector<engine::Vec2> cardPos;  ///< their recorded local positions
+
+    // Scene references.
+    engine::Text* txtPlayerName = nullptr;
+    engine::Text* txtBetCoin = nullptr;
+    engine::Text* txtBetDone = nullptr;
+    engine::Text* txtPlayerCoin = nullptr;
+    engine::Image* imgProfile = nullptr;
+    engine::Node* imgBanker = nullptr;
+    engine::Node* imgAuto = nullptr;
+    engine::Node* imgCheck = nullptr;
+    engine::Node* imgCatch = nullptr;
+    engine::Node* imgx2 = nullptr;
+    engine::Node* imgx3 = nullptr;
+    engine::Node* imgx5 = nullptr;
+    engine::Node* imgEyeIcon = nullptr;
+    engine::Node* imgWin = nullptr;
+    engine::Node* imgLose = nullptr;
+    engine::Image* roundProgress = nullptr;
+    engine::Node* imgChip = nullptr;
+    engine::Button* btnCatch = nullptr;
+    BtnCatchScript* catchRing = nullptr;
+    engine::Node* imgEmoji = nullptr;
+    engine::Node* imgPreLeave = nullptr;
+
+    /// The last sound asked for (played or not), for the table's sequences to be checked by.
+    SoundType lastSound = SoundType::DealSound;
+    int soundsPlayed = 0;
+
+  protected:
+    bool IsLeftSeat() const;
+    void Stamp(engine::Node* stamp, std::function<void()> after = {});
+    /// Every placed card face up.
+    void ShowFaces();
+    /// The seat's sound player (none without audio) and whether "STR_SoundEffect" lets it play.
+    engine::AudioPlayer* Sound();
+    static bool SoundEffectOn();
+
+  private:
+    engine::Routine TransferAfterDelay();
+    engine::Routine HideEmojiAfter();
+
+    std::string playerName;
+    CountingLabel coinLabel_{kSeatCounter};  ///< playerCoin and txtPlayerCoin
+    CountingLabel betLabel_{kSeatCounter};   ///< betCoin and txtBetCoin
+    CountingLabel doneLabel_{kSeatCounter};  ///< betDone and txtBetDone
+    engine::tween::Tween coinDip_;           ///< the coin label's count below zero and back
+    engine::tween::Tween ringTween_;
+    std::vector<engine::Vec2> stampScale_;
+    std::unique_ptr<engine::AudioPlayer> sound_;
+    std::unique_ptr<engine::AudioPlayer> emojiSound_;
+    bool soundTried_ = false;
+    engine::RoutineHandle emojiRoutine_;
+};
+
+}  // namespace game

@@ -1,0 +1,197 @@
+#include "tables/common/table_services.h"
+
+#include "core/game_data.h"
+#include "core/game_shell.h"
+#include "core/json_parser.h"
+#include "core/platform_services.h"
+#include "core/push_records.h"
+#include "effects/scroll_info.h"
+#include "engine/platform/log.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/runtime.h"
+#include "tables/common/table_support.h"
+
+namespace game {
+
+namespace tw = engine::tween;
+namespace log = engine::log;
+
+namespace {
+constexpr const char* kPleaseWaitText = "cPapmifhyg...";
+
+const net::json::JsonValue& Args(const net::json::JsonValue& push) {
+    return push.GetIgnoreCase("args");
+}
+}  // namespace
+
+std::string ReplaceFirst(std::string text, std::string_view mark, const std::string& value) {
+    auto at = text.find(mark);
+    if (at != std::string::npos) text.replace(at, mark.size(), value);
+    return text;
+}
+
+TableServices::TableServices(engine::Behaviour& table, TableHost& host) : table_(table), host_(host) {}
+
+void TableServices::Subscribe(SocketSubscriptions& socket) {
+    auto first = [](const SocketArgs& a) { return a.empty() ? std::string_view{} : std::string_view(a[0]); };
+    socket.On(events::kJackpot, [this, first](const SocketArgs& a) { OnUpdateJackpot(first(a)); });
+    socket.On(events::kJackpotCoin, [this, first](const SocketArgs& a) { OnUpdateJackpot(first(a)); });
+    socket.On(events::kWinJackpot, [this, first](const SocketArgs& a) { OnWinJackPot(first(a)); });
+}
+
+void TableServices::Route(NotifyRouter& router) {
+    using P = std::string_view;
+    using N = const NotifyData&;
+    router.Handle(notify::kRoomLeave, [this](P p, N) { OnRoomLeave(p); })
+        .Handle(notify::kPreLeave, [this](P p, N) { OnPreLeave(p, true); })
+        .Handle(notify::kPreLeaveCancel, [this](P p, N) { OnPreLeave(p, false); })
+        .Handle(notify::kSendAllEmoji, [this](P p, N) { OnSendAllEmoji(p); })
+        .Handle(notify::kBye, [this](P, N) { OnBye(); })
+        .Handle(notify::kTein, [this](P p, N) { OnTein(p); })
+        .Handle(notify::kJackpot, [this](P p, N) { OnJackpotNotify(p); });
+}
+
+// ---- Jackpot ---------------------------------------------------------------------------------------
+
+void TableServices::OnUpdateJackpot(std::string_view payload) {
+    log::Info("Jack pot is calling: " + JsonParser::ForLog(payload));
+    auto push = JsonParser::ParseObject<JackpotPush>(payload);
+    if (!push) return;
+    SetJackpotCoin(push->jackpot);
+    GameData::CurJackPotCoin = push->jackpot;
+}
+
+void TableServices::OnJackpotNotify(std::string_view payload) {
+    auto obj = JsonParser::ParseJObject(payload);
+    if (!obj) return;
+    SetJackpotCoin(JsonParser::ParseInt(Args(*obj), "jackpot"));
+}
+
+void TableServices::OnWinJackPot(std::string_view payload) {
+    log::Info("Win Jackpot: " + JsonParser::ForLog(payload));
+    auto win = JsonParser::ParseObject<WinJackpotPush>(payload);
+    if (!win) return;
+    const std::string coins = std::to_string(win->coins);
+    if (win->uid == host_.Me().uid)
+        GetGameShell().ShowPopupAutoClose(ReplaceFirst("Congratulations!\nသင် Jackpot {0} ကံထူးသွားပါပြီ", "{0}", coins),
+                                          3.f);
+    // Three passes of the strip, then the tables' standing notice again.
+    if (rollingText)
+        rollingText->ShowTemporaryText(
+            ReplaceFirst(ReplaceFirst("{0} မှ jackpot {1} ပေါက်သွားပါသည်။", "{0}", win->nickname), "{1}", coins), 3);
+}
+
+// ---- Emojis ----------------------------------------------------------------------------------------
+
+void TableServices::OnClickEmoji() {
+    log::Info(std::string("Clicked Emoji : ") + (isCanSendEmoji ? "True" : "False"));
+    if (!isCanSendEmoji || !emojiPanel) return;
+    const bool open = !emojiPanel->activeSelf();
+    emojiPanel->SetActive(open);
+    if (!open) return;
+    engine::Node* group = emojiPanel->Find("EmojiGroup");
+    if (!group) return;
+    for (const auto& child : group->children()) {
+        auto* button = child->GetComponent<engine::Button>();
+        if (!button) continue;
+        auto* picture = child->GetComponent<engine::Image>();
+        const std::string path = picture ? picture->spritePath() : "";
+        const std::string name = path.rfind("Emojis/", 0) == 0 ? path.substr(7) : child->name();
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener([this, name] {
+            SendEmoji(name);
+            if (emojiPanel) emojiPanel->SetActive(false);
+        });
+    }
+}
+
+void TableServices::SendEmoji(const std::string& name) {
+    SocketManagerInstance::Send(rpc::SendAllEmoji(rpc::Identity::FromGameData(), name), "Send Emoji : ");
+    isCanSendEmoji = false;
+    if (table_.isActiveAndEnabled()) table_.StartRoutine(UnlockEmojiAfter());
+}
+
+engine::Routine TableServices::UnlockEmojiAfter() {
+    co_await engine::Wait(kEmojiLockSeconds);
+    isCanSendEmoji = true;
+}
+
+void TableServices::OnSendAllEmoji(std::string_view payload) {
+    auto obj = JsonParser::ParseJObject(payload);
+    if (!obj) return;
+    const auto& args = Args(*obj);
+    const std::string emoji = JsonParser::ParseString(args, "emoji");
+    if (emoji.empty()) return;
+    host_.ShowSeatEmoji(JsonParser::ParseString(args, "uid"), emoji);
+}
+
+// ---- Leaving and notices ---------------------------------------------------------------------------
+
+void TableServices::OnRoomLeave(std::string_view payload) {
+    auto obj = JsonParser::ParseJObject(payload);
+    if (!obj) return;
+    const std::string uid = JsonParser::ParseString(Args(*obj), "uid");
+    log::Info("Leave player Id : " + uid);
+    if (uid.empty()) return;
+    if (uid == host_.Me().uid) {
+        GameData::PlayerCoin = host_.MyCoins();
+        if (GameData::IsChangeRoom) {
+            log::Info("Show Cover");
+            GetGameShell().ShowCover(true);
+        }
+        GetGameShell().ShowUi(UiType::UiLobby);
+        return;
+    }
+    if (!host_.RemoveSeat(uid)) log::Warning("Player " + uid + "  is Null : no seat view");
+}
+
+void TableServices::OnPreLeave(std::string_view payload, bool show) {
+    auto obj = JsonParser::ParseJObject(payload);
+    if (!obj) return;
+    host_.ShowSeatPreLeave(JsonParser::ParseString(Args(*obj), "uid"), show);
+}
+
+void TableServices::OnBye() {
+    GetGameShell().ShowPopUpWithOk("သည်အကောင့်ကို တခြားသူစ်ယောက်မှ ဝင်ရောက်အသုံးပြုနေပါသည်။",
+                                   [] { GetGameShell().ShowUi(UiType::UiLogin); });
+}
+
+void TableServices::OnTein(std::string_view payload) {
+    auto obj = JsonParser::ParseJObject(payload);
+    const int32_t counter = obj ? JsonParser::ParseInt(Args(*obj), "counter") : 0;
+    const char* text = counter == 1   ? "ပထမတိန် ဖြစ်ပါသည်။"
+                       : counter == 2 ? "ဒုတိယတိန် ဖြစ်ပါသည်။"
+                                      : "နောက်ဆုံးတိန် ဖြစ်ပါသည်။";
+    GetGameShell().ShowPopupAutoClose(text, 2.f);
+    log::Info("Tein Start! Tein counter is : " + std::to_string(counter));
+}
+
+void TableServices::Reset() {
+    Show(emojiPanel, false);
+    Show(pleaseWaitPanel, false);
+    isCanSendEmoji = true;
+}
+
+// ---- Pause and resume --------------------------------------------------------------------------------
+
+void TableServices::OnApplicationPause(bool paused, std::string_view lookLogPrefix) {
+    // A table that is not shown (the player is in the lobby) has nothing to stop or resynchronise.
+    if (!table_.isActiveAndEnabled()) return;
+    log::Info(std::string("Application pause : ") + (paused ? "True" : "False"));
+    table_.StopAllRoutines();
+    if (tw::TweenManager::HasCurrent()) tw::KillAll();
+    SocketConnection* socket = SocketManagerInstance::SocketManager;
+    if (paused || !socket || !socket->IsOpen()) return;
+    host_.BeginResync();
+    if (engine::Runtime* rt = Platform().runtime) rt->SetTimeScale(1);
+    if (pleaseWaitPanel) {
+        pleaseWaitPanel->SetActive(true);
+        if (engine::Node* first = pleaseWaitPanel->Child(0))
+            if (auto* t = first->GetComponent<engine::Text>()) t->SetText(LegacyText(kPleaseWaitText));
+    }
+    SocketManagerInstance::Send(rpc::Look(rpc::Identity::FromGameData()), lookLogPrefix);
+}
+
+}  // namespace game

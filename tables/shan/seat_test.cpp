@@ -1,0 +1,155 @@
+// The seat view: settlement arithmetic, clamped figures, held cards and faces by phase.
+#include <gtest/gtest.h>
+
+#include "core/resources/game_resources.h"
+#include "engine/ui/graphics.h"
+#include "tables/common/table_test_rooms.h"
+#include "tables/shan/shan_test_support.h"
+#include "tables/common/catch_panel.h"
+
+namespace game {
+using namespace game::shan;
+namespace {
+
+using testing::ShanTable;
+
+struct SeatFixture {
+    SeatFixture() {
+        t.UseRoom(ShanTable::Recording("round_player")[0]);
+        t.Enter();
+        seat = t.game().players[0];
+        seat->node()->SetActive(true);
+        seat->IsInGame = true;
+    }
+    void Set(int32_t coins, int32_t bet, int32_t done) {
+        seat->SetPlayerCoin(coins);
+        seat->SetBetCoin(bet, true);
+        seat->SetBetDone(done);
+    }
+    ShanTable t;
+    Player* seat = nullptr;
+};
+
+TEST(ShanSeat, AddWinCoinsSettlesByTheLastStamp) {
+    struct Case {
+        const char* name;
+        bool banker, winner;
+        int32_t coins, bet, done, amount;
+        int32_t betAfter, doneAfter, coinsAfter;  ///< right after the call
+        int32_t coinsLater, betLater;             ///< 1.5 s later
+    } cases[] = {
+        {"winner B500 D0 a500", false, true, 5000, 500, 0, 500, 1000, 0, 5000, 6000, 0},
+        {"winner B500 D200 a500", false, true, 5000, 500, 200, 500, 800, 400, 5000, 6200, 0},
+        {"loser B500 D200 a1000", false, false, 5000, 500, 200, 1000, 0, 0, 4700, 4700, 0},
+        {"loser B1000 D0 a500", false, false, 5000, 1000, 0, 500, 500, 0, 5000, 5000, 500},
+        {"banker gains", true, false, 0, 10000, 0, 700, 10700, 0, 0, 0, 10700},
+        {"banker pays", true, false, 0, 10000, 0, -400, 9600, 0, 0, 0, 9600},
+    };
+    for (const Case& c : cases) {
+        SeatFixture f;
+        f.seat->IsBanker = c.banker;
+        f.seat->isWinner = c.winner;
+        f.Set(c.coins, c.bet, c.done);
+        f.seat->AddWinCoins(c.amount);
+        EXPECT_EQ(f.seat->BetCoin(), c.betAfter) << c.name;
+        EXPECT_EQ(f.seat->BetDone(), c.doneAfter) << c.name;
+        EXPECT_EQ(f.seat->PlayerCoin(), c.coinsAfter) << c.name;
+        f.t.Advance(1.48);
+        EXPECT_EQ(f.seat->PlayerCoin(), c.coinsAfter) << c.name << ": not before 1.5 s";
+        f.t.Advance(0.04);
+        EXPECT_EQ(f.seat->PlayerCoin(), c.coinsLater) << c.name;
+        EXPECT_EQ(f.seat->BetCoin(), c.betLater) << c.name;
+    }
+}
+
+TEST(ShanSeat, FiguresNeverShowBelowZeroAndCountOverOneSecond) {
+    SeatFixture f;
+    f.Set(100, 0, 0);
+    f.t.Advance(1.1);
+    f.seat->SetPlayerCoin(-50);
+    EXPECT_EQ(f.seat->PlayerCoin(), 0);
+    f.t.Advance(2);
+    EXPECT_EQ(f.seat->txtPlayerCoin->text(), "0");
+    f.seat->SetPlayerCoin(12345);
+    f.t.Advance(0.5);
+    EXPECT_NE(f.seat->txtPlayerCoin->text(), "12,345");
+    f.t.Advance(0.52);
+    EXPECT_EQ(f.seat->txtPlayerCoin->text(), "12,345");
+}
+
+// The second-bet label of a banker reads "BANK" even while a count was running on it; a seat made
+// a player again with the same second bet shows the figure at once, with nothing to count.
+TEST(ShanSeat, TheBankersSecondBetLabelKeepsBankAndAnUnchangedFigureIsWrittenAtOnce) {
+    SeatFixture f;
+    f.Set(1000, 0, 200);  // the second bet counts 0 -> 200
+    f.t.Advance(0.3);
+    f.seat->CreatePlayer(Gamer{.Uid = "s", .Coins = "1000", .IsBanker = true});
+    EXPECT_EQ(f.seat->txtBetDone->text(), "BANK");
+    f.t.Advance(1.0);
+    EXPECT_EQ(f.seat->txtBetDone->text(), "BANK");
+    f.seat->CreatePlayer(Gamer{.Uid = "s", .Coins = "1000", .BetAmount = "0", .BetAmountDone = "200"});
+    EXPECT_EQ(f.seat->txtBetDone->text(), "200");
+    EXPECT_EQ(f.seat->BetDone(), 200);
+}
+
+TEST(ShanSeat, OnlyTheThirdCardCallFillsTheThirdSlot) {
+    SeatFixture f;
+    std::vector<Card> three(3);
+    three[0].NumberRank = 1, three[1].NumberRank = 2, three[2].NumberRank = 3;
+    for (auto& c : three) c.SuitText = "clubs";
+    f.seat->AddHoldCards(three, CardsInfo{});
+    for (int i = 0; i < 3; ++i) f.seat->AddCardToDesk();
+    EXPECT_EQ(f.seat->PlacedCount(), 2);
+    f.seat->AddHoldThirdCard(three[2], CardsInfo{.Count = 3});
+    f.seat->AddCardToDesk();
+    EXPECT_EQ(f.seat->PlacedCount(), 3);
+    EXPECT_EQ(f.seat->CardsInfo.Count, 3);
+}
+
+TEST(ShanSeat, ValueTestDependsOnTheBank) {
+    struct Case {
+        bool banker;
+        int total, factor;
+        bool pass;
+    } cases[] = {{false, 4, 1, true}, {false, 3, 2, false}, {true, 4, 1, true},
+                 {true, 3, 1, false}, {true, 3, 2, true},   {true, 2, 2, false}};
+    for (const Case& c : cases) {
+        SeatFixture f;
+        f.seat->IsBanker = c.banker;
+        f.seat->AddHoldCards({}, CardsInfo{.TotalNumberValue = c.total, .Factor = c.factor});
+        EXPECT_EQ(f.seat->IsValuePass, c.pass) << c.banker << " " << c.total << " " << c.factor;
+    }
+}
+
+TEST(ShanSeat, FacesAreNotShownWhileBettingOrAfterTheRound) {
+    struct Case {
+        GameState phase;
+        bool faces;
+    } cases[] = {{GameState::Bet, false}, {GameState::GameOver, false}, {GameState::LookCards, true}};
+    for (const Case& c : cases) {
+        SeatFixture f;
+        Card a{.SuitText = "hearts", .NumberRank = 14}, b{.SuitText = "spades", .NumberRank = 13};
+        f.seat->AddAllCards({a, b});
+        f.seat->CardsInfo.Factor = 2;
+        f.t.game().currentGameState = c.phase;
+        f.seat->ShowCards();
+        auto face = f.seat->cards[0]->sprite();
+        bool isFace = face && face != GameResources::Instance->gameRes.cardCoverSmall;
+        EXPECT_EQ(isFace, c.faces) << int(c.phase);
+        EXPECT_EQ(f.seat->imgx2->activeSelf(), c.faces) << int(c.phase);
+    }
+}
+
+TEST(ShanSeat, CountdownRingEmptiesHalfASecondEarlyThenFansTheCards) {
+    SeatFixture f;
+    f.seat->ShowProgress(3);
+    f.t.Advance(1.25);
+    EXPECT_NEAR(f.seat->roundProgress->fillAmount(), 0.5f, 0.01f);
+    f.t.Advance(1.25);
+    EXPECT_EQ(f.seat->roundProgress->fillAmount(), 0.f);
+    f.t.game().myPlayer->ShowProgress(3);  // never on the local seat
+    EXPECT_EQ(f.t.game().myPlayer->roundProgress->fillAmount(), 0.f);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,215 @@
+// TGGame: the controller of the Tiger and Dragon table screen. The server runs the round and
+// pushes every phase on "notify"; TGGame seats the players (TGPlayer), sends the local player's
+// bets, throws chip pictures into the four betting areas, flips the two cards at the result,
+// raises the winning sides' banners and highlights, keeps the result trail, and keeps the seats'
+// figures in step. Around the round: the jackpot figure, emojis, leaving and changing room, the
+// pre-leave marks, "bye", pause and resume with the "look" resynchronisation.
+//
+//   // The lobby stored the "look" answer in GameData::RoomLookData and shows the screen:
+//   UIManager::Instance->ShowUi(UiType::UiTigerAndDragon);   // OnEnable: subscribe, build, "ready"
+//   table->OnNotify(payload);                                 // what the "notify" handler does
+//   table->OnSelectBetChip(1);                                // stake 500
+//   table->OnClickBet("tiger");                               // sends "tiger,500"
+//
+// Sections of tg_game.cpp: entry and building, seating, countdowns, round pushes, chips and
+// cards, resync ("look"), commands; tg_services.cpp: jackpot, emojis, leaving, notices, pause,
+// keys; tg_animations.cpp: the pop-in/hold/pop-out routine, WinningImageAnimator, the menu.
+//
+// Layout (ui_tiger_and_dragon.json, landscape 1280x720): the root "UiTigerAndDragon" carries this
+// behaviour; under "CanvasTG" the felt, the betting areas, the bet buttons, the chip buttons
+// (OnSelectBetChip_0..5 with selectedChips_0..5), the cards, targetCanvas, the seats (myPlayer,
+// players_0..players_8 from the seat template), the trail `history`, banners, highlights, dimmers,
+// the entrance pieces, and the panels and labels named by the members.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/account_records.h"
+#include "core/notify_router.h"
+#include "core/socket_manager.h"
+#include "core/table_records.h"
+#include "effects/counting_label.h"
+#include "engine/render/draw_list.h"
+#include "engine/scene/behaviour.h"
+#include "engine/tween/tween.h"
+#include "tables/common/round_state.h"
+#include "tables/common/table_services.h"
+#include "tables/tiger_dragon/tg_rules.h"
+
+namespace engine {
+class Button;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace game::tiger_dragon {
+
+class TGPlayer;
+class TGGameMenuPanelScript;
+
+class TGGame : public engine::Behaviour, private TableHost {
+  public:
+    /// The round phases, shared with the banker tables (the server names them alike).
+    using GameState = game::GameState;
+
+    static constexpr int kOtherSeats = 9;           ///< views in `players`
+    static constexpr float kChipFlightSeconds = 0.5f;
+    static constexpr float kFlipHalfSeconds = 0.5f;  ///< to edge-on, and back
+    static constexpr float kBannerSeconds = 2.f;     ///< a banner's hold
+    static constexpr float kEntranceSeconds = 1.f;   ///< the entrance pieces' hold
+    static constexpr int kTrailSlots = 20;
+
+    TGGame();
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+
+    /// Every "notify" payload of the table goes here.
+    void OnNotify(std::string_view payload);
+
+    // --- Screen callbacks ---
+    void OnClickBet(const std::string& type);
+    void OnSelectBetChip(int index);
+    void OnClickLastBet();
+    void OnClickChangeTable();
+
+    // --- Operations of the other pieces ---
+    TGPlayer* GetPlayerByUid(std::string_view uid);
+    TGPlayer* GetPlayerFromAllPlayer(std::string_view uid);
+    engine::SpritePtr GetProfileSprite(int id);
+    void ShowBetButtons(bool show);
+    /// Pops `obj` in, holds it `displayTime` s and pops it out (tg_animations.cpp).
+    void ShowWithAnimation(engine::Node* obj, float displayTime);
+    void StartSlideInAnimation();
+
+    // --- Services (tg_services.cpp) ---
+    void OnClickLeaveRoom();
+    void OnClickCancelLeaveRoom();
+    void OnClickChangeRoom();
+    void OnClickEmoji() { services_.OnClickEmoji(); }
+    int32_t JackpotCoin() const { return services_.JackpotCoin(); }
+    /// Jackpot, emojis, other players leaving, notices, pause and resume.
+    TableServices& services() { return services_; }
+
+    // --- Building ---
+    void InitGame();
+    void CreatePlayers(const std::vector<Gamer>& gamers, const std::vector<std::string>& seats);
+    void OnGameStart(const GameStartInternal& gameStart);
+    void UpdateHistoryDisplay(const std::vector<std::string>& history);
+    void CloseWinAndLoseResults();
+
+    GameState currentGameState = GameState::InitGame;
+    TGPlayer* myPlayer = nullptr;
+    std::vector<TGPlayer*> players;     ///< the other seats, in screen order
+    std::vector<TGPlayer*> curPlayers;  ///< the round's seats, the local one first
+    std::string Uid;
+    int64_t Pin = 0;
+    int32_t BankerPotCoin = 0;
+    bool IsGameSetupFinish = false;
+    bool isOnAppFocus = false;
+    int32_t selectedBetAmount = 100;
+    int32_t currentBetAmount = 0;
+    std::string currentBetType;
+    int32_t lastBetAmount = 0;
+    std::string lastBetType;
+    bool isTigerBet = false;
+    bool isDragonBet = false;
+    std::vector<engine::Node*> tigerBetChipsList, dragonBetChipsList, samesuitBetChipsList, drawBetChipsList;
+    /// Chips thrown and not landed yet: a pause kills their flights, and the end of the round
+    /// removes them with the landed ones (they are in no area's list).
+    std::vector<engine::Weak<engine::Node>> chipsInFlight;
+
+    // Animation settings.
+    float animationDuration = 0.5f;
+    bool useFadeEffect = true;
+
+    // Scene references (bound in Awake).
+    engine::Button* btnTigerBet = nullptr;
+    engine::Button* btnDragonBet = nullptr;
+    engine::Button* btnDrawBet = nullptr;
+    engine::Button* btnSameSuitBet = nullptr;
+    engine::Button* btnBetRepeat = nullptr;
+    engine::Text* txtLastBetAmount = nullptr;
+    engine::Text* txtLastBetType = nullptr;
+    std::vector<engine::Node*> selectedChips;
+    engine::Image* tigerCardImage = nullptr;
+    engine::Image* dragonCardImage = nullptr;
+    engine::SpritePtr card_cover;
+    std::vector<engine::SpritePtr> cards;  ///< the 52 faces in card-id order
+    engine::Node* chipBoundaryTiger = nullptr;
+    engine::Node* chipBoundaryDragon = nullptr;
+    engine::Node* chipBoundaryDraw = nullptr;
+    engine::Node* chipBoundarySameSuit = nullptr;
+    engine::Node* targetCanvas = nullptr;
+    std::vector<engine::Node*> history;  ///< trail slots with "Tiger", "Dragon", "Draw"
+    engine::Node* tigerWinColor = nullptr;
+    engine::Node* dragonWinColor = nullptr;
+    engine::Node* drawWinColor = nullptr;
+    engine::Node* samesuitWinColor = nullptr;
+    engine::Node* tigerWin = nullptr;
+    engine::Node* dragonWin = nullptr;
+    engine::Node* drawWin = nullptr;
+    engine::Node* sameSuitWin = nullptr;
+    engine::Node* resultDimmer = nullptr;
+    engine::Node* entranceDimmer = nullptr;
+    engine::Node* leftObject = nullptr;
+    engine::Node* rightObject = nullptr;
+    engine::Node* entranceVS = nullptr;
+    engine::Text* txtCountDown = nullptr;
+    engine::Node* infoPanel = nullptr;
+    engine::Text* tmpInfo = nullptr;
+    engine::Node* pleaseWaitPanel = nullptr;
+    engine::Button* btnGameMenu = nullptr;
+    TGGameMenuPanelScript* gameMenuPanel = nullptr;
+    engine::Node* emojiPanel = nullptr;
+    engine::Button* btnEmoji = nullptr;
+    engine::Text* tmpJackPot = nullptr;
+    ScrollInfo* rollingText = nullptr;  ///< the rolling notice
+
+  private:
+    void BuildRouter();
+    // What the services ask of the table.
+    rpc::Identity Me() const override { return {Uid, Pin}; }
+    int32_t MyCoins() const override;
+    void ShowSeatEmoji(std::string_view uid, const std::string& emoji) override;
+    void ShowSeatPreLeave(std::string_view uid, bool shown) override;
+    bool RemoveSeat(std::string_view uid) override;
+    void BeginResync() override;
+    engine::Routine EntryRoutine();
+    void ApplyTableDecoration();
+    void StartRollingNotice(const std::string& text);
+    void StartRound();
+    void ClearChips();
+
+    // Push handlers.
+    void OnStateCountdown(std::string_view payload);
+    void OnGameStartPush(std::string_view payload);
+    void OnEnter(std::string_view payload);
+    void OnBetPush(std::string_view payload, bool showButtons);
+    void OnResult(std::string_view payload);
+    void OnGameOver(std::string_view payload);
+    void OnLook(std::string_view payload);
+
+    // Chips and cards.
+    void MakeBetAnimation(const std::string& type, int64_t amount, TGPlayer* seat);
+    engine::Node* AreaOf(std::string_view type) const;
+    std::vector<engine::Node*>* ChipListOf(std::string_view type);
+    void FlipCard(engine::Image* card, engine::SpritePtr face);
+
+    // Timers.
+    engine::Routine PopInHoldOut(engine::Node* obj, bool fade, float displayTime);
+    void HandleKeys();
+
+    NotifyRouter router_;
+    SocketSubscriptions socket_;
+    TableServices services_{*this, *this};
+};
+
+}  // namespace game::tiger_dragon

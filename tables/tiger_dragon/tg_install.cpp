@@ -1,0 +1,34 @@
+#include "tables/tiger_dragon/tg_install.h"
+
+#include "core/room_types.h"
+#include "effects/scroll_info.h"
+#include "engine/scene/behaviour.h"
+#include "tables/tiger_dragon/tg_animations.h"
+#include "tables/tiger_dragon/tg_art.h"
+#include "tables/tiger_dragon/tg_game.h"
+#include "tables/tiger_dragon/tg_player.h"
+
+namespace game::tiger_dragon {
+
+void RegisterTigerDragonBehaviours() {
+    engine::RegisterBehaviour<TGGame>("TGGame");
+    engine::RegisterBehaviour<TGPlayer>("TGPlayer");
+    engine::RegisterBehaviour<TGGameMenuPanelScript>("TGGameMenuPanelScript");
+    engine::RegisterBehaviour<WinningImageAnimator>("WinningImageAnimator");
+    engine::RegisterBehaviour<ScrollInfo>("ScrollInfo");  // the rolling notice, shared with the lobby
+}
+
+void InstallTigerDragonTable() {
+    RegisterTigerDragonBehaviours();
+    RegisterTableArt();
+}
+
+TableModule TigerDragonTableModule() {
+    return {.name = "tiger_dragon",
+            .screen = UiType::UiTigerAndDragon,
+            .servesRoom = IsTigerAndDragonRoom,
+            .install = InstallTigerDragonTable,
+            .layoutPrefix = "tiger_dragon_"};
+}
+
+}  // namespace game::tiger_dragon

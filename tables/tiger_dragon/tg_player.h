@@ -1,0 +1,133 @@
+// TGPlayer: one seat view of the Tiger and Dragon table: avatar, name, coins, the round's bet
+// figure, the win and lose stamps with the amount, the pre-leave mark, emojis, the chip anchor
+// this player's chips are thrown from, and the seat's own sound player. It holds no cards. The
+// controller (TGGame) fills and drives it from the server's pushes; the seat reads back from the
+// controller only avatar pictures and the room pot.
+//
+//   TGPlayer* seat = game->players[2];
+//   seat->CreatePlayer(gamer);          // from a Gamer of the room
+//   seat->OnBet(500);                   // bet figure +500, coins -500 (both count over 1 s)
+//   seat->ShowWinLose(true, 1000);      // "+1000" in gold, the win stamp
+//   seat->AddWinCoins(1000);            // bet figure to 0, coins +1000
+//
+// Layout (tiger_dragon_seat.json, one copy per seat): tmpPlayerName, tmpBetCoin, tmpPlayerCoin,
+// imgProfile, imgWin, imgLose, winLossText, chipPosition and the children "ImgEmoji" and
+// "ImgPreLeave".
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/table_records.h"
+#include "effects/counting_label.h"
+#include "engine/base/math.h"
+#include "engine/render/draw_list.h"
+#include "engine/scene/behaviour.h"
+#include "engine/tween/tween.h"
+
+namespace engine {
+class AudioPlayer;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace game::tiger_dragon {
+
+class TGGame;
+
+class TGPlayer : public engine::Behaviour {
+  public:
+    TGGame* table = nullptr;  ///< set by the table that holds the seat
+
+    enum class SoundType : int32_t {
+        DealSound = 0,
+        ChipMoveSound = 1,
+        BetState = 2,
+        ChangeBankerState = 3,
+        RematchState = 4,
+        WinnerState = 5,
+        LoserState = 6,
+        CatchSound = 7,
+        TawPi = 8,
+        SwelMal = 9,
+        BankerCatch = 10,
+        AutoSound = 11,
+        Factor2XSound = 12,
+        Factor3XSound = 13,
+        Factor5XSound = 14,
+    };
+
+    static constexpr float kTransferDelay = 1.5f;
+    static constexpr float kEmojiSeconds = 3.f;
+    static constexpr engine::Color kWinColor{231, 189, 72, 255};
+    static constexpr engine::Color kLossColor{215, 215, 216, 255};
+
+    TGPlayer();
+    ~TGPlayer() override;
+
+    void Awake() override;
+    void OnEnable() override;
+
+    void CreatePlayer(const Gamer& gamer);
+    void MakeBanker(const Gamer& gamer);
+    void InitRound();
+    void SetPlayerProfile(engine::SpritePtr sprite);
+    /// The chip anchor's node (its world position is where this player's chips start).
+    engine::Node* GetChipPosition() const { return chipPosition; }
+    void OnBet(int64_t betAmount);
+    void ShowWinLose(bool isWin, int32_t amount);
+    void AddWinCoins(int32_t amount);
+    void TransferCoins();
+    void CloseWinLose();
+    void ShowEmoji(const std::string& emojiName);
+    void ShowPreLeave(bool isShow);
+    void PlaySound(SoundType type, float vol);
+
+    // --- Figures (setting one counts its label over 1 s; held clamped at 0) ---
+    int32_t PlayerCoin() const { return int32_t(coinLabel_.value()); }
+    void SetPlayerCoin(int32_t value);
+    int32_t BetCoin() const { return int32_t(betLabel_.value()); }
+    void SetBetCoin(int32_t value);
+    const std::string& PlayerName() const { return playerName; }
+    void SetPlayerName(const std::string& name);
+
+    std::string PlayerUid;
+    int32_t PlayerSeadId = 0;
+    bool IsInGame = false;
+    bool IsBet = false;
+    bool IsBanker = false;
+    bool isWinner = false;
+
+    engine::Text* tmpPlayerName = nullptr;
+    engine::Text* tmpBetCoin = nullptr;
+    engine::Text* tmpPlayerCoin = nullptr;
+    engine::Image* imgProfile = nullptr;
+    engine::Node* imgWin = nullptr;
+    engine::Node* imgLose = nullptr;
+    engine::Text* winLossText = nullptr;
+    engine::Node* chipPosition = nullptr;
+    engine::Node* imgEmoji = nullptr;
+    engine::Node* imgPreLeave = nullptr;
+
+    /// The last sound asked for and how many were played, for the table's tests.
+    SoundType lastSound = SoundType::DealSound;
+    float lastVolume = 0;
+    int soundsPlayed = 0;
+
+  private:
+    engine::Routine TransferAfterDelay();
+    engine::Routine HideEmojiAfter();
+    engine::AudioPlayer* Sound();
+
+    std::string playerName;
+    CountingLabel coinLabel_{kSeatCounter};
+    CountingLabel betLabel_{kSeatCounter};
+    engine::tween::Tween coinDip_;
+    std::unique_ptr<engine::AudioPlayer> sound_;
+    std::unique_ptr<engine::AudioPlayer> emojiSound_;
+    bool soundTried_ = false;
+    engine::RoutineHandle emojiRoutine_;
+};
+
+}  // namespace game::tiger_dragon
