@@ -6,7 +6,8 @@
 //
 // The conversion is an ordered list of regular-expression rules (`UniRules`), each rewriting every
 // non-overlapping match of the whole text before the next rule runs; the order matters throughout.
-// The rules are compiled once per process (JIT) and shared by all threads; rules that cannot match
+// The rules are compiled once per process (to our own matcher over one byte per code point, or to
+// PCRE2 with JIT for patterns it does not read) and shared by all threads; rules that cannot match
 // the text at hand (a letter they need does not occur in it) are skipped, and a text without any
 // Myanmar letter is returned as it came.
 //

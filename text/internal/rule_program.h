@@ -1,4 +1,6 @@
-// A rule list compiled for repeated use: each rule's pattern compiled by PCRE2 (UTF mode, JIT), its
+// A rule list compiled for repeated use: each rule's pattern compiled by our own matcher (see
+// code_point_pattern.h; the whole list, when it reads every pattern exactly as PCRE2 does and the
+// list keeps the code points no rule names in order) or else by PCRE2 (UTF mode, JIT), its
 // replacement split into literal text and group references, the letters any match of it must
 // contain, so that a rule that cannot match a text is skipped without running it, and how every
 // match begins, so that the (anchored) matcher runs only where a match can start.
