@@ -367,9 +367,10 @@ void TGGame::BuildRouter() {
                     log::Info("Player re login : " + std::to_string(r ? r->Args.Seat : 0));
                 })
         .Handle(notify::kWinnerResult, [](P p, N) { log::Info("On Winner Result : " + JsonParser::ForLog(p)); })
-        .Ignore(notify::kPrompt)
-        ;
+        .Ignore(notify::kPrompt);
     services_.Route(router_);
+    // The card tables' round counter has no meaning at this table.
+    router_.Ignore(notify::kTein);
 }
 
 // ---- Countdowns -------------------------------------------------------------------------------------
@@ -559,7 +560,11 @@ void TGGame::MakeBetAnimation(const std::string& type, int64_t amount, TGPlayer*
         // The chip starts on the seat's anchor, wherever the two sit in the hierarchy.
         chip->transform.rotation = 0;
         chip->SetWorldPosition(anchor->WorldPosition());
-        if (!area) continue;  // an unknown side: the chip stays where it was made
+        if (!area) {
+            // An unknown side: the chip stays where it was made, and goes at the end of the round.
+            chipsInFlight.emplace_back(chip);
+            continue;
+        }
         const engine::Vec2 size = area->Size();
         engine::Random& random = engine::Random::Shared();
         const engine::Vec2 target = area->WorldPosition() + engine::Vec2{random.Range(-size.x / 2, size.x / 2),
@@ -619,6 +624,8 @@ void TGGame::OnLook(std::string_view payload) {
     Show(pleaseWaitPanel, false);
     for (TGPlayer* p : players)
         if (p) p->node()->SetActive(false);
+    // A pause killed the strip's tween with the rest; the notice starts over.
+    StartRollingNotice(GameData::NotiGame.value_or(""));
     if (myPlayer) myPlayer->PlaySound(TGPlayer::SoundType::BetState, 0.8f);
     ShowBetButtons(false);
     Show(infoPanel, false);

@@ -122,8 +122,8 @@ class TGGame : public engine::Behaviour, private TableHost {
     bool isTigerBet = false;
     bool isDragonBet = false;
     std::vector<engine::Node*> tigerBetChipsList, dragonBetChipsList, samesuitBetChipsList, drawBetChipsList;
-    /// Chips thrown and not landed yet: a pause kills their flights, and the end of the round
-    /// removes them with the landed ones (they are in no area's list).
+    /// Chips in no area's list: thrown and not landed yet (a pause kills their flights) or made
+    /// for an unknown side. The end of the round removes them with the landed ones.
     std::vector<engine::Weak<engine::Node>> chipsInFlight;
 
     // Animation settings.

@@ -217,6 +217,22 @@ TEST(TigerDragonBetting, ChipsOfABetAreSplitLargestFirstAndSmallRemaindersThrowN
     }
 }
 
+TEST(TigerDragonBetting, ChipsOfAnUnknownSideStayOnTheSeatUntilTheRoundIsOver) {
+    RunningTable r;
+    TGGame& g = r.t.game();
+    r.t.Push(BetPush("bot1", 600, "tie"));
+    r.t.Advance(0.6);
+    ASSERT_EQ(r.t.ChipsOnTable(), 2) << "500 and 100, made and left where they were made";
+    const engine::Vec2 anchor = r.t.Seat("bot1")->GetChipPosition()->WorldPosition();
+    for (const auto& chip : r.t.Find("targetCanvas")->children()) EXPECT_EQ(chip->WorldPosition(), anchor);
+    EXPECT_TRUE(g.tigerBetChipsList.empty() && g.dragonBetChipsList.empty() && g.drawBetChipsList.empty() &&
+                g.samesuitBetChipsList.empty());
+    // They are in no area's list, and still go with the rest: a new round starts on a bare table.
+    r.t.Push(Notify("gameover", R"({"gamers_count":3})"));
+    r.t.runtime.RunFrame();
+    EXPECT_EQ(r.t.ChipsOnTable(), 0);
+}
+
 // ---- Timings on the virtual clock -------------------------------------------------------------------
 
 TEST(TigerDragonTimings, ChipsOfOneBetLeaveTogetherAndLandHalfASecondLaterInsideTheArea) {
@@ -495,6 +511,31 @@ TEST(TigerDragonPause, ResumeAsksForTheRoomAndTheAnswerRebuildsTheRound) {
     EXPECT_EQ(r.t.ChipsOnTable(), 0);
 }
 
+TEST(TigerDragonPause, TheLookAnswerSetsTheRollingNoticeMovingAgain) {
+    TGTable t;
+    GameData::NotiGame = "Welcome to the Tiger and Dragon table";
+    t.UseRoom(Look(RoomArgs({{.uid = "player"}}, {"player"}, "ready")));
+    t.Enter();
+    t.Advance(1.0);
+    TGGame& g = t.game();
+    engine::Node* strip = t.Find("rollingText/tmpText");
+    ASSERT_NE(strip, nullptr);
+    auto x = [strip] { return strip->transform.anchoredPosition.x; };
+    const float before = x();
+    t.Advance(0.5);
+    ASSERT_LT(x(), before) << "the notice rolls";
+    // The pause kills every tween, the notice's too; it stands still until the answer.
+    g.OnApplicationPause(true);
+    g.OnApplicationPause(false);
+    const float stopped = x();
+    t.Advance(0.5);
+    ASSERT_EQ(x(), stopped);
+    t.Push(Look(RoomArgs({{.uid = "player"}, {.uid = "bot1"}}, {"player", "bot1"}, "bet")));
+    t.Advance(0.5);
+    EXPECT_NE(x(), stopped) << "the notice rolls again after the answer";
+    EXPECT_EQ(strip->GetComponent<engine::Text>()->text(), "Welcome to the Tiger and Dragon table");
+}
+
 TEST(TigerDragonPause, AClosedSocketLeavesTheViewAsItWas) {
     RunningTable r;
     r.t.socket->SetOpen(false);
@@ -559,6 +600,13 @@ TEST(TigerDragonServices, TheSecondLeavePressCancelsAndTheLocalLeaveWritesTheCoi
     r.t.Push(Notify("room_leave", R"({"uid":"player"})"));
     EXPECT_EQ(GameData::PlayerCoin, 10000 - 2000);
     EXPECT_EQ(r.t.shell.screens.back(), UiType::UiLobby);
+}
+
+TEST(TigerDragonServices, TheCardTablesRoundCounterNoticeIsIgnoredHere) {
+    RunningTable r;
+    const std::size_t popups = r.t.shell.popups.size();
+    r.t.Push(Notify("tein", R"({"counter":1})"));
+    EXPECT_EQ(r.t.shell.popups.size(), popups);
 }
 
 TEST(TigerDragonServices, AJackpotFromZeroIsWrittenAtOnceAndALaterOneCounts) {
