@@ -16,7 +16,8 @@
 // keys; tg_animations.cpp: the pop-in/hold/pop-out routine, WinningImageAnimator, the menu.
 //
 // Layout (ui_tiger_and_dragon.json, landscape 1280x720): the root "UiTigerAndDragon" carries this
-// behaviour; under "CanvasTG" the felt, the betting areas, the bet buttons, the chip buttons
+// behaviour; under "CanvasTG" the felt, the betting areas (the pictures areaTiger... and, a chip
+// narrower, the spots chipBoundary... chips are thrown into), the bet buttons, the chip buttons
 // (OnSelectBetChip_0..5 with selectedChips_0..5), the cards, targetCanvas, the seats (myPlayer,
 // players_0..players_8 from the seat template), the trail `history`, banners, highlights, dimmers,
 // the entrance pieces, and the panels and labels named by the members.

@@ -59,5 +59,20 @@ TEST(TigerDragonLayouts, TheTableHasEveryPieceItsMembersName) {
     EXPECT_EQ(engine::DesignSize().x, 1280);
 }
 
+TEST(TigerDragonLayouts, ASeatsBetFigureStartsRightOfItsChipIcon) {
+    engine::RegisterUiLayoutComponents();
+    RegisterTigerDragonBehaviours();
+    engine::SetLayoutDirectory(std::string(CLIENT_SOURCE_DIR) + "/assets/layouts");
+    auto seat = engine::CloneLayout("tiger_dragon_seat");
+    ASSERT_NE(seat, nullptr);
+    engine::Node* icon = seat->Find("imgBetChip");
+    engine::Node* figure = seat->Find("tmpBetCoin");
+    ASSERT_TRUE(icon && figure);
+    // The figure is left-aligned: its first digit sits on the left edge of its rect.
+    const float iconRight = icon->transform.anchoredPosition.x + icon->Size().x / 2;
+    const float figureLeft = figure->transform.anchoredPosition.x - figure->Size().x / 2;
+    EXPECT_GE(figureLeft, iconRight);
+}
+
 }  // namespace
 }  // namespace game::tiger_dragon

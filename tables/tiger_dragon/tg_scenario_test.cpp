@@ -262,6 +262,31 @@ TEST(TigerDragonTimings, ChipsOfOneBetLeaveTogetherAndLandHalfASecondLaterInside
     EXPECT_FALSE(chips[0]->WorldPosition() == chips[1]->WorldPosition()) << "each at its own random spot";
 }
 
+TEST(TigerDragonLayoutOnScreen, LandedChipsLieWhollyOnTheirAreasPicture) {
+    RunningTable r;
+    TGGame& g = r.t.game();
+    const std::pair<const char*, const std::vector<engine::Node*>*> sides[] = {
+        {"tiger", &g.tigerBetChipsList}, {"dragon", &g.dragonBetChipsList},
+        {"draw", &g.drawBetChipsList}, {"samesuit", &g.samesuitBetChipsList}};
+    const char* pictures[] = {"Areas/areaTiger", "Areas/areaDragon", "Areas/areaDraw", "Areas/areaSameSuit"};
+    // Enough chips that some land on the edge of the spots they are drawn from.
+    for (int i = 0; i < 60; ++i)
+        for (const auto& [type, list] : sides) r.t.Push(BetPush(i % 2 ? "bot1" : "bot2", 100, type));
+    r.t.Advance(0.6);
+    for (int s = 0; s < 4; ++s) {
+        const engine::Node* area = r.t.Find(pictures[s]);
+        ASSERT_NE(area, nullptr) << pictures[s];
+        ASSERT_NE(area->GetComponent<engine::Image>(), nullptr) << pictures[s];
+        const engine::Vec2 centre = area->WorldPosition(), half = area->Size() * 0.5f;
+        ASSERT_EQ(sides[s].second->size(), 60u);
+        for (const engine::Node* chip : *sides[s].second) {
+            const engine::Vec2 p = chip->WorldPosition(), r2 = chip->Size() * 0.5f;
+            EXPECT_LE(std::abs(p.x - centre.x) + r2.x, half.x) << sides[s].first;
+            EXPECT_LE(std::abs(p.y - centre.y) + r2.y, half.y) << sides[s].first;
+        }
+    }
+}
+
 TEST(TigerDragonTimings, AChipsFlightEasesInAndOut) {
     RunningTable r;
     const engine::Vec2 from = r.t.Seat("bot1")->GetChipPosition()->WorldPosition();
