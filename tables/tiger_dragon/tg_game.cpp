@@ -136,12 +136,17 @@ void TGGame::Awake() {
 
 void TGGame::Start() {
     if (btnEmoji) btnEmoji->onClick.AddListener([this] { services_.OnClickEmoji(); });
+    ShowCardBacks();
+    CloseWinAndLoseResults();
+}
+
+void TGGame::ShowCardBacks() {
     for (engine::Image* card : {tigerCardImage, dragonCardImage}) {
         if (!card) continue;
+        tw::Kill(card->node());
         card->SetSprite(card_cover);
         card->node()->transform.scale = {1, 1};
     }
-    CloseWinAndLoseResults();
 }
 
 void TGGame::OnEnable() {
@@ -157,6 +162,9 @@ void TGGame::OnEnable() {
     SocketManagerInstance::Send(rpc::JackpotCoin(rpc::Identity::FromGameData()), "Get Jackpot : ");
     StartRoutine(EntryRoutine());
     CloseWinAndLoseResults();
+    // The screen is reused from room to room: the last room's cards and chips do not come along.
+    ShowCardBacks();
+    ClearChips();
     UpdateHistoryDisplay({});
     ShowC(btnBetRepeat, false);
     Show(infoPanel, false);

@@ -188,6 +188,8 @@ class TGGame : public engine::Behaviour, private TableHost {
     void StartRollingNotice(const std::string& text);
     void StartRound();
     void ClearChips();
+    /// Both cards on their back at full width, any flip stopped.
+    void ShowCardBacks();
 
     // Push handlers.
     void OnStateCountdown(std::string_view payload);

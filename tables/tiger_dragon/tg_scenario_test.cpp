@@ -501,6 +501,30 @@ TEST(TigerDragonEntry, ATableShownBeforeTheRoomsLookIsSeatedByThatAnswer) {
     EXPECT_TRUE(t.Shown("BetButtons/btnTigerBet"));
 }
 
+TEST(TigerDragonEntry, AnotherTableOpensWithoutThePreviousRoomsCardsAndChips) {
+    RunningTable r;
+    TGGame& g = r.t.game();
+    r.t.Push(BetPush("bot1", 500, "tiger"));
+    r.t.Advance(0.6);
+    r.t.Push(BetPush("bot2", 100, "dragon"));  // still in the air when the player goes
+    r.t.Push(Notify("result", R"({"tiger":)" + Card(5) + R"(,"dragon":)" + Card(9) +
+                                  R"(,"tiger_win":1,"dragon_win":0,"draw":0,"same_suit":0,"result_list":[]})"));
+    r.t.Advance(1.1);
+    ASSERT_EQ(g.tigerCardImage->sprite(), g.cards[4]);
+    // He changes room before the end of the round; the lobby opens the next one, where he is alone.
+    engine::Node* screen = r.t.scene->Find("UiTigerAndDragon");
+    screen->SetActive(false);
+    r.t.runtime.RunFrame();
+    r.t.UseRoom(Look(RoomArgs({{.uid = "player"}}, {"player"}, "ready")));
+    screen->SetActive(true);
+    r.t.Advance(0.1);
+    EXPECT_EQ(g.tigerCardImage->sprite(), g.card_cover);
+    EXPECT_EQ(g.dragonCardImage->sprite(), g.card_cover);
+    EXPECT_EQ(g.tigerCardImage->node()->transform.scale.x, 1.f);
+    EXPECT_EQ(r.t.ChipsOnTable(), 0);
+    EXPECT_TRUE(g.tigerBetChipsList.empty());
+}
+
 // ---- Pause and resume -------------------------------------------------------------------------------
 
 TEST(TigerDragonPause, ResumeAsksForTheRoomAndTheAnswerRebuildsTheRound) {
