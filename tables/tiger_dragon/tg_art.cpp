@@ -57,17 +57,19 @@ engine::SpritePtr Felt() {
     return sprite;
 }
 
-/// A betting area's plate: rounded, in the side's colour, with its name and its odds.
-engine::SpritePtr Area(const std::string& name, Color color, const char* label, const char* odds) {
-    const int w = 280, h = 150;
+/// A betting area's plate: rounded, in the side's colour, with its name and its odds. Drawn at
+/// the size the layout shows it (the tall tiger and dragon plates, the flat draw and same-suit
+/// ones), so that the lettering is not squashed.
+engine::SpritePtr Area(const std::string& name, Color color, const char* label, const char* odds, int w, int h) {
     auto sprite = New("TigerDragon/" + name, w, h);
     Canvas c(*sprite);
     Rect r{3, 3, w - 6.f, h - 6.f};
     c.FillRoundRect(r, 22, Brush::Linear({0, 0}, {0, float(h)}, WithAlpha(Shade(color, 0.1f), 0.55f),
                                          WithAlpha(Shade(color, -0.35f), 0.65f)));
     c.StrokeRoundRect(r, 22, 3, WithAlpha(kGold, 0.8f));
-    c.DrawText(label, {0, 18, float(w), 50}, Bold(34, WithAlpha(kWhite, 0.55f)));
-    c.DrawText(odds, {0, 86, float(w), 40}, Bold(22, WithAlpha(kGold, 0.6f)));
+    const bool flat = h < 120;
+    c.DrawText(label, {0, flat ? 8.f : 18.f, float(w), flat ? 40.f : 50.f}, Bold(flat ? 28 : 34, WithAlpha(kWhite, 0.55f)));
+    c.DrawText(odds, {0, flat ? 48.f : 86.f, float(w), flat ? 30.f : 40.f}, Bold(flat ? 20 : 22, WithAlpha(kGold, 0.6f)));
     return sprite;
 }
 
@@ -117,6 +119,13 @@ engine::SpritePtr Emblem(const std::string& name, Color color, const char* label
             for (int col = 0; col < 7; ++col)
                 c.StrokeCircle({30.f + col * 34 + (row % 2) * 17, 40.f + row * 34}, 14, 3, WithAlpha(Shade(color, 0.6f), 0.6f));
     }
+    // The pattern runs past the disc's edge; outside it the emblem stays clear.
+    const float edge = s / 2.f - 3;
+    for (int y = 0; y < s; ++y)
+        for (int x = 0; x < s; ++x) {
+            const float dx = x + 0.5f - mid.x, dy = y + 0.5f - mid.y;
+            if (dx * dx + dy * dy > edge * edge) sprite->pixels[std::size_t(y * s + x)] = 0;
+        }
     c.StrokeCircle(mid, s / 2.f - 8, 6, kGold);
     c.DrawText(label, {0, mid.y - 34, float(s), 68}, Bold(50, kWhite, 4));
     return sprite;
@@ -157,10 +166,10 @@ std::map<std::string, engine::SpritePtr> DrawTableArt() {
     std::map<std::string, engine::SpritePtr> art;
     auto put = [&art](engine::SpritePtr s) { art[s->name] = std::move(s); };
     put(Felt());
-    put(Area("areaTiger", kTigerColor, "TIGER", "1 : 1"));
-    put(Area("areaDragon", kDragonColor, "DRAGON", "1 : 1"));
-    put(Area("areaDraw", kDrawColor, "DRAW", "8 : 1"));
-    put(Area("areaSameSuit", kSameSuitColor, "SAME SUIT", "3 : 1"));
+    put(Area("areaTiger", kTigerColor, "TIGER", "1 : 1", 290, 150));
+    put(Area("areaDragon", kDragonColor, "DRAGON", "1 : 1", 290, 150));
+    put(Area("areaDraw", kDrawColor, "DRAW", "8 : 1", 300, 90));
+    put(Area("areaSameSuit", kSameSuitColor, "SAME SUIT", "3 : 1", 300, 90));
     put(Highlight());
     put(Banner("bannerTiger", kTigerColor, "TIGER WINS"));
     put(Banner("bannerDragon", kDragonColor, "DRAGON WINS"));

@@ -136,12 +136,17 @@ void TGGame::Awake() {
 
 void TGGame::Start() {
     if (btnEmoji) btnEmoji->onClick.AddListener([this] { services_.OnClickEmoji(); });
+    ShowCardBacks();
+    CloseWinAndLoseResults();
+}
+
+void TGGame::ShowCardBacks() {
     for (engine::Image* card : {tigerCardImage, dragonCardImage}) {
         if (!card) continue;
+        tw::Kill(card->node());
         card->SetSprite(card_cover);
         card->node()->transform.scale = {1, 1};
     }
-    CloseWinAndLoseResults();
 }
 
 void TGGame::OnEnable() {
@@ -157,6 +162,9 @@ void TGGame::OnEnable() {
     SocketManagerInstance::Send(rpc::JackpotCoin(rpc::Identity::FromGameData()), "Get Jackpot : ");
     StartRoutine(EntryRoutine());
     CloseWinAndLoseResults();
+    // The screen is reused from room to room: the last room's cards and chips do not come along.
+    ShowCardBacks();
+    ClearChips();
     UpdateHistoryDisplay({});
     ShowC(btnBetRepeat, false);
     Show(infoPanel, false);
@@ -367,9 +375,10 @@ void TGGame::BuildRouter() {
                     log::Info("Player re login : " + std::to_string(r ? r->Args.Seat : 0));
                 })
         .Handle(notify::kWinnerResult, [](P p, N) { log::Info("On Winner Result : " + JsonParser::ForLog(p)); })
-        .Ignore(notify::kPrompt)
-        ;
+        .Ignore(notify::kPrompt);
     services_.Route(router_);
+    // The card tables' round counter has no meaning at this table.
+    router_.Ignore(notify::kTein);
 }
 
 // ---- Countdowns -------------------------------------------------------------------------------------
@@ -559,7 +568,11 @@ void TGGame::MakeBetAnimation(const std::string& type, int64_t amount, TGPlayer*
         // The chip starts on the seat's anchor, wherever the two sit in the hierarchy.
         chip->transform.rotation = 0;
         chip->SetWorldPosition(anchor->WorldPosition());
-        if (!area) continue;  // an unknown side: the chip stays where it was made
+        if (!area) {
+            // An unknown side: the chip stays where it was made, and goes at the end of the round.
+            chipsInFlight.emplace_back(chip);
+            continue;
+        }
         const engine::Vec2 size = area->Size();
         engine::Random& random = engine::Random::Shared();
         const engine::Vec2 target = area->WorldPosition() + engine::Vec2{random.Range(-size.x / 2, size.x / 2),
@@ -619,6 +632,8 @@ void TGGame::OnLook(std::string_view payload) {
     Show(pleaseWaitPanel, false);
     for (TGPlayer* p : players)
         if (p) p->node()->SetActive(false);
+    // A pause killed the strip's tween with the rest; the notice starts over.
+    StartRollingNotice(GameData::NotiGame.value_or(""));
     if (myPlayer) myPlayer->PlaySound(TGPlayer::SoundType::BetState, 0.8f);
     ShowBetButtons(false);
     Show(infoPanel, false);

@@ -16,7 +16,8 @@
 // keys; tg_animations.cpp: the pop-in/hold/pop-out routine, WinningImageAnimator, the menu.
 //
 // Layout (ui_tiger_and_dragon.json, landscape 1280x720): the root "UiTigerAndDragon" carries this
-// behaviour; under "CanvasTG" the felt, the betting areas, the bet buttons, the chip buttons
+// behaviour; under "CanvasTG" the felt, the betting areas (the pictures areaTiger... and, a chip
+// narrower, the spots chipBoundary... chips are thrown into), the bet buttons, the chip buttons
 // (OnSelectBetChip_0..5 with selectedChips_0..5), the cards, targetCanvas, the seats (myPlayer,
 // players_0..players_8 from the seat template), the trail `history`, banners, highlights, dimmers,
 // the entrance pieces, and the panels and labels named by the members.
@@ -122,8 +123,8 @@ class TGGame : public engine::Behaviour, private TableHost {
     bool isTigerBet = false;
     bool isDragonBet = false;
     std::vector<engine::Node*> tigerBetChipsList, dragonBetChipsList, samesuitBetChipsList, drawBetChipsList;
-    /// Chips thrown and not landed yet: a pause kills their flights, and the end of the round
-    /// removes them with the landed ones (they are in no area's list).
+    /// Chips in no area's list: thrown and not landed yet (a pause kills their flights) or made
+    /// for an unknown side. The end of the round removes them with the landed ones.
     std::vector<engine::Weak<engine::Node>> chipsInFlight;
 
     // Animation settings.
@@ -187,6 +188,8 @@ class TGGame : public engine::Behaviour, private TableHost {
     void StartRollingNotice(const std::string& text);
     void StartRound();
     void ClearChips();
+    /// Both cards on their back at full width, any flip stopped.
+    void ShowCardBacks();
 
     // Push handlers.
     void OnStateCountdown(std::string_view payload);

@@ -4,6 +4,7 @@
 #include "core/resources/game_resources.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/layout.h"
+#include "engine/ui/graphics.h"
 #include "engine/ui/layout_check.h"
 #include "engine/ui/ui_layout.h"
 #include "tables/tiger_dragon/tg_install.h"
@@ -57,6 +58,56 @@ TEST(TigerDragonLayouts, TheTableHasEveryPieceItsMembersName) {
         EXPECT_EQ(chip->name(), "chipPrefab" + std::to_string(v));
     }
     EXPECT_EQ(engine::DesignSize().x, 1280);
+}
+
+TEST(TigerDragonLayouts, TheBettingAreasAreDrawnAtTheSizeTheyAreShown) {
+    testing::TGTable t;
+    t.UseRoom(testing::TGTable::Recording("round_player")[0]);
+    t.Enter();
+    // A plate stretched to another shape squashes its name and odds.
+    for (const char* area : {"Areas/areaTiger", "Areas/areaDragon", "Areas/areaDraw", "Areas/areaSameSuit"}) {
+        engine::Node* n = t.Find(area);
+        ASSERT_NE(n, nullptr) << area;
+        auto* picture = n->GetComponent<engine::Image>();
+        ASSERT_TRUE(picture && picture->sprite()) << area;
+        EXPECT_EQ(float(picture->sprite()->width), n->Size().x) << area;
+        EXPECT_EQ(float(picture->sprite()->height), n->Size().y) << area;
+    }
+}
+
+TEST(TigerDragonLayouts, TheEntranceEmblemsDrawNothingOutsideTheirDisc) {
+    testing::TGTable t;
+    t.UseRoom(testing::TGTable::Recording("round_player")[0]);
+    t.Enter();
+    for (const char* piece : {"leftObject", "rightObject"}) {
+        auto* picture = t.Find(piece)->GetComponent<engine::Image>();
+        ASSERT_TRUE(picture && picture->sprite()) << piece;
+        const engine::Sprite& sprite = *picture->sprite();
+        const float cx = sprite.width / 2.f, cy = sprite.height / 2.f, rim = sprite.width / 2.f - 2;
+        int outside = 0;
+        for (int y = 0; y < sprite.height; ++y)
+            for (int x = 0; x < sprite.width; ++x) {
+                const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+                if (dx * dx + dy * dy > rim * rim && (sprite.pixels[std::size_t(y * sprite.width + x)] & 0xff) != 0)
+                    ++outside;
+            }
+        EXPECT_EQ(outside, 0) << piece << ": the pattern spills past the rim";
+    }
+}
+
+TEST(TigerDragonLayouts, ASeatsBetFigureStartsRightOfItsChipIcon) {
+    engine::RegisterUiLayoutComponents();
+    RegisterTigerDragonBehaviours();
+    engine::SetLayoutDirectory(std::string(CLIENT_SOURCE_DIR) + "/assets/layouts");
+    auto seat = engine::CloneLayout("tiger_dragon_seat");
+    ASSERT_NE(seat, nullptr);
+    engine::Node* icon = seat->Find("imgBetChip");
+    engine::Node* figure = seat->Find("tmpBetCoin");
+    ASSERT_TRUE(icon && figure);
+    // The figure is left-aligned: its first digit sits on the left edge of its rect.
+    const float iconRight = icon->transform.anchoredPosition.x + icon->Size().x / 2;
+    const float figureLeft = figure->transform.anchoredPosition.x - figure->Size().x / 2;
+    EXPECT_GE(figureLeft, iconRight);
 }
 
 }  // namespace

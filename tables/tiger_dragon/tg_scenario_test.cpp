@@ -217,6 +217,22 @@ TEST(TigerDragonBetting, ChipsOfABetAreSplitLargestFirstAndSmallRemaindersThrowN
     }
 }
 
+TEST(TigerDragonBetting, ChipsOfAnUnknownSideStayOnTheSeatUntilTheRoundIsOver) {
+    RunningTable r;
+    TGGame& g = r.t.game();
+    r.t.Push(BetPush("bot1", 600, "tie"));
+    r.t.Advance(0.6);
+    ASSERT_EQ(r.t.ChipsOnTable(), 2) << "500 and 100, made and left where they were made";
+    const engine::Vec2 anchor = r.t.Seat("bot1")->GetChipPosition()->WorldPosition();
+    for (const auto& chip : r.t.Find("targetCanvas")->children()) EXPECT_EQ(chip->WorldPosition(), anchor);
+    EXPECT_TRUE(g.tigerBetChipsList.empty() && g.dragonBetChipsList.empty() && g.drawBetChipsList.empty() &&
+                g.samesuitBetChipsList.empty());
+    // They are in no area's list, and still go with the rest: a new round starts on a bare table.
+    r.t.Push(Notify("gameover", R"({"gamers_count":3})"));
+    r.t.runtime.RunFrame();
+    EXPECT_EQ(r.t.ChipsOnTable(), 0);
+}
+
 // ---- Timings on the virtual clock -------------------------------------------------------------------
 
 TEST(TigerDragonTimings, ChipsOfOneBetLeaveTogetherAndLandHalfASecondLaterInsideTheArea) {
@@ -244,6 +260,31 @@ TEST(TigerDragonTimings, ChipsOfOneBetLeaveTogetherAndLandHalfASecondLaterInside
         EXPECT_LE(std::abs(p.y - centre.y), size.y / 2 + 0.01f);
     }
     EXPECT_FALSE(chips[0]->WorldPosition() == chips[1]->WorldPosition()) << "each at its own random spot";
+}
+
+TEST(TigerDragonLayoutOnScreen, LandedChipsLieWhollyOnTheirAreasPicture) {
+    RunningTable r;
+    TGGame& g = r.t.game();
+    const std::pair<const char*, const std::vector<engine::Node*>*> sides[] = {
+        {"tiger", &g.tigerBetChipsList}, {"dragon", &g.dragonBetChipsList},
+        {"draw", &g.drawBetChipsList}, {"samesuit", &g.samesuitBetChipsList}};
+    const char* pictures[] = {"Areas/areaTiger", "Areas/areaDragon", "Areas/areaDraw", "Areas/areaSameSuit"};
+    // Enough chips that some land on the edge of the spots they are drawn from.
+    for (int i = 0; i < 60; ++i)
+        for (const auto& [type, list] : sides) r.t.Push(BetPush(i % 2 ? "bot1" : "bot2", 100, type));
+    r.t.Advance(0.6);
+    for (int s = 0; s < 4; ++s) {
+        const engine::Node* area = r.t.Find(pictures[s]);
+        ASSERT_NE(area, nullptr) << pictures[s];
+        ASSERT_NE(area->GetComponent<engine::Image>(), nullptr) << pictures[s];
+        const engine::Vec2 centre = area->WorldPosition(), half = area->Size() * 0.5f;
+        ASSERT_EQ(sides[s].second->size(), 60u);
+        for (const engine::Node* chip : *sides[s].second) {
+            const engine::Vec2 p = chip->WorldPosition(), r2 = chip->Size() * 0.5f;
+            EXPECT_LE(std::abs(p.x - centre.x) + r2.x, half.x) << sides[s].first;
+            EXPECT_LE(std::abs(p.y - centre.y) + r2.y, half.y) << sides[s].first;
+        }
+    }
 }
 
 TEST(TigerDragonTimings, AChipsFlightEasesInAndOut) {
@@ -460,6 +501,30 @@ TEST(TigerDragonEntry, ATableShownBeforeTheRoomsLookIsSeatedByThatAnswer) {
     EXPECT_TRUE(t.Shown("BetButtons/btnTigerBet"));
 }
 
+TEST(TigerDragonEntry, AnotherTableOpensWithoutThePreviousRoomsCardsAndChips) {
+    RunningTable r;
+    TGGame& g = r.t.game();
+    r.t.Push(BetPush("bot1", 500, "tiger"));
+    r.t.Advance(0.6);
+    r.t.Push(BetPush("bot2", 100, "dragon"));  // still in the air when the player goes
+    r.t.Push(Notify("result", R"({"tiger":)" + Card(5) + R"(,"dragon":)" + Card(9) +
+                                  R"(,"tiger_win":1,"dragon_win":0,"draw":0,"same_suit":0,"result_list":[]})"));
+    r.t.Advance(1.1);
+    ASSERT_EQ(g.tigerCardImage->sprite(), g.cards[4]);
+    // He changes room before the end of the round; the lobby opens the next one, where he is alone.
+    engine::Node* screen = r.t.scene->Find("UiTigerAndDragon");
+    screen->SetActive(false);
+    r.t.runtime.RunFrame();
+    r.t.UseRoom(Look(RoomArgs({{.uid = "player"}}, {"player"}, "ready")));
+    screen->SetActive(true);
+    r.t.Advance(0.1);
+    EXPECT_EQ(g.tigerCardImage->sprite(), g.card_cover);
+    EXPECT_EQ(g.dragonCardImage->sprite(), g.card_cover);
+    EXPECT_EQ(g.tigerCardImage->node()->transform.scale.x, 1.f);
+    EXPECT_EQ(r.t.ChipsOnTable(), 0);
+    EXPECT_TRUE(g.tigerBetChipsList.empty());
+}
+
 // ---- Pause and resume -------------------------------------------------------------------------------
 
 TEST(TigerDragonPause, ResumeAsksForTheRoomAndTheAnswerRebuildsTheRound) {
@@ -493,6 +558,31 @@ TEST(TigerDragonPause, ResumeAsksForTheRoomAndTheAnswerRebuildsTheRound) {
     r.t.Push(Notify("gameover", R"({"gamers_count":3})"));
     r.t.runtime.RunFrame();
     EXPECT_EQ(r.t.ChipsOnTable(), 0);
+}
+
+TEST(TigerDragonPause, TheLookAnswerSetsTheRollingNoticeMovingAgain) {
+    TGTable t;
+    GameData::NotiGame = "Welcome to the Tiger and Dragon table";
+    t.UseRoom(Look(RoomArgs({{.uid = "player"}}, {"player"}, "ready")));
+    t.Enter();
+    t.Advance(1.0);
+    TGGame& g = t.game();
+    engine::Node* strip = t.Find("rollingText/tmpText");
+    ASSERT_NE(strip, nullptr);
+    auto x = [strip] { return strip->transform.anchoredPosition.x; };
+    const float before = x();
+    t.Advance(0.5);
+    ASSERT_LT(x(), before) << "the notice rolls";
+    // The pause kills every tween, the notice's too; it stands still until the answer.
+    g.OnApplicationPause(true);
+    g.OnApplicationPause(false);
+    const float stopped = x();
+    t.Advance(0.5);
+    ASSERT_EQ(x(), stopped);
+    t.Push(Look(RoomArgs({{.uid = "player"}, {.uid = "bot1"}}, {"player", "bot1"}, "bet")));
+    t.Advance(0.5);
+    EXPECT_NE(x(), stopped) << "the notice rolls again after the answer";
+    EXPECT_EQ(strip->GetComponent<engine::Text>()->text(), "Welcome to the Tiger and Dragon table");
 }
 
 TEST(TigerDragonPause, AClosedSocketLeavesTheViewAsItWas) {
@@ -559,6 +649,13 @@ TEST(TigerDragonServices, TheSecondLeavePressCancelsAndTheLocalLeaveWritesTheCoi
     r.t.Push(Notify("room_leave", R"({"uid":"player"})"));
     EXPECT_EQ(GameData::PlayerCoin, 10000 - 2000);
     EXPECT_EQ(r.t.shell.screens.back(), UiType::UiLobby);
+}
+
+TEST(TigerDragonServices, TheCardTablesRoundCounterNoticeIsIgnoredHere) {
+    RunningTable r;
+    const std::size_t popups = r.t.shell.popups.size();
+    r.t.Push(Notify("tein", R"({"counter":1})"));
+    EXPECT_EQ(r.t.shell.popups.size(), popups);
 }
 
 TEST(TigerDragonServices, AJackpotFromZeroIsWrittenAtOnceAndALaterOneCounts) {
