@@ -3,17 +3,21 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
 
+#include "app/art_version.h"
 #include "app/assets_dir.h"
 #include "app/automation_test_panel.h"
 #include "app/game_modules.h"
 #include "core/platform_services.h"
+#include "core/socket_manager.h"
 #include "engine/audio/audio.h"
+#include "engine/paint/art_cache.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/sdl_events.h"
@@ -92,7 +96,11 @@ int Client::Start(std::string& error) {
     RegisterServices();
     RegisterAutomationTestPanel();
     // A layout opened on its own is looked at without the game: no network, no game art.
-    if (settings_.layout.empty()) InstallGameModules();
+    if (settings_.layout.empty()) {
+        // The game's pictures are drawn on first use; what an earlier run drew is read back.
+        engine::paint::OpenArtCache(settings_.dataDir, kArtCodeVersion);
+        InstallGameModules();
+    }
     RegisterScenes();
     if (!settings_.layout.empty())
         if (int code = LoadLayout(error)) return code;
@@ -166,6 +174,7 @@ int Client::LoadLayout(std::string& error) {
 }
 
 void Client::RunFrame() {
+    const double start = realClock_.Now();
     keyboard_.BeginFrame();
     events_.clear();
     if (eventPump_) {
@@ -185,6 +194,42 @@ void Client::RunFrame() {
     audio_->Update(runtime_->Time().unscaledTime - before);
     renderer_->Render(runtime_->Frame());
     ++frames_;
+    const double took = realClock_.Now() - start;
+    frameSeconds_ += took;
+    slowestFrame_ = std::max(slowestFrame_, took);
+}
+
+// "stats" of the automation, beside the runtime's counts: what the game keeps subscribed on its
+// socket, the memory the kernel counts for the process (kB, from /proc/self/status: VmRSS and the
+// peak VmHWM), the pictures made so far (drawn by their code, read from the art cache), the
+// window's textures (pictures uploaded and alive, texts cached), and the frames' own time (work,
+// not the sleep between frames): the total over every frame so far, so a script can take the mean
+// over any stretch, and the slowest since the last stats.
+void Client::WriteStats(engine::JsonWriter& out) {
+    const game::SocketConnection* socket = game::SocketManagerInstance::SocketManager;
+    out.Key("socketHandlers").Int(socket ? int64_t(socket->HandlerCount()) : 0);
+    out.Key("disconnectListeners").Int(int64_t(game::SocketManagerInstance::OnSocketDisconnected.Size()));
+    int64_t rss = -1, peak = -1;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            long long kb = 0;
+            if (std::sscanf(line, "VmRSS: %lld kB", &kb) == 1) rss = kb;
+            if (std::sscanf(line, "VmHWM: %lld kB", &kb) == 1) peak = kb;
+        }
+        std::fclose(f);
+    }
+    out.Key("rssKb").Int(rss).Key("peakRssKb").Int(peak);
+    const engine::paint::ArtStats art = engine::paint::GetArtStats();
+    out.Key("picturesDrawn").Int(art.drawn).Key("picturesRead").Int(art.loaded);
+    if (window_) {
+        const engine::RenderStats r = window_->Stats();
+        out.Key("spriteTextures").Int(int64_t(r.spriteTextures)).Key("textTextures").Int(int64_t(r.textTextures));
+    }
+    out.Key("clientFrames").Int(frames_);
+    out.Key("frameSeconds").Double(frameSeconds_);
+    out.Key("slowestFrameMs").Double(slowestFrame_ * 1000);
+    slowestFrame_ = 0;
 }
 
 void Client::SleepUntil(double realTime) {

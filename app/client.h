@@ -17,12 +17,9 @@
 // while a command needs them (the test decides when time passes).
 //
 // What game code gets (it cannot include app/ headers): the settings under "Settings/..." (see
-// app_settings.h) and the services under "Runtime/..." in the resource registry, valid until the
-// client shuts down:
-//   engine::Runtime*      Runtime/Runtime      (scenes, events, AddPump for the network)
-//   engine::Application*  Runtime/Application  engine::Screen*       Runtime/Screen
-//   engine::Keyboard*     Runtime/Keyboard     engine::Preferences*  Runtime/Preferences
-//   engine::Reachability* Runtime/Reachability engine::AudioEngine*  Runtime/Audio
+// app_settings.h) in the resource registry, and the platform's objects as game::Platform()
+// (core/platform_services.h: runtime, application, screen, keyboard, preferences, reachability,
+// audio), valid until the client shuts down.
 // Scenes: build index 0 is "MainGame", 1 is "2_Slot_3X5". A game module fills one by registering
 // an engine::SceneManager::Builder under "Scenes/MainGame" or "Scenes/2_Slot_3X5" from its
 // install function (listed in game_modules.cpp); a scene nobody fills loads empty. --layout puts
@@ -78,6 +75,9 @@ class Client final : public engine::automation::Host {
     void SleepUntil(double realTime) override;
     void QueueInput(engine::InputEvent event) override { queued_.push_back(std::move(event)); }
     bool SaveScreenshot(const std::string& file, std::string& error) override;
+    /// Socket handlers and disconnect listeners, resident and peak memory, the window's textures
+    /// and the frames' own time (see WriteStats in client.cpp).
+    void WriteStats(engine::JsonWriter& out) override;
 
     engine::Runtime& runtime() { return *runtime_; }
     int frames() const { return frames_; }
@@ -114,6 +114,8 @@ class Client final : public engine::automation::Host {
     std::vector<engine::InputEvent> queued_;
     std::vector<engine::InputEvent> events_;
     int frames_ = 0;
+    double frameSeconds_ = 0;  ///< real time spent in RunFrame, all frames
+    double slowestFrame_ = 0;  ///< the longest RunFrame since the last WriteStats
 };
 
 }  // namespace app

@@ -7,7 +7,7 @@
 #include "effects/move_chip.h"
 #include "engine/platform/log.h"
 #include "tables/bugyi/bugyi_test_support.h"
-#include "tables/shan/shan_test_rooms.h"
+#include "tables/common/table_test_rooms.h"
 
 namespace {
 

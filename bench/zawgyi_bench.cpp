@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -184,12 +185,16 @@ void BM_Uni2ZG_LatinName(benchmark::State& state) {
 }
 BENCHMARK(BM_Uni2ZG_LatinName);
 
-// Keeps each run's time per iteration, for the ratios printed at the end.
+// Keeps each benchmark's time per iteration, for the ratios printed at the end. On a shared
+// machine, run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (!run.error_occurred && run.iterations > 0) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration) continue;
+            // Of repeated runs, the fastest: the one the machine's other work disturbed least.
+            const auto [at, added] = times_.emplace(run.benchmark_name(), run.GetAdjustedRealTime());
+            if (!added) at->second = std::min(at->second, run.GetAdjustedRealTime());
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -33,10 +33,13 @@ function(client_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} client_test_main)
   # Tests find assets and scripts of the source tree through this (or the environment variable).
   target_compile_definitions(${name} PRIVATE CLIENT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # Tests that start Node.js (the development service, the real Socket.IO servers) find it by PATH:
+  # the project's own first when scripts/setup installed one (a system Node.js older than 20).
+  set(test_properties
+      ENVIRONMENT "CLIENT_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      ENVIRONMENT_MODIFICATION "PATH=path_list_prepend:${PROJECT_SOURCE_DIR}/scripts/node-runtime/node_modules/.bin")
   if(ARG_LABELS)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}"
-                         ENVIRONMENT "CLIENT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "CLIENT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    list(APPEND test_properties LABELS "${ARG_LABELS}")
   endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${test_properties})
 endfunction()

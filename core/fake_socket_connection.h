@@ -48,6 +48,11 @@ class FakeSocketConnection : public SocketConnection {
         }
     }
     void Raise(std::string_view event, std::string payload) { Raise(event, SocketArgs{std::move(payload)}); }
+    std::size_t HandlerCount() const override {
+        std::size_t n = 0;
+        for (const auto& h : handlers_) n += h.second ? 1 : 0;
+        return n;
+    }
     /// Handlers currently subscribed to `event`.
     std::size_t HandlerCount(std::string_view event) const {
         std::size_t n = 0;

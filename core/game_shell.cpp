@@ -22,6 +22,7 @@ class LoggingShell final : public GameShell {
     void ShowLoading(const std::string& msg) override { engine::log::Info("Loading: " + msg); }
     void ClosePopUp() override {}
     void PlayMusic(bool play) override { playing_ = play; }
+    void PauseMusic() override { playing_ = false; }
     bool IsMusicPlaying() const override { return playing_; }
     bool CanLoadSlotScene() override { return false; }
     void LoadSlotScene() override {}

@@ -38,6 +38,8 @@ class GameShell {
     /// Starts (from where it paused) or stops the background music. Callers decide by the
     /// player's music preference; the shell does not read it.
     virtual void PlayMusic(bool play) = 0;
+    /// Holds the music where it is; PlayMusic(true) goes on from there.
+    virtual void PauseMusic() = 0;
     virtual bool IsMusicPlaying() const = 0;
 
     /// True when the main scene can hand over to the slot scene (its scene controller exists).

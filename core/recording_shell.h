@@ -29,6 +29,7 @@ class RecordingShell : public GameShell {
     int slotLoads = 0;
     int quits = 0;
     bool music = false;
+    int musicPauses = 0;
     bool slotSceneAvailable = false;
     std::function<void()> lastOk;
     std::function<void(bool)> lastAnswer;
@@ -49,6 +50,10 @@ class RecordingShell : public GameShell {
     void ShowLoading(const std::string& msg) override { popups.push_back({"loading", msg}); }
     void ClosePopUp() override { ++closes; }
     void PlayMusic(bool play) override { music = play; }
+    void PauseMusic() override {
+        music = false;
+        ++musicPauses;
+    }
     bool IsMusicPlaying() const override { return music; }
     bool CanLoadSlotScene() override { return slotSceneAvailable; }
     void LoadSlotScene() override { ++slotLoads; }

@@ -54,6 +54,9 @@ class SocketConnection {
     virtual bool IsOpen() const = 0;
     /// Delivers what arrived since the last call (once per frame).
     virtual void Pump() {}
+    /// Handlers added and not yet removed, every event name together (a long session must not
+    /// pile them up).
+    virtual std::size_t HandlerCount() const = 0;
 };
 
 }  // namespace game

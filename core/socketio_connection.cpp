@@ -1,5 +1,8 @@
 #include "core/socketio_connection.h"
 
+#include <map>
+#include <string>
+
 #include "engine/platform/log.h"
 #include "net/socketio/manager.h"
 // Manager's default Environment owns a unique_ptr to this type; destroying it needs the type.
@@ -15,8 +18,17 @@ class SocketIoConnection final : public SocketConnection {
 
     void On(std::string_view event, SocketHandler handler) override {
         manager_.On(event, [h = std::move(handler)](const net::socketio::Arguments& args) { h(args.Json()); });
+        ++handlers_[std::string(event)];
     }
-    void Off(std::string_view event) override { manager_.Off(event); }
+    void Off(std::string_view event) override {
+        manager_.Off(event);
+        handlers_.erase(std::string(event));
+    }
+    std::size_t HandlerCount() const override {
+        std::size_t n = 0;
+        for (const auto& [event, count] : handlers_) n += count;
+        return n;
+    }
     void Emit(std::string_view event, std::string_view jsonArgument) override {
         manager_.Emit(event, net::socketio::Arguments{jsonArgument});
     }
@@ -25,6 +37,7 @@ class SocketIoConnection final : public SocketConnection {
 
   private:
     net::socketio::Manager manager_;
+    std::map<std::string, std::size_t> handlers_;  ///< by event name, as On and Off change them
 };
 
 }  // namespace

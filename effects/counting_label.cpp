@@ -1,6 +1,7 @@
 #include "effects/counting_label.h"
 
 #include "engine/ui/graphics.h"
+#include "text/number_format.h"
 
 namespace game {
 

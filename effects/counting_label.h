@@ -18,7 +18,6 @@
 
 #include "engine/scene/object.h"
 #include "engine/tween/tween.h"
-#include "text/number_format.h"
 
 namespace engine {
 class Text;
@@ -38,12 +37,6 @@ inline constexpr CounterRule kSeatCounter{1.f, false};
 inline constexpr CounterRule kJackpotCounter{3.f, true};
 /// The lobby's coin label.
 inline constexpr CounterRule kLobbyCoinCounter{1.5f, false};
-
-/// The money format (text::FormatMoney); kept under this name for the tables until they call
-/// text::FormatMoney themselves.
-inline std::string FormatCoins(int64_t value) {
-    return text::FormatMoney(value);
-}
 
 /// Counts `label` from `from` to `to` over `seconds` (default ease). Returns the tween.
 engine::tween::Tween CountLabel(engine::Text& label, int64_t from, int64_t to, float seconds);

@@ -55,16 +55,4 @@ engine::Routine MoveChip::Fly(engine::Vec2 destPos) {
     }
 }
 
-void TransformHelper::SetPositionX(engine::Node* node, float x) {
-    if (!node) return;
-    engine::Vec2 p = node->WorldPosition();
-    node->SetWorldPosition({x, p.y});
-}
-
-void TransformHelper::SetPositionY(engine::Node* node, float y) {
-    if (!node) return;
-    engine::Vec2 p = node->WorldPosition();
-    node->SetWorldPosition({p.x, y});
-}
-
 }  // namespace game

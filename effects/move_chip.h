@@ -60,10 +60,4 @@ class MoveChip : public engine::Behaviour {
     bool collected_ = false;
 };
 
-/// Replaces one coordinate of a node's world position and keeps the other (developer helpers).
-struct TransformHelper {
-    static void SetPositionX(engine::Node* node, float x);
-    static void SetPositionY(engine::Node* node, float y);
-};
-
 }  // namespace game

@@ -163,15 +163,5 @@ TEST(MoveChipTest, HidingTheGroupStopsLaunchingButLaunchedChipsStillLandAndReset
     EXPECT_TRUE(g.AllAtStart());
 }
 
-TEST(TransformHelperTest, ReplacesOneWorldCoordinateAndKeepsTheOther) {
-    UiWorld w;
-    engine::Node* n = UiWorld::Box(w.root, "N", {10, 20, 10, 10});
-    const Vec2 before = n->WorldPosition();
-    TransformHelper::SetPositionX(n, 300);
-    EXPECT_TRUE(Near(n->WorldPosition(), {300, before.y}));
-    TransformHelper::SetPositionY(n, 40);
-    EXPECT_TRUE(Near(n->WorldPosition(), {300, 40}));
-}
-
 }  // namespace
 }  // namespace game

@@ -97,9 +97,7 @@ void SettingPanel::FirstShow() {
     if (btnLogout) btnLogout->onClick.AddListener([this] { OnLogout(); });
 
     engine::Toggle* soundOn = ToggleNamed(soundEffectToggleGroup, "SoundEffectOn");
-    engine::Toggle* soundOff = ToggleNamed(soundEffectToggleGroup, "SoundEffectOff");
     engine::Toggle* musicOn = ToggleNamed(musicToggleGroup, "MusicOn");
-    engine::Toggle* musicOff = ToggleNamed(musicToggleGroup, "MusicOff");
     if (soundOn) soundOn->onValueChanged.AddListener([](bool on) { StoreSwitch(prefs::kSoundEffect, on); });
     if (musicOn)
         musicOn->onValueChanged.AddListener([](bool on) {

@@ -2,10 +2,11 @@
 
 #include <array>
 
+#include "core/platform_services.h"
 #include "core/resources/synth.h"
 #include "engine/audio/audio.h"
+#include "engine/paint/art_cache.h"
 #include "engine/platform/log.h"
-#include "core/platform_services.h"
 #include "engine/scene/scene.h"
 
 namespace game {
@@ -84,23 +85,27 @@ bool MusicManager::IsPlaying() const {
 
 const engine::AudioClip& MusicManager::LobbyClip() {
     static const engine::AudioClip clip = [] {
-        // Eight bars of a soft arpeggio over a bass note, in a pentatonic scale; a loop of ~7.7 s.
-        constexpr float kBeat = 0.24f;
-        constexpr std::array<int, 32> kMelody{3, 7, 10, 15, 10, 7, 3, 7, 5,  8, 12, 17, 12, 8, 5,  8,
-                                              0, 3, 7,  12, 7,  3, 0, 3, -2, 2, 5,  10, 5,  2, -2, 2};
-        constexpr std::array<int, 4> kBass{-21, -16, -24, -26};
-        std::vector<float> out;
-        const synth::Envelope pluck{.attack = 0.005f, .decay = 0.2f, .sustain = 0.15f, .release = 0.05f};
-        const synth::Envelope pad{.attack = 0.05f, .decay = 0.4f, .sustain = 0.4f, .release = 0.2f};
-        for (std::size_t i = 0; i < kMelody.size(); ++i)
-            synth::MixInto(out,
-                           synth::Tone(synth::NoteHz(kMelody[i]), kBeat * 1.5f, synth::Wave::Triangle, pluck, 0.35f),
-                           float(i) * kBeat);
-        for (std::size_t b = 0; b < kBass.size(); ++b)
-            synth::MixInto(out, synth::Tone(synth::NoteHz(kBass[b]), kBeat * 8, synth::Wave::Sine, pad, 0.4f),
-                           float(b) * kBeat * 8);
-        out.resize(std::size_t(kMelody.size() * kBeat * synth::kSampleRate), 0.f);
-        synth::Normalize(out, 0.5f);
+        // Made once and kept in the art cache: a later start reads the loop instead of making it.
+        std::vector<float> out = engine::paint::CachedSamples("Music/lobbyMusic", [] {
+            // Eight bars of a soft arpeggio over a bass note, in a pentatonic scale; a loop of ~7.7 s.
+            constexpr float kBeat = 0.24f;
+            constexpr std::array<int, 32> kMelody{3, 7, 10, 15, 10, 7, 3, 7, 5,  8, 12, 17, 12, 8, 5,  8,
+                                                  0, 3, 7,  12, 7,  3, 0, 3, -2, 2, 5,  10, 5,  2, -2, 2};
+            constexpr std::array<int, 4> kBass{-21, -16, -24, -26};
+            std::vector<float> samples;
+            const synth::Envelope pluck{.attack = 0.005f, .decay = 0.2f, .sustain = 0.15f, .release = 0.05f};
+            const synth::Envelope pad{.attack = 0.05f, .decay = 0.4f, .sustain = 0.4f, .release = 0.2f};
+            for (std::size_t i = 0; i < kMelody.size(); ++i)
+                synth::MixInto(
+                    samples, synth::Tone(synth::NoteHz(kMelody[i]), kBeat * 1.5f, synth::Wave::Triangle, pluck, 0.35f),
+                    float(i) * kBeat);
+            for (std::size_t b = 0; b < kBass.size(); ++b)
+                synth::MixInto(samples, synth::Tone(synth::NoteHz(kBass[b]), kBeat * 8, synth::Wave::Sine, pad, 0.4f),
+                               float(b) * kBeat * 8);
+            samples.resize(std::size_t(kMelody.size() * kBeat * synth::kSampleRate), 0.f);
+            synth::Normalize(samples, 0.5f);
+            return samples;
+        });
         return engine::AudioClip::FromSamples(out, synth::kSampleRate, 1, "lobbyMusic");
     }();
     return clip;

@@ -36,14 +36,33 @@ void SetOrientation(bool portrait) {
 // ---- MainSceneController -------------------------------------------------------------------
 
 void MainSceneController::LoadNewSceneAdditively() {
-    if (isActiveAndEnabled()) StartRoutine(Switch(newSceneName, false));
+    StartSwitch(newSceneName, false);
 }
 
 void MainSceneController::LoadOrgSceneAdditively() {
-    if (isActiveAndEnabled()) StartRoutine(Switch(orgSceneName, true));
+    StartSwitch(orgSceneName, true);
 }
 
-engine::Routine MainSceneController::Switch(std::string sceneName, bool portrait) {
+void MainSceneController::StartSwitch(const std::string& sceneName, bool portrait) {
+    if (!isActiveAndEnabled()) return;
+    if (running_.empty() && waiting_.empty()) {
+        StartRoutine(Switch(sceneName, portrait, {}));
+    } else if (waiting_.empty() && running_ != sceneName) {
+        engine::log::Info("Scene switch to " + sceneName + " waits for the switch to " + running_);
+        StartRoutine(Switch(sceneName, portrait, SwitchMark(waiting_, sceneName)));
+    } else {
+        engine::log::Warning("Scene switch to " + sceneName + " ignored: a switch to " +
+                             (waiting_.empty() ? running_ : waiting_) + " is under way");
+    }
+}
+
+engine::Routine MainSceneController::Switch(std::string sceneName, bool portrait, SwitchMark waiting) {
+    if (!running_.empty()) {
+        while (!running_.empty()) co_await engine::NextFrame();
+        co_await engine::NextFrame();  // the scene the last switch left goes at the end of its frame
+    }
+    SwitchMark running(running_, sceneName);
+    { SwitchMark done = std::move(waiting); }
     engine::SceneManager* scenes = ManagerOf(*this);
     if (!scenes) co_return;
     SetOrientation(portrait);

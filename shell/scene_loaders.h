@@ -5,12 +5,15 @@
 //   mainSceneController->LoadOrgSceneAdditively();   // the slot scene's way back
 //   sceneLoader->LoadScene("2_Slot_3X5", false);      // fade, loading popup, replace
 //
-// Each switch is a timed routine of its behaviour. The one that leaves the main scene unloads
-// the scene it runs in as its last step; nothing guards against a second switch started while
-// one runs (the game never does).
+// Each switch is a timed routine of its behaviour, which unloads the scene it runs in as its last
+// step, a second after the new scene came. Until then both scenes are open, so switches run one at
+// a time, process-wide: a press on the new scene's way back in that second waits for the switch
+// under way and then runs (at most one waits); a second press for the same way is ignored.
+// Otherwise a second main scene would load beside the old one.
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "engine/scene/behaviour.h"
 
@@ -27,9 +30,31 @@ class MainSceneController : public engine::Behaviour {
 
     void LoadNewSceneAdditively();
     void LoadOrgSceneAdditively();
+    /// True from a switch's start until the scene it left is unloaded.
+    static bool Switching() { return !running_.empty(); }
+    /// True while a switch waits for the one under way.
+    static bool SwitchWaiting() { return !waiting_.empty(); }
 
   private:
-    engine::Routine Switch(std::string sceneName, bool portrait);
+    // Names the target of a switch running or waiting (one of the two slots below) for as long as
+    // its routine holds it: it clears when the routine ends or is destroyed with its scene.
+    class SwitchMark {
+      public:
+        SwitchMark() = default;
+        SwitchMark(std::string& slot, std::string target) : slot_(&slot) { slot = std::move(target); }
+        SwitchMark(SwitchMark&& other) noexcept : slot_(std::exchange(other.slot_, nullptr)) {}
+        SwitchMark& operator=(SwitchMark&&) = delete;
+        ~SwitchMark() {
+            if (slot_) slot_->clear();
+        }
+
+      private:
+        std::string* slot_ = nullptr;
+    };
+    void StartSwitch(const std::string& sceneName, bool portrait);
+    engine::Routine Switch(std::string sceneName, bool portrait, SwitchMark waiting);
+    static inline std::string running_;  // the target of the switch under way
+    static inline std::string waiting_;  // the target of the switch waiting for it
 };
 
 /// A scene change behind a fade. `anim` is the fade of its own node: a fade group that "FadeOut"

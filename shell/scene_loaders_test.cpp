@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "shell/shell_services.h"
@@ -50,6 +52,80 @@ TEST(SceneSwitchTest, TheSlotSceneReplacesTheMainSceneAfterOneSecondAndTheWayBac
     EXPECT_EQ(scenes.FindAllByName("MusicManager").size(), 1u);
     EXPECT_EQ(MusicManager::Instance, music);
     EXPECT_TRUE(TheMainGameShell().IsMusicPlaying());
+}
+
+TEST(SceneSwitchTest, OneSwitchAtATimeSoTheWayBackNeverLoadsASecondMainScene) {
+    testing::ShellWorld w;
+    auto& scenes = w.runtime.Scenes();
+    w.socket->SetOpen(true);
+    auto count = [&](const char* name) {
+        int n = 0;
+        for (const engine::Scene* s : scenes.LoadedScenes()) n += s->name() == name;
+        return n;
+    };
+    int mostMain = 0, mostSlot = 0;
+    auto run = [&](double seconds) {  // frame by frame, keeping the most scenes of each name seen
+        for (double t = 0; t < seconds; t += 1.0 / 60) {
+            w.runtime.RunFrame();
+            mostMain = std::max(mostMain, count("MainGame"));
+            mostSlot = std::max(mostSlot, count("2_Slot_3X5"));
+        }
+    };
+    auto pressBack = [&] {
+        engine::Node* back = scenes.FindByPath("2_Slot_3X5/SlotPlaceholder/LoadOrgSceneAdditively");
+        ASSERT_NE(back, nullptr);
+        back->GetComponent<engine::Button>()->onClick.Invoke();
+    };
+    auto toSlot = [&] {
+        w.Find("MainGame/MainSceneController")->GetComponent<MainSceneController>()->LoadNewSceneAdditively();
+    };
+    engine::log::Capture capture;
+
+    // The way back pressed in the second both scenes are open: it waits for the switch under way,
+    // then runs. A second press and a second slot press meanwhile are ignored.
+    toSlot();
+    run(0.2);
+    ASSERT_EQ(count("2_Slot_3X5"), 1);
+    EXPECT_TRUE(MainSceneController::Switching());
+    pressBack();
+    EXPECT_TRUE(MainSceneController::SwitchWaiting());
+    EXPECT_TRUE(capture.ContainsPart("Scene switch to MainGame waits for the switch to 2_Slot_3X5"));
+    pressBack();
+    toSlot();
+    EXPECT_TRUE(capture.ContainsPart("Scene switch to MainGame ignored"));
+    EXPECT_TRUE(capture.ContainsPart("Scene switch to 2_Slot_3X5 ignored"));
+    run(3.5);
+    EXPECT_EQ(mostMain, 1) << "never two main scenes";
+    EXPECT_EQ(mostSlot, 1);
+    EXPECT_EQ(count("MainGame"), 1);
+    EXPECT_EQ(count("2_Slot_3X5"), 0) << "the early press took the player back";
+    EXPECT_EQ(scenes.FindAllByName("UIManager").size(), 1u);
+    EXPECT_FALSE(MainSceneController::Switching());
+    EXPECT_FALSE(MainSceneController::SwitchWaiting());
+
+    // Pressed twice once the slot scene is alone: one way back.
+    toSlot();
+    run(1.2);
+    ASSERT_EQ(count("MainGame"), 0);
+    pressBack();
+    pressBack();
+    run(0.3);
+    // The slot pressed again from the new main scene before the slot scene is gone: it waits.
+    toSlot();
+    EXPECT_TRUE(MainSceneController::SwitchWaiting());
+    run(3.5);
+    EXPECT_EQ(mostMain, 1);
+    EXPECT_EQ(mostSlot, 1);
+    EXPECT_EQ(count("MainGame"), 0);
+    EXPECT_EQ(count("2_Slot_3X5"), 1);
+    EXPECT_EQ(scenes.ActiveScene()->name(), "2_Slot_3X5");
+
+    // A switch whose scene goes away under it (a disconnect loads the first scene) lets the next
+    // one run.
+    pressBack();
+    EXPECT_TRUE(MainSceneController::Switching());
+    scenes.LoadSceneNow("MainGame");
+    EXPECT_FALSE(MainSceneController::Switching());
 }
 
 TEST(SceneLoaderTest, LoadSceneFadesShowsLoadingAndMakesAnAdditiveSceneActive) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/paint/art_cache.h"
 #include "engine/paint/canvas.h"
 #include "engine/scene/resources.h"
 
@@ -19,8 +20,11 @@ constexpr Color kGoldDark{0xB8, 0x7A, 0x1C, 0xFF};
 constexpr Color kNavy{0x16, 0x1D, 0x3A, 0xF0};
 constexpr Color kNavyLight{0x2A, 0x36, 0x66, 0xF0};
 
-void Put(const std::string& path, engine::Sprite sprite) {
-    engine::Resources::Register(path, engine::SpritePtr(std::make_shared<engine::Sprite>(std::move(sprite))));
+// Registered now, drawn when first shown (or read from the art cache): the cover shows three of
+// these, and a session may never open the registration window.
+template <class Draw>
+void Put(const std::string& path, int width, int height, Draw draw) {
+    engine::Resources::Register(path, engine::paint::DrawnOnFirstUse(path, width, height, std::move(draw)));
 }
 
 engine::Sprite Panel(const char* name, int w, int h, float radius) {
@@ -104,20 +108,23 @@ engine::Sprite AvatarFrame() {
 
 void RegisterShellArt() {
     if (engine::Resources::Exists("Shell/bg")) return;
-    Put("Shell/bg", Backdrop());
-    Put("Shell/panel", Panel("Shell/panel", 640, 600, 32));
-    Put("Shell/panelTall", Panel("Shell/panelTall", 680, 1200, 32));
-    Put("Shell/popup", Panel("Shell/popup", 600, 400, 28));
-    Put("Shell/field", Field("Shell/field", 520, 76));
-    Put("Shell/fieldSmall", Field("Shell/fieldSmall", 400, 64));
-    Put("Shell/btnGold", Button("Shell/btnGold", 400, 88, kGold, kGoldDark));
-    Put("Shell/btnBlue",
-        Button("Shell/btnBlue", 400, 88, Color{0x4F, 0x8B, 0xF0, 0xFF}, Color{0x22, 0x4E, 0xB0, 0xFF}));
-    Put("Shell/btnRed", Button("Shell/btnRed", 220, 76, Color{0xE8, 0x5A, 0x4F, 0xFF}, Color{0xA8, 0x22, 0x22, 0xFF}));
-    Put("Shell/btnSmall", Button("Shell/btnSmall", 220, 76, kGold, kGoldDark));
-    Put("Shell/spinner", Spinner());
-    Put("Shell/logo", Logo());
-    Put("Shell/avatarFrame", AvatarFrame());
+    Put("Shell/bg", 360, 640, [] { return Backdrop(); });
+    Put("Shell/panel", 640, 600, [] { return Panel("Shell/panel", 640, 600, 32); });
+    Put("Shell/panelTall", 680, 1200, [] { return Panel("Shell/panelTall", 680, 1200, 32); });
+    Put("Shell/popup", 600, 400, [] { return Panel("Shell/popup", 600, 400, 28); });
+    Put("Shell/field", 520, 76, [] { return Field("Shell/field", 520, 76); });
+    Put("Shell/fieldSmall", 400, 64, [] { return Field("Shell/fieldSmall", 400, 64); });
+    Put("Shell/btnGold", 400, 88, [] { return Button("Shell/btnGold", 400, 88, kGold, kGoldDark); });
+    Put("Shell/btnBlue", 400, 88, [] {
+        return Button("Shell/btnBlue", 400, 88, Color{0x4F, 0x8B, 0xF0, 0xFF}, Color{0x22, 0x4E, 0xB0, 0xFF});
+    });
+    Put("Shell/btnRed", 220, 76, [] {
+        return Button("Shell/btnRed", 220, 76, Color{0xE8, 0x5A, 0x4F, 0xFF}, Color{0xA8, 0x22, 0x22, 0xFF});
+    });
+    Put("Shell/btnSmall", 220, 76, [] { return Button("Shell/btnSmall", 220, 76, kGold, kGoldDark); });
+    Put("Shell/spinner", 96, 96, [] { return Spinner(); });
+    Put("Shell/logo", 240, 200, [] { return Logo(); });
+    Put("Shell/avatarFrame", 160, 160, [] { return AvatarFrame(); });
 }
 
 }  // namespace game

@@ -6,8 +6,9 @@
 // What it does, in order:
 //   1. registers the shell's behaviours and its pictures (shell_art.h) and the shared art
 //      (GameResources) when nobody made it yet;
-//   2. fills ShellHost from the app's services ("Runtime/Screen", "Runtime/Application",
-//      "Runtime/Preferences") and the build number from "Settings/BuildNumber";
+//   2. installs the shell's GameShell and fills ShellHost from the platform's objects
+//      (game::Platform(): screen, application, preferences) and the build number from
+//      "Settings/BuildNumber";
 //   3. starts the network once per process: GameData's socket and API URLs from "Settings/SocketUrl"
 //      and "Settings/ApiUrl", one HttpClient for the API helper (TLS verified, "Settings/CaFile"
 //      trusted), the Socket.IO connection of SocketManagerInstance (protocol and transports from

@@ -66,6 +66,13 @@ void MainGameShell::PlayMusic(bool play) {
         MusicManager::CancelPlayWhenReady();
 }
 
+void MainGameShell::PauseMusic() {
+    if (MusicManager::Instance)
+        MusicManager::Instance->PauseAudio();
+    else
+        MusicManager::CancelPlayWhenReady();
+}
+
 bool MainGameShell::IsMusicPlaying() const {
     return MusicManager::Instance && MusicManager::Instance->IsPlaying();
 }

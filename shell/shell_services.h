@@ -17,6 +17,7 @@ class MainGameShell final : public GameShell {
     void ShowLoading(const std::string& msg) override;
     void ClosePopUp() override;
     void PlayMusic(bool play) override;
+    void PauseMusic() override;
     bool IsMusicPlaying() const override;
     bool CanLoadSlotScene() override;
     void LoadSlotScene() override;

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "core/game_data.h"
+#include "core/game_shell.h"
 #include "core/internet_checker.h"
 #include "core/platform_services.h"
 #include "core/socket_manager.h"
@@ -201,6 +202,8 @@ void SlotControls::Awake() {
              {"btnBetMinus", [this] { BetPlus(-1); }},
              {"btnBetPlus", [this] { BetPlus(1); }}})
         if (auto* b = Btn(path, fn)) inputButtons_.push_back(b);
+    // The way back waits for the spin: leaving mid-spin would drop its report with the bet taken.
+    if (auto* back = Bind<engine::Button>("LoadOrgSceneAdditively")) inputButtons_.push_back(back);
     txtLineBet_ = Bind<engine::Text>("txtLineBet");
     txtLines_ = Bind<engine::Text>("txtLines");
     txtTotalBet_ = Bind<engine::Text>("txtTotalBet");
@@ -209,6 +212,8 @@ void SlotControls::Awake() {
     txtMini_ = Bind<engine::Text>("JackPots/txtMiniJackPot");
     txtMaxi_ = Bind<engine::Text>("JackPots/txtMaxiJackPot");
     txtMega_ = Bind<engine::Text>("JackPots/txtMegaJackPot");
+    // The machine (the parent, awake first) configured the figures before these labels were bound.
+    Refresh();
 }
 
 void SlotControls::Configure(const SlotData& data, const std::string& keyPrefix) {
@@ -387,6 +392,24 @@ void SlotController::Awake() {
     nextStops_ = DrawStops(*data, *random);
 }
 
+void SlotController::Start() {
+    // The lobby stopped its music before the machine opened; the machine's music is the same
+    // player, on by the player's switch.
+    if (MusicOn())
+        GetGameShell().PlayMusic(true);
+    else
+        GetGameShell().PlayMusic(false);
+}
+
+bool SlotController::MusicOn() {
+    engine::Preferences* p = Platform().preferences;
+    return p && (!p->HasKey(prefs::kMusic) || p->GetInt(prefs::kMusic) == 1);
+}
+
+void SlotController::ResumeMusic() {
+    if (MusicOn()) GetGameShell().PlayMusic(true);
+}
+
 void SlotController::OnEnable() {
     socketManager = SocketManagerInstance::SocketManager;
     if (player) player->SetCoinsCount(GameData::PlayerCoin);
@@ -490,7 +513,9 @@ engine::Routine SlotController::RunSlotsAsync() {
     player->SetWinCoinsCount(0);
     controls->SetInputEnabled(false);
     for (engine::Node* m : lineMarkers_) m->SetActive(false);
+    // Every clip stops for the reels, the music too (held, to go on where it was).
     if (sounds.stopAll) sounds.stopAll();
+    GetGameShell().PauseMusic();
     Sound("spinSound", true);
 
     // The reels turn in parallel, each after its own randomised start delay.
@@ -550,7 +575,7 @@ engine::Routine SlotController::RunSlotsAsync() {
         playFreeSpins = controls->autoPlayFreeSpins && controls->FreeSpins > 0;
         slotsRunned = false;
         controls->SetInputEnabled(true);
-        if (sounds.resumeMusic) sounds.resumeMusic();
+        ResumeMusic();
     } else {
         ShowWinLines();
         while (AnyWindowOpen()) co_await engine::Wait(0.1);
@@ -605,7 +630,7 @@ engine::Routine SlotController::RunSlotsAsync() {
         while (AnyWindowOpen()) co_await engine::Wait(0.1);
         slotsRunned = false;
         if (!playFreeSpins) controls->SetInputEnabled(true);
-        if (sounds.resumeMusic) sounds.resumeMusic();
+        ResumeMusic();
         PlayWinSymbols();
         while (WinSymbolsPlaying()) co_await engine::NextFrame();
     }
@@ -701,24 +726,27 @@ void SlotController::PlayWinSymbols() {
             if (!mark[r][row]) continue;
             engine::Node* tile = slotGroupsBeh[std::size_t(r)]->TileAt(row);
             if (!tile) continue;
-            engine::Node* pic = tile->AddChild("win");
-            pic->transform.anchorMin = {0, 0};
-            pic->transform.anchorMax = {1, 1};
-            pic->transform.sizeDelta = {8, 8};
-            auto* img = pic->AddComponent<engine::Image>();
-            img->SetSpritePath("Slot/winFrame");
-            img->raycastTarget = false;
-            auto* blink = pic->AddComponent<WinSpriteBlinkBehavior>();
-            auto* pulse = pic->AddComponent<WinSpriteScaleBehavior>();
-            blink->Slot = pulse->Slot = this;
-            blink->PlayWin();
-            pulse->PlayWin();
-            winPictures_.push_back(blink);
-            winPictures_.push_back(pulse);
+            // The win picture and its highlights' counts are the layout's.
+            if (!winPicture) {
+                engine::log::Warning("SlotController: no win picture; wins are not highlighted");
+                return;
+            }
+            engine::Node* pic = engine::Instantiate(*winPicture, tile);
             winNodes_.push_back(pic->Handle());
-            winShowSeconds =
-                std::max({winShowSeconds, float(blink->count) * 2 * WinSpriteBlinkBehavior::kHalfBlinkSeconds,
-                          float(pulse->count) * 2 * WinSpriteScaleBehavior::kHalfPulseSeconds});
+            if (auto* blink = pic->GetComponent<WinSpriteBlinkBehavior>()) {
+                blink->Slot = this;
+                blink->PlayWin();
+                winPictures_.push_back(blink);
+                winShowSeconds =
+                    std::max(winShowSeconds, float(blink->count) * 2 * WinSpriteBlinkBehavior::kHalfBlinkSeconds);
+            }
+            if (auto* pulse = pic->GetComponent<WinSpriteScaleBehavior>()) {
+                pulse->Slot = this;
+                pulse->PlayWin();
+                winPictures_.push_back(pulse);
+                winShowSeconds =
+                    std::max(winShowSeconds, float(pulse->count) * 2 * WinSpriteScaleBehavior::kHalfPulseSeconds);
+            }
         }
 }
 

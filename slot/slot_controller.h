@@ -221,11 +221,11 @@ class SlotControls : public engine::Behaviour {
 
 // ---- the machine ---------------------------------------------------------------------------------
 
-/// The sounds of the machine, by name; the scene plays them, tests record them.
+/// The sounds of the machine, by name; the scene plays them, tests record them. The music is the
+/// process's one player, reached through the shell.
 struct SlotSounds {
     std::function<void(const std::string& name, bool loop)> play;
     std::function<void()> stopAll;
-    std::function<void()> resumeMusic;
 };
 
 class SlotController : public engine::Behaviour {
@@ -233,6 +233,9 @@ class SlotController : public engine::Behaviour {
     static inline SlotController* Instance = nullptr;
 
     std::shared_ptr<const SlotData> data;  ///< set before the node is shown
+    /// The picture put on each winning symbol, with its highlights and their counts (the
+    /// scene's win picture layout); set before the node is shown.
+    std::shared_ptr<const engine::Node> winPicture;
     SocketConnection* socketManager = nullptr;
     SlotControls* controls = nullptr;
     SlotPlayer* player = nullptr;
@@ -265,10 +268,14 @@ class SlotController : public engine::Behaviour {
     std::vector<SlotGroupBehavior*> slotGroupsBeh;
 
     void Awake() override;
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
     void OnDestroy() override;
+
+    /// The player's music switch ("STR_MUSIC"; a missing key is on, as in the lobby).
+    static bool MusicOn();
 
     void SpinPress();
     void RunSlots();
@@ -296,6 +303,7 @@ class SlotController : public engine::Behaviour {
     bool WinSymbolsPlaying() const;
     engine::Routine PlayLate(std::string sound, float seconds);
     void Sound(const std::string& name, bool loop = false);
+    void ResumeMusic();
 
     std::unique_ptr<Evaluator> eval_;
     Stops nextStops_{};

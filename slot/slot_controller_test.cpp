@@ -9,6 +9,7 @@
 #include "core/internet_checker.h"
 #include "engine/platform/log.h"
 #include "engine/time/random.h"
+#include "engine/ui/controls.h"
 #include "slot/slot_test_world.h"
 
 namespace game::slot {
@@ -131,6 +132,59 @@ TEST_F(SpinRoad, AMiniJackpotIsInJackpotWinAndWinAmountAndGoesBackToItsStart) {
     EXPECT_EQ(slot->player->Coins, 9800 + line + 777);
 }
 
+TEST_F(SpinRoad, InAutoModeTheJackpotWindowClosesItselfAfterFiveSeconds) {
+    Open();
+    Select(20, 10);
+    slot->controls->AutoSpinCount = 1;  // this spin is the run
+    const Stops stops = FindStops(*data, 20, [](const SpinResult& r) {
+        return r.jackpot.type == JackPotType::Mini && r.WinSpins() == 0;
+    });
+    double stopped = -1;
+    slot->EndSpinEvent.AddListener([&] { stopped = runtime->Time().time; });
+    slot->ForceNextStops(stops);
+    slot->controls->AutoSpin_Click();
+    ASSERT_TRUE(AdvanceUntilReports(1));
+    ASSERT_GE(stopped, 0);
+    runtime->Advance(stopped + 4.9 - runtime->Time().time);
+    EXPECT_TRUE(slot->jackpotWindow->isOpen()) << "not closed at 3 s in auto mode";
+    runtime->Advance(0.2);
+    EXPECT_FALSE(slot->jackpotWindow->isOpen()) << "closed by the machine at 5 s";
+    ASSERT_TRUE(AdvanceUntilIdle());
+    EXPECT_EQ(Reports().size(), 1u) << "the run of one ended";
+}
+
+TEST_F(SpinRoad, TheFreeSpinSoundComesOneAndAHalfSecondsLateWhenCoinsWereWonToo) {
+    const struct {
+        const char* name;
+        bool coins;
+        double late;
+    } cases[] = {{"scatters and a line win", true, 1.5}, {"scatters alone", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        Select(20, 10);
+        const Stops stops = FindStops(*data, 20, [&](const SpinResult& r) {
+            return r.scatterEntry >= 0 && r.WinSpins() > 0 && (r.WinLinesCount() > 0) == c.coins &&
+                   r.jackpot.type == JackPotType::None;
+        });
+        double stopped = -1, sound = -1;
+        slot->EndSpinEvent.AddListener([&] {
+            if (stopped < 0) stopped = runtime->Time().time;
+        });
+        slot->sounds.play = [&](const std::string& n, bool) {
+            if (n == "winFreeSpinSound" && sound < 0) sound = runtime->Time().time;
+        };
+        slot->ForceNextStops(stops);
+        slot->controls->Spin_Click();
+        runtime->Advance(10);
+        ASSERT_GE(stopped, 0);
+        ASSERT_GE(sound, 0);
+        EXPECT_NEAR(sound - stopped, c.late, 1.0 / 60 + 1e-9);
+        slot->controls->autoPlayFreeSpins = false;  // the free spins won are not what is tested
+        ASSERT_TRUE(AdvanceUntilIdle());
+    }
+}
+
 TEST_F(SpinRoad, TheBigWinWindowOpensAtExactlyTenTimesTheTotalBet) {
     // One line at line bet 10 (total 10); three lemons on the middle line pay `pay` coins.
     struct Case {
@@ -168,6 +222,56 @@ TEST_F(SpinRoad, TheBigWinWindowOpensAtExactlyTenTimesTheTotalBet) {
         }
         ASSERT_TRUE(AdvanceUntilIdle());
     }
+}
+
+TEST_F(SpinRoad, TheMusicFollowsThePlayersSwitchAndIsHeldWhileTheReelsTurn) {
+    const struct {
+        const char* name;
+        int stored;  // -1: no key
+        bool on;
+    } cases[] = {{"no key", -1, true}, {"on", 1, true}, {"off", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs->DeleteAll();
+        if (c.stored >= 0) prefs->SetInt(prefs::kMusic, c.stored);
+        shell.Clear();
+        shell.music = !c.on;  // whatever the lobby left, the machine decides
+        Open();
+        EXPECT_EQ(shell.music, c.on) << "on entering";
+        Select(20, 10);
+        const auto lineWin = [](const SpinResult& r) {
+            return r.WinLinesCount() > 0 && r.scatterEntry < 0 && r.jackpot.type == JackPotType::None &&
+                   r.WinSpins() == 0;
+        };
+        for (bool win : {false, true}) {
+            slot->ForceNextStops(FindStops(*data, 20, win ? std::function<bool(const SpinResult&)>(lineWin) : Loses));
+            const int pauses = shell.musicPauses;
+            slot->controls->Spin_Click();
+            runtime->Advance(0.5);
+            EXPECT_EQ(shell.musicPauses, pauses + 1) << "held for the reels";
+            EXPECT_FALSE(shell.music);
+            ASSERT_TRUE(AdvanceUntilIdle());
+            EXPECT_EQ(shell.music, c.on) << (win ? "after a win" : "after a loss");
+        }
+    }
+}
+
+TEST_F(SpinRoad, TheWayBackAndTheStakeButtonsAreOffWhileASpinRuns) {
+    Open();
+    Select(20, 10);
+    auto button = [&](const char* name) {
+        return runtime->Scenes()
+            .FindByPath(std::string("2_Slot_3X5/SlotMachine/Controls/") + name)
+            ->GetComponent<engine::Button>();
+    };
+    const char* names[] = {"LoadOrgSceneAdditively", "btnLinesPlus", "btnLinesMinus", "btnBetPlus", "btnBetMinus"};
+    slot->ForceNextStops(FindStops(*data, 20, Loses));
+    slot->controls->Spin_Click();
+    runtime->Advance(0.5);
+    for (const char* n : names) EXPECT_FALSE(button(n)->interactable) << n;
+    EXPECT_TRUE(button("btnSpin")->interactable) << "a press stops auto mode";
+    ASSERT_TRUE(AdvanceUntilIdle());
+    for (const char* n : names) EXPECT_TRUE(button(n)->interactable) << n;
 }
 
 TEST_F(SpinRoad, APressDuringASpinDoesNothing) {

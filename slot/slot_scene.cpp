@@ -1,5 +1,6 @@
 #include "slot/slot_scene.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -74,6 +75,10 @@ class SlotAudioHolder : public engine::Behaviour {
     std::shared_ptr<SlotAudio> audio;
 };
 
+std::string DefaultWinPicturePath() {
+    return (std::filesystem::path(DefaultSlotDataPath()).parent_path() / "win_symbol.json").string();
+}
+
 std::unique_ptr<engine::Node> ErrorRoot(const std::string& error) {
     auto root = engine::Node::Create("SlotMachine");
     root->transform.anchorMin = {0, 0};
@@ -122,7 +127,13 @@ bool BuildSlotScene(engine::Scene& scene, const SlotSceneOptions& options) {
     RegisterSlotBehaviours();
     const std::string path = options.dataPath.empty() ? DefaultSlotDataPath() : options.dataPath;
     SlotDataResult loaded = options.data ? SlotDataResult{*options.data, ""} : LoadSlotDataFile(path);
-    if (!loaded) {
+    engine::LayoutResult winPicture;
+    if (loaded) {
+        winPicture = engine::LoadLayoutFile(options.winPicturePath.empty() ? DefaultWinPicturePath()
+                                                                            : options.winPicturePath);
+        if (!winPicture) loaded.error = winPicture.error.ToString();
+    }
+    if (!loaded || !winPicture) {
         engine::log::Error("Slot machine not opened: " + loaded.error);
         auto root = ErrorRoot(loaded.error);
         WireBackButton(root.get());
@@ -136,6 +147,7 @@ bool BuildSlotScene(engine::Scene& scene, const SlotSceneOptions& options) {
     auto* slot = root->GetComponent<SlotController>();
     if (!slot) return false;
     slot->data = data;
+    slot->winPicture = std::shared_ptr<const engine::Node>(std::move(winPicture.root));
     slot->reports = SlotReportSettings::Current();
     if (engine::AudioEngine* audio = Platform().audio) {
         auto sounds = std::make_shared<SlotAudio>(*audio);

@@ -5,8 +5,9 @@
 //   game::InstallSlot();                  // after InstallShell: the scene's builder and behaviours
 //   BuildSlotScene(scene);                // what the scene manager calls when the scene loads
 //
-// A data file with errors does not open the machine: the scene shows the error (file and place)
-// with the way back, and logs it.
+// A data file or a win picture layout (assets/slot/win_symbol.json: the picture on a winning
+// symbol and its blink and pulse counts) with errors does not open the machine: the scene shows
+// the error (file and place) with the way back, and logs it.
 #pragma once
 
 #include <memory>
@@ -27,6 +28,7 @@ struct SlotData;
 
 struct SlotSceneOptions {
     std::string dataPath;            ///< empty: the default data file
+    std::string winPicturePath;      ///< empty: win_symbol.json beside the default data file
     std::shared_ptr<SlotData> data;  ///< tests: these numbers instead of a file
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/scene/layout.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/graphics.h"
 
@@ -179,9 +180,35 @@ void WinSpriteScaleBehavior::Cancel() {
     if (engine::Node* sym = symbolRef_.Get()) sym->transform.scale = localScale;
 }
 
+namespace {
+// A highlight's "count" from a layout: a whole number up to kMaxLayoutCount (0 and below play one,
+// as at run time); more is a typo that would hold every win show for minutes.
+constexpr int kMaxLayoutCount = 100;
+int LayoutCount(engine::LayoutProps& p, int fallback) {
+    if (!p.Has("count")) return fallback;
+    const float v = p.Number("count", float(fallback));
+    if (v != std::floor(v) || v < -kMaxLayoutCount || v > kMaxLayoutCount) {
+        p.Fail("count", "\"count\" must be a whole number from -100 to 100");
+        return fallback;
+    }
+    return int(v);
+}
+}  // namespace
+
 void RegisterWinSymbolBehaviours() {
     engine::RegisterBehaviour<WinSpriteBlinkBehavior>("WinSpriteBlinkBehavior");
     engine::RegisterBehaviour<WinSpriteScaleBehavior>("WinSpriteScaleBehavior");
+    // With their settings: {"winSpriteBlink": {"count": 3}}; a count left out is the default.
+    if (!engine::IsLayoutComponentRegistered("winSpriteBlink"))
+        engine::RegisterLayoutComponent("winSpriteBlink", [](engine::LayoutProps& p, engine::Node& n) {
+            auto* b = n.AddComponent<WinSpriteBlinkBehavior>();
+            b->count = LayoutCount(p, b->count);
+        });
+    if (!engine::IsLayoutComponentRegistered("winSpriteScale"))
+        engine::RegisterLayoutComponent("winSpriteScale", [](engine::LayoutProps& p, engine::Node& n) {
+            auto* b = n.AddComponent<WinSpriteScaleBehavior>();
+            b->count = LayoutCount(p, b->count);
+        });
 }
 
 }  // namespace game::slot

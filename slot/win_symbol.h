@@ -10,7 +10,9 @@
 //   - WinSpriteScaleBehavior pulses the symbol: from its captured x scale to 1.1 times that and
 //     back, 0.15 s + 0.15 s per pulse, EaseInSine; the captured scale comes back at the end and
 //     on Cancel().
-// A count below 2 plays one and is stored as 1.
+// A count below 2 plays one and is stored as 1. A layout sets the counts with the components
+// "winSpriteBlink" and "winSpriteScale" ({"count": n}); the machine's win picture is the layout
+// assets/slot/win_symbol.json.
 //
 //   engine::Node* pic = symbolNode->AddChild("win");
 //   pic->AddComponent<engine::Image>()->SetSpritePath("Slot/winFrame");
@@ -135,7 +137,7 @@ class WinSpriteScaleBehavior : public WinSymbolBehavior {
     std::vector<std::unique_ptr<StepSequence>> plays_;
 };
 
-/// Registers the two highlights' behaviour names (idempotent).
+/// Registers the two highlights' behaviour names and layout components (idempotent).
 void RegisterWinSymbolBehaviours();
 
 }  // namespace game::slot

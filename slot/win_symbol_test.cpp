@@ -5,8 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/scene/layout.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/runtime.h"
+#include "engine/ui/ui_layout.h"
 
 namespace game::slot {
 namespace {
@@ -157,6 +159,44 @@ TEST_F(WinSymbolTest, ALaterBlinkDrawsAboveEarlierOnesOfTheSameSymbolOrder) {
     EXPECT_LT(blinks[2]->node()->SiblingIndex(), blinks[0]->node()->SiblingIndex());
     EXPECT_LT(blinks[0]->node()->SiblingIndex(), blinks[1]->node()->SiblingIndex());
     EXPECT_EQ(SortingOrderOf(blinks[1]->node()), 3);
+}
+
+TEST_F(WinSymbolTest, ALayoutSetsEachHighlightsCountAndTheShowLastsAccordingly) {
+    engine::RegisterUiLayoutComponents();
+    RegisterWinSymbolBehaviours();
+    engine::LayoutResult r = engine::ParseLayout(
+        R"({"name": "win", "components": {"image": {"sprite": "Slot/winFrame"},
+             "winSpriteBlink": {"count": 5}, "winSpriteScale": {"count": 0}}})",
+        "win_symbol.json");
+    ASSERT_TRUE(r) << r.error.ToString();
+    engine::Node* pic = engine::Instantiate(*r.root, symbol);  // the machine copies the template
+    auto* blink = pic->GetComponent<WinSpriteBlinkBehavior>();
+    auto* pulse = pic->GetComponent<WinSpriteScaleBehavior>();
+    ASSERT_TRUE(blink && pulse);
+    EXPECT_EQ(blink->count, 5);
+    EXPECT_EQ(pulse->count, 0);
+    const double start = runtime->Time().time;
+    blink->PlayWin();
+    pulse->PlayWin();
+    EXPECT_EQ(pulse->count, 1) << "a count below two plays once";
+    AdvanceTo(start, 0.4);
+    EXPECT_TRUE(pulse->tweenSeq->finished()) << "one pulse of 0.3 s";
+    AdvanceTo(start, 2.4);
+    EXPECT_FALSE(blink->tweenSeq->finished()) << "five blinks of 0.5 s";
+    AdvanceTo(start, 2.55);
+    EXPECT_TRUE(blink->tweenSeq->finished());
+
+    // Left out, the count is the default; a count that is not a small whole number is an error
+    // that names its place.
+    r = engine::ParseLayout(R"({"name": "win", "components": {"winSpriteBlink": {}}})", "win_symbol.json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r.root->GetComponent<WinSpriteBlinkBehavior>()->count, 3);
+    for (const char* bad : {R"({"count": 2.5})", R"({"count": 1000000})", R"({"count": "3"})", R"({"cuont": 3})"}) {
+        r = engine::ParseLayout(std::string(R"({"name": "win", "components": {"winSpriteScale": )") + bad + "}}",
+                                "win_symbol.json");
+        EXPECT_FALSE(r) << bad;
+        EXPECT_NE(r.error.ToString().find("/components/winSpriteScale"), std::string::npos) << r.error.ToString();
+    }
 }
 
 TEST(StepSequence, BreakStopsBeforeTheNextStep) {

@@ -121,12 +121,9 @@ std::string Converter::Convert(std::span<const Rule> rules, std::string_view inp
 }
 
 std::string Converter::Uni2ZG(std::string_view uni) {
-    const internal::TextScan scan = internal::ScanText(uni);
     const internal::RuleProgram& program = UniProgram();
-    if (!scan.valid) return program.Apply(internal::Sanitise(uni));
-    // Every rule of the list needs a Myanmar letter, so such a text cannot change.
-    if (!scan.hasMyanmar && program.NeedsMyanmar()) return std::string(uni);
-    return program.Apply(uni);
+    if (auto out = program.ApplyIfWellFormed(uni)) return std::move(*out);
+    return program.Apply(internal::Sanitise(uni));
 }
 
 }  // namespace text

@@ -59,6 +59,8 @@ TEST(ConverterTest, ConvertsKnownTextsAsTheRulesPrescribe) {
         {"mixed Latin and Burmese", "Hi \u1000\u1031 7!", "Hi \u1031\u1000 7!"},
         {"ill-formed UTF-8 becomes U+FFFD", "\xff\u1000\u1031", "\uFFFD\u1031\u1000"},
         {"ill-formed UTF-8 in Latin text", "abc\xC0", "abc\uFFFD"},
+        {"ill-formed UTF-8 after Burmese", "\u1000\u1031\xff", "\u1031\u1000\uFFFD"},
+        {"Burmese cut short", "\u1000\u1031\xE1\x80", "\u1031\u1000\uFFFD"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Hex(Converter::Uni2ZG(c.input)), Hex(c.expected)) << c.name;
@@ -164,6 +166,18 @@ TEST(ConverterTest, ConvertAppliesAnyRuleListLikeAGlobalSubstitute) {
          {{"\\u1000", "\\u1001"}, {"\\u1001\\u1001", "\\u1002"}},
          {"\u1000\u1000\u1000", "\u1001\u1000"}},
         {"a literal dollar", {{"\\$", "$$$$"}}, {"$5", "a"}},
+        // Code points no rule names are told apart only by where they came from: lists that
+        // move, drop, double, swap or compare them must still give the substitute's result.
+        {"unnamed code points carried by a group",
+         {{"([^\\u1000])\\u103d", "\\u1088$1"}, {"\\u1088([^\\u1001])", "$1"}},
+         {"\u00e9\u103d", "\U0001F600\u103d\u103d", "a\u103d\u00e9\u103d\u0e2a", "\u1000\u103d"}},
+        {"unnamed code points dropped", {{"[^\\u1000]\\u103d", "x"}}, {"\u00e9\u103d\u00e8", "\u1000\u103d"}},
+        {"unnamed code points doubled", {{"([^\\u1000])\\u103d", "$1$1"}}, {"\u00e9\u103d\u00e8"}},
+        {"unnamed code points swapped", {{"([^\\u1000])([^\\u1000])\\u103d", "$2$1"}}, {"\u00e9\u00e8\u103d!"}},
+        {"unnamed code points compared", {{"([^\\u1000])\\1", "="}}, {"\u00e9\u00e9\u00e9\u00e8", "\u00e9\u00e8"}},
+        {"named code points outside the block",
+         {{"\\u1014(?=\\u103a\\u102f )", "\\u108f"}, {"[\u00e9 ]\\u1000", "\u00e8"}},
+         {"\u1014\u103a\u102f \u1000", "\u00e9\u1000\u00ea\u1000"}},
     };
     for (const ListCase& c : cases) {
         for (const std::string& input : c.inputs) {

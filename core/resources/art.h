@@ -40,6 +40,22 @@ inline constexpr std::array<std::string_view, 3> kStamps{"imgWin", "imgLose", "i
 inline constexpr std::array<std::string_view, 14> kRankBadges{"NotBuu", "Rank1", "Rank2", "Rank3", "Rank4",
                                                               "Rank5",  "Rank6", "Rank7", "Rank8", "Rank9",
                                                               "Bugyi",  "Kalar", "Bomb",  "Bulay"};
+/// Sizes of the pictures below, known before they are drawn (GameResources makes each on first
+/// use, so a layout can fit a picture that was never drawn).
+struct PictureSize {
+    int width, height;
+};
+inline constexpr int kChipSize = 96;
+inline constexpr int kEmojiSize = 96;
+inline constexpr int kRingSize = 120;
+inline constexpr PictureSize kStampSize{180, 84};
+inline constexpr PictureSize kRankBadgeSize{150, 44};
+inline constexpr int kPackLayers = 4, kPackStep = 2;  ///< the card pack: small backs, each this far down-right
+inline constexpr int kPackOffset = kPackLayers * kPackStep;
+inline constexpr PictureSize kCardPackSize{kSmallCardWidth + kPackOffset, kSmallCardHeight + kPackOffset};
+/// The size of Badge(name) for each of kBadges, in the same order.
+inline constexpr std::array<PictureSize, 10> kBadgeSizes{
+    {{120, 40}, {96, 40}, {56, 56}, {64, 64}, {64, 64}, {64, 64}, {64, 64}, {64, 40}, {72, 72}, {56, 56}}};
 /// Emoji names: the picture "Emojis/<name>" and the sound "Emojis/Sound/<name>".
 inline constexpr std::array<std::string_view, 8> kEmojis{"smile", "laugh", "wink",  "love",
                                                          "cool",  "cry",   "angry", "shock"};
@@ -51,6 +67,8 @@ inline constexpr std::array<std::string_view, 7> kSeatSounds{
 
 /// Face `index` 0..51 (clubs, diamonds, hearts, spades; each ace to king). Null outside that range.
 engine::SpritePtr CardFace(int index);
+/// The name CardFace(index) gives its picture ("hearts_A"); empty outside 0..51.
+std::string CardFaceName(int index);
 /// The card back: the large one (peek panel) or the small one (seats).
 engine::SpritePtr CardBack(bool small);
 /// The card pack on the table: a few small backs stacked.

@@ -255,11 +255,16 @@ void DrawBackPattern(Canvas& c, int w, int h, float k) {
 
 }  // namespace
 
+std::string CardFaceName(int index) {
+    if (index < 0 || index >= 52) return {};
+    return std::string(kSuits[index / 13]) + "_" + kRankText[index % 13];
+}
+
 engine::SpritePtr CardFace(int index) {
     if (index < 0 || index >= 52) return nullptr;
     int suit = index / 13, rank = index % 13 + 1;
     constexpr int w = kCardWidth, h = kCardHeight;
-    auto sprite = std::make_shared<Sprite>(MakeSprite(std::string(kSuits[suit]) + "_" + kRankText[rank - 1], w, h));
+    auto sprite = std::make_shared<Sprite>(MakeSprite(CardFaceName(index), w, h));
     sprite->pixels = BlankFace().pixels;
     Canvas c(*sprite);
     Color color = SuitColor(suit);
@@ -309,9 +314,8 @@ engine::SpritePtr CardBack(bool small) {
 
 engine::SpritePtr CardPack() {
     engine::SpritePtr back = CardBack(true);
-    constexpr int kLayers = 4, kStep = 2;
-    auto sprite =
-        std::make_shared<Sprite>(MakeSprite("cardPack", back->width + kLayers * kStep, back->height + kLayers * kStep));
+    constexpr int kLayers = kPackLayers, kStep = kPackStep;
+    auto sprite = std::make_shared<Sprite>(MakeSprite("cardPack", kCardPackSize.width, kCardPackSize.height));
     Canvas c(*sprite);
     for (int i = kLayers; i >= 0; --i) {
         float o = float(i * kStep);

@@ -1,9 +1,12 @@
 // GameResources: the one holder of the shared art (card faces and backs, avatars, table felts,
-// chips, badges, stamps, emojis and the seat sounds), all drawn by code when it is created.
+// chips, badges, stamps, emojis and the seat sounds), all made by code. Sounds are synthesised
+// when it is created; each picture is drawn on its first use (a renderer's upload, a test's
+// Pixels()), or read from the art cache when engine::paint::OpenArtCache was called and an
+// earlier run drew it (engine/paint/art_cache.h).
 // `gameRes` is the resource bundle the game's screens read; the other members are art the
 // screens' layouts pick by path.
 //
-//   game::GameResources resources;          // at start-up: draws everything (under 100 ms)
+//   game::GameResources resources;          // at start-up: sounds now, pictures on first use
 //   resources.RegisterWithEngine();          // engine::Resources now resolves the paths below
 //   auto face = GameResources::Instance->gameRes.cardSprites[26];   // ace of hearts
 //   auto data = engine::Resources::Load<std::shared_ptr<game::GameDataSO>>("GameData");
@@ -52,7 +55,8 @@ class GameResources {
   public:
     static GameResources* Instance;  ///< the holder itself; set when created, cleared when destroyed
 
-    /// Draws and synthesises everything, then becomes `Instance`.
+    /// Synthesises the sounds and prepares every picture to be drawn on first use, then becomes
+    /// `Instance`.
     GameResources();
     ~GameResources();
     GameResources(const GameResources&) = delete;
@@ -73,7 +77,7 @@ class GameResources {
     std::map<std::string, engine::SpritePtr> emojis;       ///< by emoji name
     std::map<std::string, engine::AudioClip> emojiSounds;  ///< by emoji name
 
-    double buildSeconds = 0;  ///< how long drawing everything took
+    double buildSeconds = 0;  ///< how long the constructor took
 
     /// Hands every resource to `add` with its path (see the list at the top).
     void RegisterAll(const ResourceAdder& add) const;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/resources/art.h"
+#include "engine/paint/art_cache.h"
 #include "engine/scene/resources.h"
 
 namespace game {
@@ -29,18 +30,19 @@ bool IsInk(Color c) {
 
 int Count(const Sprite& s, bool (*pred)(Color)) {
     int n = 0;
-    for (uint32_t p : s.pixels) n += pred(Color::Rgba(p));
+    for (uint32_t p : s.Pixels()) n += pred(Color::Rgba(p));
     return n;
 }
 
 // Separate patches (4-connected) of matching pixels with x in [x0, x1).
 int CountBlobs(const Sprite& s, bool (*pred)(Color), int x0, int x1) {
-    std::vector<char> seen(s.pixels.size(), 0);
+    const std::vector<uint32_t>& pixels = s.Pixels();
+    std::vector<char> seen(pixels.size(), 0);
     int blobs = 0;
     for (int y = 0; y < s.height; ++y)
         for (int x = x0; x < x1; ++x) {
             size_t i = size_t(y) * s.width + x;
-            if (seen[i] || !pred(Color::Rgba(s.pixels[i]))) continue;
+            if (seen[i] || !pred(Color::Rgba(pixels[i]))) continue;
             ++blobs;
             std::vector<std::pair<int, int>> stack{{x, y}};
             seen[i] = 1;
@@ -52,7 +54,7 @@ int CountBlobs(const Sprite& s, bool (*pred)(Color), int x0, int x1) {
                     int nx = cx + dx, ny = cy + dy;
                     if (nx < x0 || nx >= x1 || ny < 0 || ny >= s.height) continue;
                     size_t j = size_t(ny) * s.width + nx;
-                    if (seen[j] || !pred(Color::Rgba(s.pixels[j]))) continue;
+                    if (seen[j] || !pred(Color::Rgba(pixels[j]))) continue;
                     seen[j] = 1;
                     stack.push_back({nx, ny});
                 }
@@ -62,7 +64,7 @@ int CountBlobs(const Sprite& s, bool (*pred)(Color), int x0, int x1) {
 }
 
 Color At(const Sprite& s, int x, int y) {
-    return Color::Rgba(s.pixels[size_t(y) * s.width + x]);
+    return Color::Rgba(s.Pixels()[size_t(y) * s.width + x]);
 }
 
 class GameResourcesTest : public ::testing::Test {
@@ -85,8 +87,8 @@ TEST_F(GameResourcesTest, FiftyTwoDistinctFacesOfCardSize) {
         ASSERT_TRUE(faces[i]) << i;
         EXPECT_EQ(faces[i]->width, art::kCardWidth) << i;
         EXPECT_EQ(faces[i]->height, art::kCardHeight) << i;
-        EXPECT_EQ(faces[i]->pixels.size(), size_t(art::kCardWidth * art::kCardHeight)) << i;
-        distinct.insert(faces[i]->pixels);
+        EXPECT_EQ(faces[i]->Pixels().size(), size_t(art::kCardWidth * art::kCardHeight)) << i;
+        distinct.insert(faces[i]->Pixels());
     }
     EXPECT_EQ(distinct.size(), 52u);
 }
@@ -140,7 +142,7 @@ TEST_F(GameResourcesTest, BacksHaveTheirSizesAndArePatterned) {
         ASSERT_TRUE(c.back);
         EXPECT_EQ(c.back->width, c.w);
         EXPECT_EQ(c.back->height, c.h);
-        std::set<uint32_t> colours(c.back->pixels.begin(), c.back->pixels.end());
+        std::set<uint32_t> colours(c.back->Pixels().begin(), c.back->Pixels().end());
         EXPECT_GT(colours.size(), 50u) << c.back->name << ": a back is patterned, not flat";
         EXPECT_EQ(At(*c.back, c.w / 2, c.h / 2).a, 255);
     }
@@ -160,7 +162,7 @@ TEST_F(GameResourcesTest, AvatarsAreDistinctRoundPictures) {
         EXPECT_EQ(a->width, art::kAvatarSize);
         EXPECT_EQ(At(*a, 0, 0).a, 0) << a->name;
         EXPECT_EQ(At(*a, art::kAvatarSize / 2, art::kAvatarSize / 2).a, 255) << a->name;
-        distinct.insert(a->pixels);
+        distinct.insert(a->Pixels());
     }
     EXPECT_EQ(distinct.size(), avatars.size());
 }
@@ -202,7 +204,7 @@ TEST_F(GameResourcesTest, EveryChipBadgeStampAndEmojiIsDrawn) {
     std::set<std::vector<uint32_t>> chips;
     for (int v : art::kChipValues) {
         ASSERT_TRUE(R().chips.at(v)) << v;
-        chips.insert(R().chips.at(v)->pixels);
+        chips.insert(R().chips.at(v)->Pixels());
     }
     EXPECT_EQ(chips.size(), art::kChipValues.size());
     std::vector<std::string> badges(art::kBadges.begin(), art::kBadges.end());
@@ -212,12 +214,56 @@ TEST_F(GameResourcesTest, EveryChipBadgeStampAndEmojiIsDrawn) {
     auto drawn = [](const engine::SpritePtr& s) {
         if (!s) return false;
         int opaque = 0;
-        for (uint32_t p : s->pixels) opaque += (p & 0xff) == 0xff;
+        for (uint32_t p : s->Pixels()) opaque += (p & 0xff) == 0xff;
         return opaque > 100;
     };
     for (const std::string& b : badges) EXPECT_TRUE(R().badges.count(b) && drawn(R().badges.at(b))) << b;
     for (auto s : art::kStamps) EXPECT_TRUE(drawn(R().stamps.at(std::string(s)))) << s;
     for (auto e : art::kEmojis) EXPECT_TRUE(drawn(R().emojis.at(std::string(e)))) << e;
+}
+
+// Pictures wait for their first use, and then are exactly what the art functions draw, at the
+// size announced before drawing (layouts fit pictures that were never drawn).
+TEST(GameResourcesLazy, NothingIsDrawnUntilUsedThenEachPictureIsTheArtAtItsAnnouncedSize) {
+    engine::paint::CloseArtCache();
+    engine::paint::ResetArtStats();
+    GameResources lazy;
+    const std::map<std::string, Resource> all = lazy.Registry();
+    EXPECT_EQ(engine::paint::GetArtStats().drawn, 0);
+    const auto eager = [](const std::string& path) -> engine::SpritePtr {
+        auto after = [&](std::string_view prefix) { return path.substr(prefix.size()); };
+        if (path.starts_with("Cards/cardCoverSmall")) return art::CardBack(true);
+        if (path.starts_with("Cards/cardCover")) return art::CardBack(false);
+        if (path.starts_with("Cards/cardPack")) return art::CardPack();
+        if (path.starts_with("Cards/")) return art::CardFace(std::stoi(after("Cards/")));
+        if (path.starts_with("ProfilePic/")) return art::Avatar(std::stoi(after("ProfilePic/")));
+        if (path.starts_with("Tables/")) return art::Felt(std::stoi(after("Tables/")));
+        if (path.starts_with("Chips/")) return art::Chip(std::stoi(after("Chips/")));
+        if (path.starts_with("Badges/imgRank")) return art::RankBadge(std::stoi(after("Badges/imgRank")));
+        if (path == "Badges/roundProgress") return art::CountdownRing();
+        if (path.starts_with("Badges/")) return art::Badge(after("Badges/"));
+        if (path.starts_with("Stamps/")) return art::Stamp(after("Stamps/"));
+        if (path.starts_with("Emojis/")) return art::Emoji(after("Emojis/"));
+        return nullptr;
+    };
+    int pictures = 0;
+    for (const auto& [path, resource] : all) {
+        const auto* sprite = std::get_if<engine::SpritePtr>(&resource);
+        if (!sprite) continue;
+        ++pictures;
+        engine::SpritePtr want = eager(path);
+        ASSERT_TRUE(want) << path;
+        EXPECT_FALSE((*sprite)->Drawn()) << path;
+        EXPECT_EQ((*sprite)->width, want->width) << path;
+        EXPECT_EQ((*sprite)->height, want->height) << path;
+        EXPECT_EQ((*sprite)->name, want->name) << path;
+        EXPECT_TRUE((*sprite)->Pixels() == want->Pixels()) << path << ": the lazy picture differs from the art";
+    }
+    EXPECT_EQ(pictures, 52 + 3 + art::kAvatarCount + art::kTableCount + int(art::kChipValues.size()) +
+                            int(art::kBadges.size()) + int(art::kRankBadges.size()) + 1 + int(art::kStamps.size()) +
+                            int(art::kEmojis.size()));
+    EXPECT_EQ(engine::paint::GetArtStats().drawn, pictures);
+    EXPECT_EQ(engine::paint::GetArtStats().wrongSize, 0);
 }
 
 TEST(GameArt, UnknownNamesAndIndexesDrawNothing) {

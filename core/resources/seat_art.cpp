@@ -233,7 +233,7 @@ engine::SpritePtr DrawChip(int value) {
     Look look{value, {120, 120, 130, 255}, kWhite, kWhite};
     for (const Look& l : kLooks)
         if (l.value == value) look = l;
-    constexpr int s = 96;
+    constexpr int s = kChipSize;
     auto sprite = New("Chips/" + std::to_string(value), s, s);
     Canvas c(*sprite);
     Vec2 m{s / 2.f, s / 2.f};
@@ -374,7 +374,7 @@ engine::SpritePtr DrawStamp(std::string_view name) {
     for (const Look& l : kLooks)
         if (l.name == name) look = &l;
     if (!look) return nullptr;
-    constexpr int w = 180, h = 84;
+    constexpr int w = kStampSize.width, h = kStampSize.height;
     auto sprite = New(std::string(name), w, h);
     Canvas c(*sprite);
     Rect outer{3, 3, w - 6.f, h - 6.f};
@@ -399,7 +399,7 @@ engine::SpritePtr DrawEmoji(std::string_view name) {
     for (size_t i = 0; i < kEmojis.size(); ++i)
         if (kEmojis[i] == name) which = int(i);
     if (which < 0) return nullptr;
-    constexpr int s = 96;
+    constexpr int s = kEmojiSize;
     auto sprite = New("Emojis/" + std::string(name), s, s);
     Canvas c(*sprite);
     Vec2 m{s / 2.f, s / 2.f};
@@ -512,7 +512,8 @@ engine::SpritePtr RankBadge(int rank) {
     Color base = rank == 0   ? Color{120, 124, 136, 255}
                  : rank < 10 ? Mix(Color{40, 140, 170, 255}, Color{40, 90, 200, 255}, (rank - 1) / 8.f)
                              : Color{225, 160, 25, 255};
-    return Pill("imgRank" + std::to_string(rank), kText[rank], 150, 44, base, kWhite);
+    return Pill("imgRank" + std::to_string(rank), kText[rank], kRankBadgeSize.width, kRankBadgeSize.height, base,
+                kWhite);
 }
 
 engine::SpritePtr Emoji(std::string_view name) {
@@ -520,7 +521,7 @@ engine::SpritePtr Emoji(std::string_view name) {
 }
 
 engine::SpritePtr CountdownRing() {
-    constexpr int s = 120;
+    constexpr int s = kRingSize;
     auto sprite = New("roundProgress", s, s);
     Canvas c(*sprite);
     Vec2 m{s / 2.f, s / 2.f};

@@ -80,11 +80,17 @@ export function launch(command, args = [], { env = {}, cwd, stdin = 'ignore', re
  * Resolves with { urls, dir, process, stderr(), exited, stop() }; exited and stop() resolve with
  * { code, signal }.
  */
+// The service runs on the Node.js its packages were installed for: the project's own when
+// scripts/setup put one in scripts/node-runtime (the system's was older than 20), else the one
+// running the caller.
+const PROJECT_NODE = path.join(path.dirname(SERVER), '..', 'scripts', 'node-runtime', 'node_modules', '.bin', 'node');
+export const serviceNode = fs.existsSync(PROJECT_NODE) ? PROJECT_NODE : process.execPath;
+
 export async function startService({ dataDir = null, fast = true, seed = 1, quiet = false, args = [], ports = {} } = {}) {
   const dir = dataDir || fs.mkdtempSync(path.join(os.tmpdir(), 'devserver-'));
   const argv = [SERVER, '--data-dir', dir, '--socket-port', String(ports.socket ?? 0), '--api-port', String(ports.api ?? 0),
     '--room-port', String(ports.room ?? 0), '--seed', String(seed), ...(fast ? ['--fast'] : []), ...(quiet ? ['--quiet'] : []), ...args];
-  const child = launch(process.execPath, argv, { ready: /^READY (.*)$/, what: 'the local service' });
+  const child = launch(serviceNode, argv, { ready: /^READY (.*)$/, what: 'the local service' });
   let urls;
   try {
     urls = JSON.parse((await child.ready)[1]);

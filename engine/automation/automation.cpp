@@ -6,6 +6,8 @@
 #include "engine/automation/node_query.h"
 #include "engine/base/json_writer.h"
 #include "engine/platform/log.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/controls.h"
 
 namespace engine::automation {
@@ -166,6 +168,23 @@ void Automation::Run(const Command& c) {
                 o.EndArray();
             });
         }
+        case CommandKind::Stats:
+            return Ok([&](JsonWriter& o) {
+                std::size_t nodes = 0, behaviours = 0;
+                auto count = [&](const Node& n, auto& self) -> void {
+                    ++nodes;
+                    for (const auto& component : n.components())
+                        behaviours += dynamic_cast<const Behaviour*>(component.get()) != nullptr;
+                    for (const auto& child : n.children()) self(*child, self);
+                };
+                for (Scene* scene : runtime_.Scenes().LoadedScenes())
+                    for (const auto& root : scene->roots()) count(*root, count);
+                o.Key("nodes").Int(int64_t(nodes)).Key("behaviours").Int(int64_t(behaviours));
+                o.Key("routines").Int(int64_t(runtime_.Routines().Count()));
+                o.Key("tweens").Int(runtime_.Tweens().ActiveCount());
+                o.Key("frames").Int(runtime_.Time().frameCount);
+                host_.WriteStats(o);
+            });
         case CommandKind::Screenshot:
             if (!host_.SaveScreenshot(c.file, error)) return Fail(error.empty() ? "the screenshot failed" : error);
             return Ok();

@@ -26,6 +26,12 @@
 //   - key is delivered in the next frame (so Update sees it), answered after that frame.
 //   - Between commands the virtual clock stands still: no frames run while the client is idle.
 //
+// stats answers what a long session must not pile up, so a script can compare one round with a
+// later one: {"nodes", "behaviours", "routines", "tweens", "frames"} from the runtime (every node
+// and behaviour of the loaded scenes, hidden ones included; routines not yet ended; running
+// tweens; frames run), and whatever the host adds (the client: socket handlers, memory, frame
+// times).
+//
 // network replaces the reachability watcher's probe ({"connected":false} reports a lost network
 // from the next frame on, once a second, until told otherwise; {"probe":"system"} gives the
 // system's interface probe back), so the connectivity notice can be driven on a machine whose
@@ -61,6 +67,8 @@ class Host {
     virtual void QueueInput(InputEvent event) = 0;
     /// Draws the current scenes into a PNG at `file`; false with `error` on failure.
     virtual bool SaveScreenshot(const std::string& file, std::string& error) = 0;
+    /// Adds the host's own members to the answer of "stats" (keys and values, in an open object).
+    virtual void WriteStats(JsonWriter& out) {}
 };
 
 class Automation {

@@ -4,7 +4,9 @@
 #include <simdjson.h>
 
 #include "engine/platform/log.h"
+#include "engine/scene/behaviour.h"
 #include "engine/scene/layout.h"
+#include "engine/time/routine.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
@@ -54,6 +56,7 @@ class FakeHost : public Host {
         shots.push_back(file);
         return true;
     }
+    void WriteStats(JsonWriter& out) override { out.Key("host").String("fake"); }
 
     double real = 100;  // any origin: only differences count
     double frameCost = 0;
@@ -312,6 +315,50 @@ TEST_F(AutomationTest, LogReturnsTheLinesSinceTheLastLog) {
         Send(R"({"cmd":"log"})"),
         R"({"ok":true,"lines":[{"level":"warning","text":"first \"quoted\""},{"level":"info","text":"second"}]})");
     EXPECT_EQ(Send(R"({"cmd":"log"})"), R"({"ok":true,"lines":[]})");
+}
+
+// What a leak would grow: each count follows what is made and ended, and the host adds its own.
+TEST_F(AutomationTest, StatsCountWhatASessionMakesAndEnds) {
+    struct Counts {
+        int64_t nodes, behaviours, routines, tweens, frames;
+    };
+    auto stats = [this] {
+        const std::string a = Send(R"({"cmd":"stats"})");
+        simdjson::dom::parser parser;
+        simdjson::dom::element e;
+        EXPECT_EQ(parser.parse(a).get(e), simdjson::SUCCESS) << a;
+        EXPECT_TRUE(bool(e["ok"])) << a;
+        EXPECT_EQ(std::string_view(e["host"]), "fake") << a;
+        return Counts{int64_t(e["nodes"]), int64_t(e["behaviours"]), int64_t(e["routines"]), int64_t(e["tweens"]),
+                      int64_t(e["frames"])};
+    };
+    const Counts before = stats();
+    EXPECT_EQ(before.nodes, 10) << "the layout's nodes, the hidden panel included";
+    EXPECT_EQ(before.tweens, 0);
+    EXPECT_EQ(before.routines, 0);
+
+    struct Idle : Behaviour {};
+    Node* extra = Find("Panel")->AddChild("extra");
+    extra->AddComponent<Idle>();
+    extra->AddChild("inner");
+    const tween::Tween delayed = tween::DelayedCall(0.5f, [] {});
+    runtime.Routines().Start([]() -> Routine { co_await Wait(0.2); }());
+    Send(R"({"cmd":"advance","seconds":0.1})");
+    Counts during = stats();
+    EXPECT_EQ(during.nodes, before.nodes + 2);
+    EXPECT_EQ(during.behaviours, before.behaviours + 1);
+    EXPECT_EQ(during.tweens, 1);
+    EXPECT_EQ(during.routines, 1);
+    EXPECT_EQ(during.frames, before.frames + 6);
+
+    Destroy(extra);
+    Send(R"({"cmd":"advance","seconds":0.5})");
+    Counts after = stats();
+    EXPECT_EQ(after.nodes, before.nodes);
+    EXPECT_EQ(after.behaviours, before.behaviours);
+    EXPECT_EQ(after.tweens, 0);
+    EXPECT_EQ(after.routines, 0);
+    EXPECT_NE(Error(R"({"cmd":"stats","all":true})").find("is not a field of stats"), std::string::npos);
 }
 
 TEST_F(AutomationTest, PollHandlesEveryLineThenFinishesAtTheEndOfInput) {

@@ -53,6 +53,7 @@ constexpr std::array kSpecs{
     Spec{"resume", CommandKind::Resume, 0},
     Spec{"network", CommandKind::Network, kNetwork},
     Spec{"log", CommandKind::Log, 0},
+    Spec{"stats", CommandKind::Stats, 0},
     Spec{"screenshot", CommandKind::Screenshot, kFile},
     Spec{"quit", CommandKind::Quit, 0},
 };

@@ -18,7 +18,7 @@
 //   wait        "seconds"
 //   waitfor     node, optional "active" (default true), optional "text", "timeout"
 //   network     "connected" (true or false) or "probe" ("system"): one of the two
-//   pause, resume, log, quit   nothing
+//   pause, resume, log, stats, quit   nothing
 //   screenshot  "file"
 // Times are seconds, at least 0 and at most kMaxSeconds (a runaway value would hang the client).
 #pragma once
@@ -44,6 +44,7 @@ enum class CommandKind {
     Resume,
     Network,
     Log,
+    Stats,
     Screenshot,
     Quit,
 };

@@ -55,6 +55,7 @@ TEST(ParseCommand, ReadsTheFieldsOfEveryCommand) {
         {R"({"cmd":"pause"})", CommandKind::Pause, nullptr},
         {R"({"cmd":"resume"})", CommandKind::Resume, nullptr},
         {R"({"cmd":"log"})", CommandKind::Log, nullptr},
+        {R"({"cmd":"stats"})", CommandKind::Stats, nullptr},
         {R"({"cmd":"network","connected":false})", CommandKind::Network,
          [](const Command& c) { EXPECT_EQ(c.connected, false); }},
         {R"({"cmd":"network","connected":true})", CommandKind::Network,

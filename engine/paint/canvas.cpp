@@ -172,7 +172,9 @@ Sprite MakeSprite(std::string name, int width, int height, Color fill) {
 // --- canvas ------------------------------------------------------------------------------------
 
 Canvas::Canvas(Sprite& target) : target_(target) {
-    // A sprite built by hand may have a stale buffer; the canvas needs exactly width x height.
+    // A sprite drawn on first use is drawn first, so the canvas paints over its picture. One built
+    // by hand may have a stale buffer; the canvas needs exactly width x height.
+    target_.Pixels();
     target_.pixels.resize(size_t(std::max(target_.width, 0)) * size_t(std::max(target_.height, 0)), 0);
 }
 
@@ -354,7 +356,8 @@ void Canvas::Noise(Rect rect, float strength, uint32_t seed, float cell) {
 
 void Canvas::DrawSprite(const Sprite& src, Rect dst, const SpriteStyle& style) {
     if (src.width <= 0 || src.height <= 0 || dst.w <= 0 || dst.h <= 0) return;
-    if (src.pixels.size() < size_t(src.width) * size_t(src.height)) return;
+    const std::vector<uint32_t>& pixels = src.Pixels();
+    if (pixels.size() < size_t(src.width) * size_t(src.height)) return;
     int x0 = std::max(0, int(std::floor(dst.x))), y0 = std::max(0, int(std::floor(dst.y)));
     int x1 = std::min(target_.width, int(std::ceil(dst.x + dst.w)));
     int y1 = std::min(target_.height, int(std::ceil(dst.y + dst.h)));
@@ -366,7 +369,7 @@ void Canvas::DrawSprite(const Sprite& src, Rect dst, const SpriteStyle& style) {
     auto fetch = [&](int x, int y) {
         x = std::clamp(x, 0, src.width - 1);
         y = std::clamp(y, 0, src.height - 1);
-        return Color::Rgba(src.pixels[size_t(y) * src.width + x]);
+        return Color::Rgba(pixels[size_t(y) * src.width + x]);
     };
     bool untinted = style.tint == Color{255, 255, 255, 255} && style.alpha >= 1;
     if (dst.w == float(src.width) && dst.h == float(src.height) && dst.x == std::floor(dst.x) &&
@@ -376,7 +379,7 @@ void Canvas::DrawSprite(const Sprite& src, Rect dst, const SpriteStyle& style) {
         for (int y = y0; y < y1; ++y) {
             int sy = y - top;
             if (flipV) sy = src.height - 1 - sy;
-            const uint32_t* srow = src.pixels.data() + size_t(sy) * src.width;
+            const uint32_t* srow = pixels.data() + size_t(sy) * src.width;
             uint32_t* drow = target_.pixels.data() + size_t(y) * target_.width;
             for (int x = x0; x < x1; ++x) {
                 int sx = x - left;

@@ -150,6 +150,9 @@ int FitTextSize(std::string_view utf8, const std::string& font, int maxSize, flo
 void RegisterFont(const std::string& name, const std::string& path);
 /// Closes every open font (and SDL_ttf); the next text opens them again.
 void CloseFonts();
+/// Names, paths, sizes and times of the registered font files: text drawn into art changes when
+/// one of them does (the art cache keys on it).
+std::string FontFilesStamp();
 
 // ---------------------------------------------------------------------------------------------
 // Signed distance functions (pixels; negative inside) for composing regions with FillDistance:

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <tuple>
@@ -105,6 +106,17 @@ void RegisterFont(const std::string& name, const std::string& path) {
 
 void CloseFonts() {
     Fonts().Close();
+}
+
+std::string FontFilesStamp() {
+    std::string stamp;
+    std::error_code ec;
+    for (const auto& [name, path] : Fonts().paths) {
+        const auto size = std::filesystem::file_size(path, ec);
+        const auto time = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
+        stamp += name + '=' + path + ':' + std::to_string(ec ? 0 : size) + ':' + std::to_string(ec ? 0 : time) + ';';
+    }
+    return stamp;
 }
 
 Vec2 MeasureText(std::string_view utf8, const std::string& font, int size) {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,15 +20,42 @@
 
 namespace engine {
 
-/// A picture made in memory (the game's art is drawn by code at start-up). Pixels are straight
-/// RGBA, one uint32_t each as 0xRRGGBBAA, row by row. A backend uploads it on first use and
-/// keeps the texture for as long as the sprite lives (keyed by `id`).
+/// A picture made in memory (the game's art is drawn by code). Pixels are straight RGBA, one
+/// uint32_t each as 0xRRGGBBAA, row by row. A backend uploads it on first use and keeps the
+/// texture for as long as the sprite lives (keyed by `id`).
+///
+/// A sprite may be made on first use: its size is known at once, but `pixels` stays empty until
+/// the first Pixels() call runs `draw` (so art nobody looks at costs neither time nor memory).
+/// Such a sprite can give its pixels up once a window holds them as a texture (ReleasePixels);
+/// the next Pixels() makes them again (from the art cache, typically). Readers of pixels call
+/// Pixels(); only the code that fills a sprite writes `pixels`. Main thread only, like the rest
+/// of the scene.
 struct Sprite {
     std::string name;
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> pixels;
+    mutable std::vector<uint32_t> pixels;  ///< mutable: filled by Pixels() when `draw` makes them
     uint64_t id = NextId();
+    /// Makes the width * height pixels when they are needed; empty for a sprite made whole.
+    std::function<std::vector<uint32_t>()> draw;
+    mutable bool made = false;  ///< `draw` has run and its pixels are held (Pixels and ReleasePixels keep it)
+
+    /// The pixels, made now if they are not held.
+    const std::vector<uint32_t>& Pixels() const {
+        if (draw && !made) {
+            pixels = draw();
+            made = true;
+        }
+        return pixels;
+    }
+    /// False while the pixels wait to be made (never made, or given up).
+    bool Drawn() const { return !draw || made; }
+    /// Frees the pixels of a sprite that can make them again; nothing for one made whole.
+    void ReleasePixels() const {
+        if (!draw || !made) return;
+        std::vector<uint32_t>().swap(pixels);
+        made = false;
+    }
 
     static uint64_t NextId() {
         static std::atomic<uint64_t> next{1};
@@ -43,15 +71,15 @@ enum class FillMethod {
 };
 
 struct DrawImage {
-    Rect rect;                 ///< unrotated box in design units, scale already applied
-    float rotationDeg = 0;     ///< clockwise, about `pivot`
-    Vec2 pivot{0.5f, 0.5f};    ///< rotation centre as a fraction of `rect`
-    SpritePtr sprite;          ///< null: a flat rectangle of `color`
-    Color color;               ///< tint (multiplies the sprite) or the flat colour
-    float alpha = 1;           ///< multiplies color.a; fade groups are already folded in
-    bool filled = false;       ///< partial fill in use
+    Rect rect;               ///< unrotated box in design units, scale already applied
+    float rotationDeg = 0;   ///< clockwise, about `pivot`
+    Vec2 pivot{0.5f, 0.5f};  ///< rotation centre as a fraction of `rect`
+    SpritePtr sprite;        ///< null: a flat rectangle of `color`
+    Color color;             ///< tint (multiplies the sprite) or the flat colour
+    float alpha = 1;         ///< multiplies color.a; fade groups are already folded in
+    bool filled = false;     ///< partial fill in use
     FillMethod fillMethod = FillMethod::Horizontal;
-    float fillAmount = 1;      ///< 0..1
+    float fillAmount = 1;  ///< 0..1
     int fillOrigin = 0;
     bool fillClockwise = true;
     std::optional<Rect> clip;  ///< drawn only inside this rectangle (clipping parents)
@@ -62,14 +90,14 @@ enum class VAlign { Top, Middle, Bottom };
 
 struct DrawText {
     Rect rect;
-    std::string text;          ///< UTF-8, already converted for display (Zawgyi where Burmese)
-    std::string font;          ///< font name known to the backend: "zawgyi", "dejavu", "dejavu-bold", "pyidaungsu"
-    int size = 24;             ///< pixel size in design units
+    std::string text;  ///< UTF-8, already converted for display (Zawgyi where Burmese)
+    std::string font;  ///< font name known to the backend: "zawgyi", "dejavu", "dejavu-bold", "pyidaungsu"
+    int size = 24;     ///< pixel size in design units
     Color color;
     float alpha = 1;
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Middle;
-    bool wrap = false;         ///< wrap words at rect.w
+    bool wrap = false;  ///< wrap words at rect.w
     float rotationDeg = 0;
     float scale = 1;
     std::optional<Rect> clip;
@@ -85,7 +113,7 @@ struct DrawList {
 
 /// A drawing backend. Render() draws one frame; the SDL backend presents it in the window.
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual void Render(const DrawList& list) = 0;
     /// Draws `list` into an offscreen surface of the design size and writes a PNG. False on failure.
@@ -95,7 +123,7 @@ public:
 /// Text measurement, needed by layout even without a display (a notice's width decides how long
 /// its pass takes). The font backend provides the real one; an estimate stands in when it is absent.
 class FontMetrics {
-public:
+  public:
     virtual ~FontMetrics() = default;
     virtual float MeasureWidth(const std::string& text, const std::string& font, int size) = 0;
     virtual float LineHeight(const std::string& font, int size) = 0;

@@ -118,6 +118,9 @@ std::unique_ptr<WindowRenderer> WindowRenderer::Create(const WindowDef& def, Vie
     if (SDL_GetRendererInfo(impl->renderer, &info) == 0)
         impl->keepFrame = (info.flags & SDL_RENDERER_ACCELERATED) && (info.flags & SDL_RENDERER_TARGETTEXTURE);
     impl->canvas = std::make_unique<render_internal::Canvas>(impl->renderer, def.textCacheCapacity);
+    // A picture in a texture needs no second copy in memory; one made by code makes it again when
+    // a screenshot asks (from the art cache, as a rule).
+    impl->canvas->releasePixelsAfterUpload = true;
     viewport = Viewport::Letterbox(def.designSize, {float(w), float(h)});
     return std::unique_ptr<WindowRenderer>(new WindowRenderer(std::move(impl)));
 }

@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -65,6 +68,36 @@ TEST(WindowRenderer, PresentsOnlyWhatChangedAndRepaintsWhenExposedOrResized) {
     list.designSize = {1280, 720};
     window->Render(list);
     EXPECT_NEAR(viewport.area.w / viewport.area.h, 1280.0 / 720.0, 0.01);
+}
+
+// A picture made by code is held once: its texture. The pixels come back for a screenshot.
+TEST(WindowRenderer, APictureMadeByCodeGivesUpItsPixelsOnceUploaded) {
+    ASSERT_EQ(setenv("SDL_VIDEODRIVER", "offscreen", 1), 0);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    Viewport viewport;
+    auto window = WindowRenderer::Create({.title = "test", .designSize = {720, 1280}, .vsync = false}, viewport);
+    ASSERT_NE(window, nullptr);
+    int made = 0;
+    auto lazy = std::make_shared<Sprite>(Sprite{.name = "lazy", .width = 2, .height = 1});
+    lazy->draw = [&made] {
+        ++made;
+        return std::vector<uint32_t>{0xff0000ff, 0xff0000ff};
+    };
+    auto whole = std::make_shared<Sprite>(Sprite{.name = "px", .width = 1, .height = 1, .pixels = {0xffffffff}});
+    DrawList list{.designSize = {720, 1280}};
+    list.items.push_back(DrawImage{.rect = {0, 0, 100, 100}, .sprite = lazy});
+    list.items.push_back(DrawImage{.rect = {0, 200, 100, 100}, .sprite = whole});
+    window->Render(list);
+    window->Render(list);
+    EXPECT_EQ(window->Stats().spriteTextures, 2u);
+    EXPECT_EQ(made, 1) << "uploaded once";
+    EXPECT_TRUE(lazy->pixels.empty()) << "the texture holds the picture";
+    EXPECT_EQ(whole->pixels.size(), 1u) << "a sprite made whole keeps its pixels";
+    const std::string file = ::testing::TempDir() + "window_release.png";
+    EXPECT_TRUE(window->SavePng(list, file));
+    EXPECT_EQ(made, 2) << "the screenshot made them again";
+    std::remove(file.c_str());
 }
 
 #if !defined(__SANITIZE_ADDRESS__)

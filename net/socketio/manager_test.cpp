@@ -169,8 +169,9 @@ TEST_F(ManagerTest, HandlersMayChangeTheManagerFromInsideACallback) {
         net->Message(socket, R"(42["e",2])");
         manager->Pump();
         EXPECT_EQ(seen, c.expected) << c.name;
-        if (manager && std::string(c.name).find("emit") != std::string::npos)
+        if (manager && std::string(c.name).find("emit") != std::string::npos) {
             EXPECT_EQ(socket->TextSent().back(), R"(42["reply",1])") << c.name;
+        }
     }
 }
 

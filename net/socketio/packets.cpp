@@ -187,27 +187,56 @@ class JsonScanner {
         return v;
     }
 
-    // Moves to the next quote, backslash or control byte (or the end), 16 bytes at a time where
-    // it can: string content is most of a payload's bytes.
+    // Moves to the next quote, backslash or control byte (or the end). The stopping bytes of the
+    // 64 bytes from where a search last had to look are kept as one bit each, so that the many
+    // short strings of a payload (keys, names) cost a shift and a bit scan each, not a load.
     void SkipPlainStringBytes() {
 #if defined(__SSE2__)
+        for (;;) {
+            if (block_ == nullptr || p_ - block_ >= 64) LoadBlock();
+            const std::uint64_t bits = stops_ >> (p_ - block_);
+            if (bits != 0) {
+                p_ = std::min(p_ + __builtin_ctzll(bits), end_);
+                return;
+            }
+            if (end_ - block_ <= 64) {
+                p_ = end_;
+                return;
+            }
+            p_ = block_ + 64;
+        }
+#else
+        while (p_ != end_ && static_cast<unsigned char>(*p_) >= 0x20 && *p_ != '"' && *p_ != '\\') ++p_;
+#endif
+    }
+
+#if defined(__SSE2__)
+    // The stopping bytes of the 64 from p_; past the end, quotes (a string left open there stops
+    // at the end).
+    void LoadBlock() {
+        block_ = p_;
+        const char* src = p_;
+        char tail[64];
+        if (end_ - p_ < 64) {
+            std::memset(tail, '"', sizeof tail);
+            std::memcpy(tail, p_, static_cast<size_t>(end_ - p_));
+            src = tail;
+        }
         const __m128i quote = _mm_set1_epi8('"');
         const __m128i backslash = _mm_set1_epi8('\\');
         const __m128i control = _mm_set1_epi8(0x1F);
-        while (end_ - p_ >= 16) {
-            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
-            __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
-                                        _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
-            int mask = _mm_movemask_epi8(stop);
-            if (mask != 0) {
-                p_ += __builtin_ctz(static_cast<unsigned>(mask));
-                return;
-            }
-            p_ += 16;
+        std::uint64_t stops = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16 * k));
+            const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                                              _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
+            stops |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(stop))) << (16 * k);
         }
-#endif
-        while (p_ != end_ && static_cast<unsigned char>(*p_) >= 0x20 && *p_ != '"' && *p_ != '\\') ++p_;
+        stops_ = stops;
     }
+    const char* block_ = nullptr;
+    std::uint64_t stops_ = 0;
+#endif
 
     // At the opening quote. Escapes must be well formed, surrogates paired, no raw control bytes.
     bool String() {

@@ -353,6 +353,33 @@ TEST(CodecHelpersTest, IsValidJsonFollowsTheJsonGrammar) {
     for (const auto& c : cases) EXPECT_EQ(IsValidJson(c.text), c.valid) << "\"" << c.text.substr(0, 40) << "\"";
 }
 
+// Strings are searched 64 bytes at a time: every length and place of a stopping byte around those
+// blocks, in one string and after earlier strings of the same text.
+TEST(CodecHelpersTest, IsValidJsonFindsStringEndsAcrossSearchBlocks) {
+    for (std::size_t before = 0; before < 70; before += 23) {
+        const std::string lead = "[" + std::string(before, ' ') + "\"k\",";
+        for (std::size_t length = 0; length < 140; ++length) {
+            const std::string body(length, 'a');
+            EXPECT_TRUE(IsValidJson(lead + '"' + body + "\"]")) << before << " " << length;
+            EXPECT_FALSE(IsValidJson(lead + '"' + body)) << before << " " << length;         // left open
+            EXPECT_FALSE(IsValidJson(lead + '"' + body + "\"")) << before << " " << length;  // array left open
+            if (length == 0) continue;
+            for (std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+                std::string control = body;
+                control[at] = '\x1f';
+                EXPECT_FALSE(IsValidJson(lead + '"' + control + "\"]")) << before << " " << length << " " << at;
+                std::string escaped = body;
+                escaped[at] = '\\';
+                escaped.insert(at + 1, "n");
+                EXPECT_TRUE(IsValidJson(lead + '"' + escaped + "\"]")) << before << " " << length << " " << at;
+                std::string quoted = body;
+                quoted[at] = '"';
+                EXPECT_FALSE(IsValidJson(lead + '"' + quoted + "\"]")) << before << " " << length << " " << at;
+            }
+        }
+    }
+}
+
 TEST(SocketPacketTest, OwnedDecodeMovesTheFrameIntoTheLastArgumentWithItsPadding) {
     const std::string payload =
         R"({"e":"look","args":{"seats":[1,2,3],"room":"88231","pad":")" + std::string(600, 'x') + "\"}}";

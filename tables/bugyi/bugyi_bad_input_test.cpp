@@ -6,7 +6,7 @@
 #include "engine/platform/log.h"
 #include "tables/bugyi/bugyi_test_support.h"
 #include "tables/bugyi/card_select_panel.h"
-#include "tables/shan/shan_test_rooms.h"
+#include "tables/common/table_test_rooms.h"
 
 namespace game::bugyi {
 namespace {

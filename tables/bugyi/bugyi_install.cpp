@@ -8,13 +8,12 @@
 #include "tables/bugyi/bugyi_player.h"
 #include "tables/bugyi/card_select_panel.h"
 #include "tables/common/banker_table.h"
-#include "tables/shan/drag_panel.h"
+#include "tables/common/draggable.h"
 
 namespace game::bugyi {
 
 void RegisterBuGyiBehaviours() {
     RegisterBankerTableBehaviours();
-    engine::RegisterBehaviour<shan::Draggable>("Draggable");  // the selection panel's cover
     engine::RegisterBehaviour<BuGyiGame>("BuGyiGame");
     engine::RegisterBehaviour<BuGyiPlayer>("BuGyiPlayer");
     engine::RegisterBehaviour<CardSelectPanelController>("CardSelectPanelController");

@@ -20,7 +20,7 @@
 #include "tables/bugyi/bugyi_install.h"
 #include "tables/bugyi/bugyi_panels.h"
 #include "tables/bugyi/card_select_panel.h"
-#include "tables/shan/drag_panel.h"
+#include "tables/common/draggable.h"
 #include "tables/common/cards.h"
 
 namespace game::bugyi {
@@ -146,7 +146,7 @@ TEST(BuGyiCardSelect, DraggingTheCoverFarEnoughRevealsTheVerdictOnce) {
         EXPECT_FLOAT_EQ(cover->transform.anchoredPosition.x, c.uncovered ? 260.f : 0.f) << name;
         // A second drag of anything does not reveal again.
         if (c.uncovered) {
-            shan::Draggable::DragFinish.Invoke();
+            Draggable::DragFinish.Invoke();
             EXPECT_EQ(f.uncovered, 1) << name;
         }
     }
@@ -197,7 +197,7 @@ TEST(BuGyiCardSelect, ClosingHidesThePanelAndAReopenedPanelStartsCoveredAndEmpty
     EXPECT_EQ(f.closed, 1);
     EXPECT_TRUE(f.panel->cardDragfinish);
     EXPECT_FALSE(f.root->activeSelf());
-    shan::Draggable::DragFinish.Invoke();  // no longer listening
+    Draggable::DragFinish.Invoke();  // no longer listening
     EXPECT_EQ(f.uncovered, 1);
 
     f.panel->PrepareCardSelectPanel(f.cards, 3);

@@ -14,8 +14,8 @@
 #include "tables/bugyi/bugyi_test_support.h"
 #include "tables/bugyi/card_select_panel.h"
 #include "tables/common/catch_panel.h"
-#include "tables/shan/drag_panel.h"
-#include "tables/shan/shan_test_rooms.h"
+#include "tables/common/draggable.h"
+#include "tables/common/table_test_rooms.h"
 #include "text/converter.h"
 
 namespace game::bugyi {
@@ -109,7 +109,7 @@ TEST(BuGyiTableScenario, UncoveringShowsTheVerdictAndTheGroupedHandWithoutAComma
     CardSelectPanelController* panel = g.cardSelectPanel;
     ASSERT_TRUE(panel->node()->activeSelf());
     r.t.ClearSent();
-    shan::Draggable::DragFinish.Invoke();
+    Draggable::DragFinish.Invoke();
     r.t.runtime.RunFrame();
     EXPECT_TRUE(panel->VerdictFor(4)->activeSelf());
     EXPECT_TRUE(panel->btnCloseCardSelect->node()->activeSelf());
@@ -202,7 +202,9 @@ TEST(BuGyiTableScenario, TheBankerPlaysTheRecordedRoundWithoutCatchButtons) {
     r.t.runtime.RunFrame();
     EXPECT_FALSE(g.catchAllPanel->activeSelf());
     for (Player* p : g.curPlayers)
-        if (p->btnCatch) EXPECT_FALSE(p->btnCatch->node()->activeSelf()) << p->PlayerUid;
+        if (p->btnCatch) {
+            EXPECT_FALSE(p->btnCatch->node()->activeSelf()) << p->PlayerUid;
+        }
     r.PlayUntil("");
     // Losers' 200 and 700 went into the pot and bot003's 800 came out of it.
     EXPECT_EQ(g.myPlayer->BetCoin(), 10000 + 900 - 800);
@@ -362,7 +364,9 @@ TEST(BuGyiTableScenario, TheTablesSoundsAndTheirMute) {
             int before = g.myPlayer->soundsPlayed;
             c.act(g, r.t);
             EXPECT_EQ(g.myPlayer->soundsPlayed, muted ? before : before + 1) << c.name;
-            if (!muted) EXPECT_EQ(g.myPlayer->lastSound, c.sound) << c.name;
+            if (!muted) {
+                EXPECT_EQ(g.myPlayer->lastSound, c.sound) << c.name;
+            }
         }
     }
 }

@@ -10,7 +10,7 @@
 #include "tables/bugyi/bugyi_panels.h"
 #include "tables/bugyi/bugyi_test_support.h"
 #include "tables/bugyi/card_select_panel.h"
-#include "tables/shan/drag_panel.h"
+#include "tables/common/draggable.h"
 
 namespace game::bugyi {
 namespace {
@@ -48,7 +48,7 @@ TEST(BuGyiScreenshots, BetDealSelectionAndResult) {
     t.Advance(3.2);
     shot("select_covered");
     CardSelectPanelController* panel = t.game().cardSelectPanel;
-    shan::Draggable::DragFinish.Invoke();
+    Draggable::DragFinish.Invoke();
     panel->OnCardTapped(panel->cardOne, 1);
     panel->OnCardTapped(panel->cardTwo, 2);
     panel->OnCardTapped(panel->cardFour, 4);

@@ -5,7 +5,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/graphics.h"
 #include "tables/bugyi/bugyi_test_support.h"
-#include "tables/shan/shan_test_rooms.h"
+#include "tables/common/table_test_rooms.h"
 
 namespace game::bugyi {
 namespace {

@@ -4,7 +4,7 @@
 #include "engine/platform/log.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
-#include "tables/shan/drag_panel.h"
+#include "tables/common/draggable.h"
 #include "tables/common/cards.h"
 
 namespace game::bugyi {
@@ -31,7 +31,7 @@ void CardSelectPanelController::Awake() {
     cardFour = Bind<engine::Image>("cardFour");
     cardFive = Bind<engine::Image>("cardFive");
     cardCover = Bind<engine::Image>("cardCover");
-    coverDrag = Bind<shan::Draggable>("cardCover");
+    coverDrag = Bind<Draggable>("cardCover");
     cardCoverChild = Bind<engine::Image>("cardCoverChild");
     for (int rank = 0; rank < kRankCount; ++rank) verdictBadges[rank] = BindNode(kVerdictBadges[rank]);
     btnCloseCardSelect = Bind<engine::Button>("btnCloseCardSelect");
@@ -52,7 +52,7 @@ void CardSelectPanelController::OnDisable() {
 }
 
 void CardSelectPanelController::Unsubscribe() {
-    if (dragListener_) shan::Draggable::DragFinish.RemoveListener(dragListener_);
+    if (dragListener_) Draggable::DragFinish.RemoveListener(dragListener_);
     dragListener_ = 0;
 }
 
@@ -109,7 +109,7 @@ void CardSelectPanelController::ShowCardsToSelect() {
     }
     if (coverDrag) coverDrag->isCanDrag = true;
     Unsubscribe();
-    dragListener_ = shan::Draggable::DragFinish.AddListener([this] { AfterCoverDrag(); });
+    dragListener_ = Draggable::DragFinish.AddListener([this] { AfterCoverDrag(); });
 }
 
 void CardSelectPanelController::AfterCoverDrag() {

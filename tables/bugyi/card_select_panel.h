@@ -33,7 +33,7 @@ class Image;
 class Text;
 }  // namespace engine
 
-namespace game::shan {
+namespace game {
 class Draggable;
 }
 
@@ -80,7 +80,7 @@ class CardSelectPanelController : public engine::Behaviour {
     engine::Image* cardFour = nullptr;
     engine::Image* cardFive = nullptr;
     engine::Image* cardCover = nullptr;
-    shan::Draggable* coverDrag = nullptr;  ///< the cover's Draggable
+    Draggable* coverDrag = nullptr;  ///< the cover's Draggable
     engine::Image* cardCoverChild = nullptr;
     std::array<engine::Node*, kRankCount> verdictBadges{};  ///< by rank, named as kVerdictBadges
     engine::Button* btnCloseCardSelect = nullptr;

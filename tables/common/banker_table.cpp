@@ -19,6 +19,7 @@
 #include "engine/ui/graphics.h"
 #include "tables/common/cards.h"
 #include "tables/common/catch_panel.h"
+#include "tables/common/draggable.h"
 #include "tables/common/rules.h"
 #include "tables/common/seat.h"
 #include "tables/common/table_support.h"
@@ -33,6 +34,7 @@ void RegisterBankerTableBehaviours() {
     engine::RegisterBehaviour<BtnCatchScript>("BtnCatchScript");
     engine::RegisterBehaviour<MoveChip>("MoveChip");  // the effects' chip stack, named by the layout
     engine::RegisterBehaviour<ScrollInfo>("ScrollInfo");
+    engine::RegisterBehaviour<Draggable>("Draggable");  // the card panels' cover card
 }
 
 namespace tw = engine::tween;

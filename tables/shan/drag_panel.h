@@ -16,6 +16,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/scene/behaviour.h"
 #include "engine/ui/pointer.h"
+#include "tables/common/draggable.h"
 
 namespace engine {
 class Image;
@@ -23,33 +24,13 @@ class Text;
 }  // namespace engine
 
 namespace game {
+class Draggable;
 class Player;
 }  // namespace game
 
 namespace game::shan {
 
 class Game;
-
-class Draggable : public engine::Behaviour,
-                  public engine::BeginDragHandler,
-                  public engine::DragHandler,
-                  public engine::EndDragHandler {
-  public:
-    static constexpr float kSnapDistance = 50;
-    static constexpr float kMaxX = 400;
-    /// Raised when a drag ends far enough from the start (shared by every draggable card).
-    static engine::Event<> DragFinish;
-
-    void Update() override;
-    void OnBeginDrag(const engine::PointerEventData& e) override;
-    void OnDrag(const engine::PointerEventData& e) override;
-    void OnEndDrag(const engine::PointerEventData& e) override;
-
-    engine::Node* childCard = nullptr;
-    bool isCanDrag = false;
-    engine::Vec2 touchPos, touchOffset;
-    bool isDragging = false;
-};
 
 class DragPanel : public engine::Behaviour {
   public:

@@ -7,7 +7,7 @@
 #include "engine/platform/log.h"
 #include "tables/shan/drag_panel.h"
 #include "tables/shan/panels.h"
-#include "tables/shan/shan_test_rooms.h"
+#include "tables/common/table_test_rooms.h"
 #include "tables/shan/shan_test_support.h"
 #include "tables/common/catch_panel.h"
 

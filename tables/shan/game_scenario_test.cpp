@@ -14,7 +14,7 @@
 #include "text/converter.h"
 #include "tables/shan/drag_panel.h"
 #include "tables/shan/panels.h"
-#include "tables/shan/shan_test_rooms.h"
+#include "tables/common/table_test_rooms.h"
 #include "tables/shan/shan_test_support.h"
 #include "tables/common/catch_panel.h"
 

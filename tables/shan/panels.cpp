@@ -15,6 +15,7 @@
 #include "core/game_shell.h"
 #include "core/platform_services.h"
 #include "text/converter.h"
+#include "text/number_format.h"
 
 namespace game::shan {
 
@@ -88,7 +89,7 @@ void BetPanelController::OnEnable() {
 
 void BetPanelController::ResetPanel() {
     ChipsByPot(PotOfBankerSeat());
-    if (txtBankerCoins) txtBankerCoins->SetText(FormatCoins(PotOfBankerSeat()));
+    if (txtBankerCoins) txtBankerCoins->SetText(text::FormatMoney(PotOfBankerSeat()));
     if (betStage) betStage->SetActive(true);
     if (betDonePanel) betDonePanel->SetActive(false);
     WriteBet(0);
@@ -133,11 +134,11 @@ int32_t BetPanelController::GetMaxBetAmountDone() {
 
 void BetPanelController::WriteBet(int32_t x) {
     betAmount = x;
-    if (txtBetAmount) txtBetAmount->SetText(FormatCoins(x));
+    if (txtBetAmount) txtBetAmount->SetText(text::FormatMoney(x));
 }
 void BetPanelController::WriteBetDone(int32_t x) {
     betAmountDone = x;
-    if (txtBetAmountDone) txtBetAmountDone->SetText(FormatCoins(x));
+    if (txtBetAmountDone) txtBetAmountDone->SetText(text::FormatMoney(x));
 }
 
 void BetPanelController::ReviseDone(int32_t b) {

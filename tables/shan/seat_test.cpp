@@ -3,7 +3,7 @@
 
 #include "core/resources/game_resources.h"
 #include "engine/ui/graphics.h"
-#include "tables/shan/shan_test_rooms.h"
+#include "tables/common/table_test_rooms.h"
 #include "tables/shan/shan_test_support.h"
 #include "tables/common/catch_panel.h"
 

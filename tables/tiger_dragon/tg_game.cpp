@@ -25,6 +25,7 @@
 #include "core/game_shell.h"
 #include "core/platform_services.h"
 #include "tables/tiger_dragon/tg_player.h"
+#include "text/number_format.h"
 
 namespace game::tiger_dragon {
 
@@ -456,7 +457,7 @@ void TGGame::OnBetPush(std::string_view payload, bool showButtons) {
 void TGGame::OnResult(std::string_view payload) {
     lastBetAmount = currentBetAmount;
     lastBetType = currentBetType;
-    if (txtLastBetAmount) txtLastBetAmount->SetText(FormatCoins(lastBetAmount));
+    if (txtLastBetAmount) txtLastBetAmount->SetText(text::FormatMoney(lastBetAmount));
     if (txtLastBetType) txtLastBetType->SetText(lastBetType);
     currentBetAmount = 0;
     currentBetType.clear();

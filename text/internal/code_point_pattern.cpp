@@ -649,7 +649,8 @@ bool CodePointPattern::MatchAt(const std::uint8_t* text, std::size_t n, std::siz
                 pc = in.a;
                 continue;
             case kSave:
-                stack.push_back({kRestore, in.a, caps[in.a], 0});
+                // Only a way back to an earlier place needs the old value; with none, failing ends it.
+                if (!stack.empty()) stack.push_back({kRestore, in.a, caps[in.a], 0});
                 caps[in.a] = sp;
                 ++pc;
                 continue;

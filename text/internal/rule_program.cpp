@@ -13,6 +13,10 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "engine/base/utf8.h"
 #include "engine/platform/log.h"
 #include "text/internal/code_point_pattern.h"
@@ -94,6 +98,7 @@ struct Item {
     LetterSet set;
     bool negated = false;  ///< any code point but those of `set` (letters or not)
     bool optional = false;
+    bool repeated = false;  ///< one code point or more (with `optional`: any number)
 };
 
 struct PatternLetters {
@@ -185,17 +190,19 @@ class LetterSetReader {
             if (!open) continue;
             const bool once = repeat->min == 1 && repeat->max == 1;
             const bool maybe = repeat->min == 0 && repeat->max == 1;
-            if (atom->kind == Kind::kSingle && (once || maybe)) {
+            const bool loop = repeat->min <= 1 && repeat->max == UINT_MAX;  // * or +
+            if (atom->kind == Kind::kSingle && (once || maybe || loop)) {
                 Item item = atom->items.front();
-                item.optional = maybe;
+                item.optional = repeat->min == 0;
+                item.repeated = loop;
                 seq.items.push_back(item);
                 seq.consumed = seq.items.size();
             } else if (atom->kind == Kind::kGroup && once) {
                 seq.consumed = seq.items.size() + atom->consumed;
                 seq.items.insert(seq.items.end(), atom->items.begin(), atom->items.end());
                 open = atom->complete;
-            } else if (atom->kind == Kind::kGroup && maybe && atom->complete && atom->items.size() == 1 &&
-                       !atom->items.front().optional) {
+            } else if (atom->kind == Kind::kGroup && maybe && atom->complete && atom->items.size() == 1) {
+                // (x)? and (x*)? begin as x? and x* do.
                 Item item = atom->items.front();
                 item.optional = true;
                 seq.items.push_back(item);
@@ -513,8 +520,12 @@ struct CompiledRule {
     // Per code: bit 0, a match may begin with it; bit 1, a match's second code point may be it.
     std::array<std::uint8_t, 256> place{};
     bool twoOrMore = false;  ///< every match of the items is two code points or more
+    // `place` bits 1 and 2 as nibble tables (see PlacePairs): per low nibble, the high nibbles
+    // 0-7 and 8-15 whose code has the bit.
+    std::array<std::uint8_t, 16> firstLow{}, firstHigh{}, secondLow{}, secondHigh{};
     Words adds;              ///< letters the replacement's own text brings in
     std::uint32_t optionalItems = 0;
+    std::uint32_t repeatedItems = 0;
     std::uint32_t startState = 0;
     std::uint32_t accept = 0;  ///< 0: no items, search everywhere
     // A single letter every match holds at a fixed distance from its start, found by memchr.
@@ -550,12 +561,11 @@ std::string TranslatePattern(std::string_view pattern) {
 namespace {
 
 // Items that may come next once those of `state` are: an optional item may be passed over.
+// Adding `optional` to the bits of `state` inside it carries each through the rest of its run of
+// optional items to the item after the run; the bits the carry went through, and where it landed,
+// are those that changed.
 std::uint32_t PassOptional(std::uint32_t state, std::uint32_t optional) {
-    for (;;) {
-        const std::uint32_t more = state | ((state & optional) << 1);
-        if (more == state) return state;
-        state = more;
-    }
+    return state | (((state & optional) + optional) ^ optional);
 }
 
 // `pattern` is compiled anchored for PCRE2; empty when the rule runs on our own matcher.
@@ -578,6 +588,7 @@ void SetUpItems(CompiledRule& rule, const std::string& pattern, std::vector<Item
         }
         if (items[j].negated) rule.itemsMatching[kOtherCode] |= bit;
         if (items[j].optional) rule.optionalItems |= bit;
+        if (items[j].repeated) rule.repeatedItems |= bit;
     }
     rule.accept = 1u << items.size();
     rule.startState = PassOptional(1, rule.optionalItems);
@@ -585,7 +596,7 @@ void SetUpItems(CompiledRule& rule, const std::string& pattern, std::vector<Item
     for (std::size_t code = 0; code < kCodes; ++code) {
         const std::uint32_t matched = rule.startState & rule.itemsMatching[code];
         if (matched != 0) rule.place[code] |= 1;
-        afterOne |= PassOptional(matched << 1, rule.optionalItems);
+        afterOne |= PassOptional((matched << 1) | (matched & rule.repeatedItems), rule.optionalItems);
     }
     rule.twoOrMore = (afterOne & rule.accept) == 0;
     for (std::size_t code = 0; code < kCodes; ++code) {
@@ -595,6 +606,14 @@ void SetUpItems(CompiledRule& rule, const std::string& pattern, std::vector<Item
         rule.itemsMatching[code] = rule.itemsMatching[kOtherCode];
         rule.place[code] = rule.place[kOtherCode];
     }
+    for (std::size_t code = 0; code < 256; ++code) {
+        const auto bit = static_cast<std::uint8_t>(1u << ((code >> 4) & 7));
+        auto& first = code < 128 ? rule.firstLow : rule.firstHigh;
+        auto& second = code < 128 ? rule.secondLow : rule.secondHigh;
+        if (rule.place[code] & 1) first[code & 15] |= bit;
+        if (rule.place[code] & 2) second[code & 15] |= bit;
+    }
+    // Items after an optional or repeated one are at no fixed distance from the start.
     for (std::size_t j = 0; j < items.size() && !items[j].optional; ++j) {
         if (!items[j].negated && items[j].set.count() == 1) {
             for (std::size_t letter = 0; letter < kSetSize; ++letter) {
@@ -603,6 +622,7 @@ void SetUpItems(CompiledRule& rule, const std::string& pattern, std::vector<Item
             rule.anchorOffset = static_cast<int>(j);
             break;
         }
+        if (items[j].repeated) break;
     }
 }
 
@@ -642,7 +662,8 @@ struct NativeRule {
     bool folded = false;
     bool mapSameLength = true;
     std::bitset<256> mapped;
-    std::array<std::uint8_t, 256> mapOne{};  ///< when `mapSameLength`
+    std::array<std::uint8_t, 256> mapOne{};  ///< when `mapSameLength`: every code, unmapped ones to themselves
+    std::vector<std::uint8_t> mapFrom;       ///< the mapped codes
     std::vector<std::string> mapTo;          ///< otherwise, 256 entries
 };
 
@@ -682,6 +703,7 @@ void FuseSingleCodeRuns(std::vector<NativeRule>& rules, const CodeMap& map) {
         }
         NativeRule& first = rules[r];
         first.isMap = true;
+        for (unsigned c = 0; c < 256; ++c) first.mapOne[c] = static_cast<std::uint8_t>(c);
         first.mapTo.assign(256, {});
         for (const auto& [source, unused] : run) {
             if (first.mapped.test(source)) continue;
@@ -699,6 +721,7 @@ void FuseSingleCodeRuns(std::vector<NativeRule>& rules, const CodeMap& map) {
             }
             first.mapped.set(source);
             first.mapSameLength &= text.size() == 1;
+            first.mapFrom.push_back(source);
             if (text.size() == 1) first.mapOne[source] = static_cast<std::uint8_t>(text[0]);
             first.mapTo[source] = std::move(text);
         }
@@ -812,7 +835,7 @@ struct RuleProgram::Impl {
         if (filters[i].count == 0) needsMyanmar = false;
         filters[i].ok = true;
     }
-    std::string ApplyNative(std::string_view text) const;
+    bool ApplyNative(std::string_view text, std::string& out) const;
 };
 
 RuleProgram::RuleProgram(std::span<const Rule> rules) : impl_(std::make_unique<Impl>(rules.size())) {
@@ -958,13 +981,52 @@ struct TextIndex {
 // Whether the text from code point `k` on begins as the rule's matches begin.
 bool BeginsMatch(const CompiledRule& rule, const std::uint8_t* codes, std::size_t m, std::size_t k) {
     std::uint32_t state = rule.startState;
+    if ((rule.optionalItems | rule.repeatedItems) == 0) {
+        for (std::size_t j = k; j < m; ++j) {
+            state = (state & rule.itemsMatching[codes[j]]) << 1;
+            if (state & rule.accept) return true;
+            if (state == 0) return false;
+        }
+        return false;
+    }
     for (std::size_t j = k; j < m; ++j) {
-        state = PassOptional((state & rule.itemsMatching[codes[j]]) << 1, rule.optionalItems);
+        const std::uint32_t matched = state & rule.itemsMatching[codes[j]];
+        state = PassOptional((matched << 1) | (matched & rule.repeatedItems), rule.optionalItems);
         if (state & rule.accept) return true;
         if (state == 0) return false;
     }
     return false;
 }
+
+#if defined(__x86_64__)
+bool HasSsse3() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+
+// The codes of 16 bytes that are in a set given as nibble tables (see CompiledRule::firstLow).
+__attribute__((target("ssse3"))) inline __m128i InSet(__m128i codes, const std::array<std::uint8_t, 16>& low,
+                                                       const std::array<std::uint8_t, 16>& high) {
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i lo = _mm_and_si128(codes, nibble);
+    const __m128i hi = _mm_and_si128(_mm_srli_epi16(codes, 4), nibble);
+    const __m128i rowLow = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low.data())), lo);
+    const __m128i rowHigh = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(high.data())), lo);
+    const __m128i upper = _mm_cmpgt_epi8(hi, _mm_set1_epi8(7));
+    const __m128i row = _mm_or_si128(_mm_and_si128(upper, rowHigh), _mm_andnot_si128(upper, rowLow));
+    const __m128i bits = _mm_shuffle_epi8(_mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128), hi);
+    return _mm_cmpeq_epi8(_mm_and_si128(row, bits), bits);
+}
+
+// Of the 16 places from `codes`, those where a match may begin with that code and the next (17
+// bytes are read): bit t for place t.
+__attribute__((target("ssse3"))) std::uint32_t PlacePairs(const CompiledRule& rule, const std::uint8_t* codes) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + 1));
+    const __m128i fits = _mm_and_si128(InSet(here, rule.firstLow, rule.firstHigh), InSet(next, rule.secondLow, rule.secondHigh));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(fits));
+}
+#endif
 
 // The first code point at or after `k` where the text begins as the rule's matches begin.
 std::size_t NextCandidate(const CompiledRule& rule, const std::uint8_t* codes, std::size_t m, std::size_t k) {
@@ -987,6 +1049,16 @@ std::size_t NextCandidate(const CompiledRule& rule, const std::uint8_t* codes, s
     }
     // One table look per code point rules out nearly every place before the automaton runs.
     if (k >= m) return std::string_view::npos;
+#if defined(__x86_64__)
+    if (HasSsse3()) {
+        for (; k + 17 <= m; k += 16) {
+            for (std::uint32_t fits = PlacePairs(rule, codes + k); fits != 0; fits &= fits - 1) {
+                const std::size_t j = k + static_cast<std::size_t>(__builtin_ctz(fits));
+                if (BeginsMatch(rule, codes, m, j)) return j;
+            }
+        }
+    }
+#endif
     std::uint8_t previous = place[codes[k]];
     for (std::size_t j = k + 1; j < m; ++j) {
         const std::uint8_t here = place[codes[j]];
@@ -1138,12 +1210,23 @@ bool ApplyPattern(const CompiledRule& rule, const std::string& in, const TextInd
 // stay exact without a pass over the text after every change. `added`: letters that came in since
 // it was last cleared.
 struct LetterCounts {
-    std::array<std::uint32_t, kSetSize> count{};
+    std::array<std::uint32_t, 256> count{};  ///< every code, so that counting needs no test
     Words present;
     Words added;
 
+    // For the first text: every code counted, the letters' bits set, without a branch.
+    void Count(std::uint8_t c) {
+        ++count[c];
+        whole[c >> 6] |= std::uint64_t{1} << (c & 63);
+    }
+    void Counted() {
+        present.w[0] = whole[0];
+        present.w[1] = whole[1];
+        present.w[2] = whole[2] & kLastWord;
+        whole[0] = whole[1] = whole[2] = whole[3] = 0;
+    }
     void Add(std::uint8_t c) {
-        if (c < kSetSize && count[c]++ == 0) {
+        if (count[c]++ == 0 && c < kSetSize) {
             present.w[c >> 6] |= std::uint64_t{1} << (c & 63);
             added.w[c >> 6] |= std::uint64_t{1} << (c & 63);
         }
@@ -1152,21 +1235,38 @@ struct LetterCounts {
         for (char c : codes) Add(static_cast<std::uint8_t>(c));
     }
     void Remove(std::uint8_t c) {
-        if (c < kSetSize && --count[c] == 0) present.w[c >> 6] &= ~(std::uint64_t{1} << (c & 63));
+        if (--count[c] == 0 && c < kSetSize) present.w[c >> 6] &= ~(std::uint64_t{1} << (c & 63));
+    }
+    // All of code `c` taken out at once; how many there were.
+    std::uint32_t Take(std::uint8_t c) {
+        const std::uint32_t k = count[c];
+        count[c] = 0;
+        if (c < kSetSize) present.w[c >> 6] &= ~(std::uint64_t{1} << (c & 63));
+        return k;
+    }
+    void Put(std::uint8_t c, std::uint32_t k) {
+        if (k == 0) return;
+        if (count[c] == 0 && c < kSetSize) {
+            present.w[c >> 6] |= std::uint64_t{1} << (c & 63);
+            added.w[c >> 6] |= std::uint64_t{1} << (c & 63);
+        }
+        count[c] += k;
     }
     // Back to no letters, given the text they count.
     void Clear(std::string_view codes) {
-        for (char ch : codes) {
-            const auto c = static_cast<std::uint8_t>(ch);
-            if (c < kSetSize) count[c] = 0;
-        }
+        for (char c : codes) count[static_cast<std::uint8_t>(c)] = 0;
         present = added = Words();
     }
+
+  private:
+    static constexpr std::uint64_t kLastWord = (std::uint64_t{1} << (kSetSize - 128)) - 1;
+    std::uint64_t whole[4] = {0, 0, 0, 0};
 };
 
 // The text as codes (see CodeMap), and where in the original text each unnamed code point was,
 // since codes cannot tell them apart. The rules keep those code points in order (KeepsUnnamed).
-void DecodeCodes(std::string_view s, const CodeMap& map, std::string& codes, std::vector<std::uint32_t>& unnamed,
+// False, with nothing counted, when `s` is not well-formed UTF-8.
+bool DecodeCodes(std::string_view s, const CodeMap& map, std::string& codes, std::vector<std::uint32_t>& unnamed,
                  LetterCounts& letters) {
     const std::size_t n = s.size();
     codes.resize(n);
@@ -1175,26 +1275,43 @@ void DecodeCodes(std::string_view s, const CodeMap& map, std::string& codes, std
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     std::size_t m = 0;
     for (std::size_t i = 0; i < n;) {
+        // Burmese text is runs of U+1000..U+103F (E1 80 xx): read those without the general path.
+        while (i + 3 <= n && p[i] == 0xE1 && p[i + 1] == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+            const auto code = static_cast<std::uint8_t>(p[i + 2] - 0x80u);
+            letters.Count(code);
+            out[m++] = static_cast<char>(code);
+            i += 3;
+        }
+        if (i >= n) break;
         const unsigned char lead = p[i];
         std::uint8_t code;
         std::size_t len;
         if (lead < 0x80) {
             code = map.Code(lead);
             len = 1;
-        } else if (lead == 0xE1 && p[i + 1] < 0x83) {  // U+1000..U+10BF
+        } else if (lead == 0xE1 && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+            // E1 and two continuation bytes is always well formed: U+1000..U+1FFF.
             const std::size_t letter = ((p[i + 1] - 0x80u) << 6) | (p[i + 2] - 0x80u);
             len = 3;
             code = letter < kSetSize ? static_cast<std::uint8_t>(letter) : map.Code(static_cast<char32_t>(0x1000 + letter));
         } else {
-            len = engine::utf8::LengthFromLead(lead);
-            code = map.Code(engine::utf8::DecodeChecked(p + i, len));
+            len = WellFormedLength(s.substr(i));
+            if (len == 0) {
+                codes.resize(m);
+                letters.Counted();
+                letters.Clear(codes);
+                return false;
+            }
+            code = map.Code(engine::utf8::DecodeChecked(reinterpret_cast<const unsigned char*>(s.data()) + i, len));
         }
         if (code == CodeMap::kUnnamed) unnamed.push_back(static_cast<std::uint32_t>(i));
-        letters.Add(code);
+        letters.Count(code);
         out[m++] = static_cast<char>(code);
         i += len;
     }
+    letters.Counted();
     codes.resize(m);
+    return true;
 }
 
 void EncodeCodes(const std::string& codes, const NativeList& list, std::string_view original,
@@ -1205,12 +1322,8 @@ void EncodeCodes(const std::string& codes, const NativeList& list, std::string_v
     std::size_t next = 0;
     for (char ch : codes) {
         const auto c = static_cast<std::uint8_t>(ch);
-        if (c < kSetSize) {
-            o[m] = static_cast<char>(0xE1);
-            o[m + 1] = static_cast<char>(0x80 | (c >> 6));
-            o[m + 2] = static_cast<char>(0x80 | (c & 0x3F));
-            m += 3;
-        } else if (c != CodeMap::kUnnamed) {
+        if (c != CodeMap::kUnnamed) {
+            // Four bytes written, the code point's length kept: `out` has room for four a code.
             const NativeList::Utf8& u = list.utf8[c];
             std::memcpy(o + m, u.bytes, 4);
             m += u.length;
@@ -1250,8 +1363,10 @@ Outcome Substitute(const NativeRule& rule, const CompiledRule& begins, const std
             const std::size_t to = caps[2 * static_cast<std::size_t>(piece.group) + 1];
             if (from != CodePointPattern::kUnset && to != CodePointPattern::kUnset) out.append(in, from, to - from);
         }
-        for (std::size_t i = caps[0]; i < caps[1]; ++i) letters.Remove(text[i]);
+        // Counted in before the match's own are taken out: a letter the match moves never reaches
+        // zero, so it does not come back in as a new one.
         letters.Add(std::string_view(out).substr(written));
+        for (std::size_t i = caps[0]; i < caps[1]; ++i) letters.Remove(text[i]);
         copied = caps[1];
     };
     if (begins.accept != 0) {
@@ -1300,15 +1415,17 @@ Outcome ApplyMap(const NativeRule& rule, std::string& in, std::string& out, Lett
     const std::size_t n = in.size();
     bool any = false;
     if (rule.mapSameLength) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto c = static_cast<std::uint8_t>(in[i]);
-            if (!rule.mapped.test(c)) continue;
-            any = true;
-            in[i] = static_cast<char>(rule.mapOne[c]);
-            letters.Remove(c);
-            letters.Add(rule.mapOne[c]);
+        // Every code through the table, and the counts moved over in bulk (the old counts of all
+        // sources first: a run may map a code to another that it maps on in turn).
+        std::array<std::uint32_t, 256> moved;
+        for (std::uint8_t c : rule.mapFrom) {
+            moved[c] = letters.Take(c);
+            any |= moved[c] != 0;
         }
-        return any ? Outcome::kChangedInPlace : Outcome::kUnchanged;
+        if (!any) return Outcome::kUnchanged;
+        for (std::uint8_t c : rule.mapFrom) letters.Put(rule.mapOne[c], moved[c]);
+        for (std::size_t i = 0; i < n; ++i) in[i] = static_cast<char>(rule.mapOne[static_cast<std::uint8_t>(in[i])]);
+        return Outcome::kChangedInPlace;
     }
     std::size_t copied = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -1318,8 +1435,8 @@ Outcome ApplyMap(const NativeRule& rule, std::string& in, std::string& out, Lett
         any = true;
         out.append(in, copied, i - copied);
         out += rule.mapTo[c];
-        letters.Remove(c);
         letters.Add(rule.mapTo[c]);
+        letters.Remove(c);
         copied = i + 1;
     }
     if (!any) return Outcome::kUnchanged;
@@ -1329,7 +1446,7 @@ Outcome ApplyMap(const NativeRule& rule, std::string& in, std::string& out, Lett
 
 }  // namespace
 
-std::string RuleProgram::Impl::ApplyNative(std::string_view text) const {
+bool RuleProgram::Impl::ApplyNative(std::string_view text, std::string& out) const {
     // Working texts, counts and matcher state are kept per thread for their buffers.
     thread_local std::string bufferA, bufferB;
     thread_local std::vector<std::uint32_t> unnamed;
@@ -1340,7 +1457,13 @@ std::string RuleProgram::Impl::ApplyNative(std::string_view text) const {
     if (caps.size() < captureSlots) caps.resize(captureSlots);
     std::string* current = &bufferA;
     std::string* next = &bufferB;
-    DecodeCodes(text, native->map, *current, unnamed, letters);
+    if (!DecodeCodes(text, native->map, *current, unnamed, letters)) return false;
+    if (needsMyanmar && letters.present.w[0] == 0 && letters.present.w[1] == 0 && letters.present.w[2] == 0) {
+        // No rule can match: the text is returned as it came.
+        letters.Clear(*current);
+        out.assign(text);
+        return true;
+    }
     // The rules that letters of the text may let match, visited in order; rules that letters
     // coming in make possible join as they come.
     pending.assign(always.begin(), always.end());
@@ -1348,11 +1471,17 @@ std::string RuleProgram::Impl::ApplyNative(std::string_view text) const {
         for (std::size_t w = 0; w < 3; ++w) {
             for (std::uint64_t bits = letters.added.w[w]; bits != 0; bits &= bits - 1) {
                 const std::uint64_t* row = &byLetter[(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))) * ruleWords];
+                if (ruleWords == 2) {  // lists of 65 to 128 rules, such as the Unicode-to-Zawgyi one
+                    pending[1] |= row[1];
+                    if (after == 0) pending[0] |= row[0];
+                    continue;
+                }
                 for (std::size_t k = after; k < ruleWords; ++k) pending[k] |= row[k];
             }
         }
         letters.added = Words();
     };
+    letters.added = letters.present;
     admit(0);
     const std::vector<NativeRule>& list = native->rules;
     for (std::size_t w = 0; w < ruleWords; ++w) {
@@ -1370,14 +1499,35 @@ std::string RuleProgram::Impl::ApplyNative(std::string_view text) const {
             pending[w] &= done | ~((std::uint64_t{2} << (r & 63)) - 1);
         }
     }
-    std::string out;
     EncodeCodes(*current, *native, text, unnamed, out);
     letters.Clear(*current);
-    return out;
+    return true;
+}
+
+std::optional<std::string> RuleProgram::ApplyIfWellFormed(std::string_view text) const {
+    if (impl_->native) {
+        // Text without a byte past ASCII holds no letter and needs no decoding.
+        std::size_t i = 0;
+        while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+        if (i == text.size() && impl_->needsMyanmar) return std::string(text);
+        std::string out;
+        if (!impl_->ApplyNative(text, out)) return std::nullopt;
+        return out;
+    }
+    const TextScan scan = ScanText(text);
+    if (!scan.valid) return std::nullopt;
+    // Every rule of the list needs a Myanmar letter, so such a text cannot change.
+    if (!scan.hasMyanmar && impl_->needsMyanmar) return std::string(text);
+    return Apply(text);
 }
 
 std::string RuleProgram::Apply(std::string_view text) const {
-    if (impl_->native) return impl_->ApplyNative(text);
+    if (impl_->native) {
+        std::string out;
+        if (impl_->ApplyNative(text, out)) return out;
+        engine::log::Error("Text conversion was handed ill-formed UTF-8; the text is repaired first");
+        return Apply(Sanitise(text));
+    }
     pcre2_match_data* md = ThreadMatchData(impl_->ovectorPairs);
     if (md == nullptr) {
         engine::log::Error("Text conversion is out of memory; the text is shown unconverted");

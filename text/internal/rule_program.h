@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ class RuleProgram {
 
     /// Applies every rule in order. `text` must be well-formed UTF-8 (see internal/utf8.h).
     std::string Apply(std::string_view text) const;
+    /// The same for any text: nothing when it is not well-formed UTF-8. Checks while it reads,
+    /// where `Apply` after a separate check would read the text twice.
+    std::optional<std::string> ApplyIfWellFormed(std::string_view text) const;
 
   private:
     struct Impl;

@@ -51,10 +51,11 @@ TEST(RuleProgramTest, KnowsWhichPatternsNeedAMyanmarLetter) {
 }
 
 // Rules of each kind the program treats apart (plain letters, tried only where a match can begin,
-// negated and optional leading letters, lookahead), checked against the plain substitute on random
-// text where they may or may not apply.
+// negated, optional and repeated leading letters, lookahead), checked against the plain substitute
+// on random text where they may or may not apply: once on our own matcher, once on PCRE2 (a
+// lookbehind, which only PCRE2 reads, sends the whole list there).
 TEST(RuleProgramTest, SkippingAndPlainLetterRulesGiveTheSubstituteResult) {
-    const std::vector<Rule> rules = {
+    std::vector<Rule> rules = {
         {R"(\u1000\u1031)", R"(\u1031\u1000)"},
         {R"(\u1039[\u1000-\u1021])", R"(\u1060)"},
         {R"(\u1031(?=[\u102b\u102c]))", "E"},
@@ -64,13 +65,25 @@ TEST(RuleProgramTest, SkippingAndPlainLetterRulesGiveTheSubstituteResult) {
         {R"(\u1094 )", "."},
         {R"(([^\u103a\u100a])\u103d([\u102d\u102e]?)\u102f)", R"($1\u1088$2)"},
         {R"((\u1039[\u1000-\u1021])(\u102d){0,1}\u102f)", R"($1$2\u1033)"},
+        {R"(([\u1000-\u1021])([\u103b-\u103e]*)?\u1031)", R"(\u1031$1$2)"},
+        {R"(\u1000+[\u1001\u102c])", "+"},
+        {R"([\u103b\u103c]*\u1036\u1037)", "*"},
+        {R"(\u1004([\u103a\u1039]+)\u1038?\u1000)", R"(\u1000$1)"},
     };
-    const RuleProgram program(rules);
-    const testing::ReferenceConverter reference(rules);
-    std::mt19937 rng(7);
-    for (int i = 0; i < 3000; ++i) {
-        const std::string input = testing::RandomBurmese(rng, 1 + i % 25, i % 2 == 0);
-        ASSERT_EQ(program.Apply(input), reference.Apply(input)) << "case " << i;
+    for (int list = 0; list < 2; ++list) {
+        if (list == 1) rules.push_back({R"((?<=\u1000)\u103a)", "<"});
+        const RuleProgram program(rules);
+        const testing::ReferenceConverter reference(rules);
+        // Repeated letters in a row, which random text seldom holds.
+        for (const char* input : {"\u1000\u103b\u103c\u103e\u1031 \u1000\u1031", "x\u1000\u1000\u1000\u102c",
+                                  "\u103c\u103b\u103c\u1036\u1037\u1036\u1037", "\u1004\u103a\u1039\u103a\u1038\u1000"}) {
+            EXPECT_EQ(program.Apply(input), reference.Apply(input)) << "list " << list << ", " << input;
+        }
+        std::mt19937 rng(7);
+        for (int i = 0; i < 3000; ++i) {
+            const std::string input = testing::RandomBurmese(rng, 1 + i % 25, i % 2 == 0);
+            ASSERT_EQ(program.Apply(input), reference.Apply(input)) << "list " << list << ", case " << i;
+        }
     }
 }
 

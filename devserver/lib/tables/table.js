@@ -62,12 +62,6 @@ export class Table {
     return cancel;
   }
 
-  /** Like after(), but `seconds` of the wall clock even in fast mode: for waits that cover what a
-   *  client shows at its own pace (a deal's card flights) and the look that follows it. */
-  afterReal(seconds, fn) {
-    return this.after(seconds / (this.clock.scale ?? 1), fn);
-  }
-
   cancelTimers() {
     for (const c of this.timers_) c();
     this.timers_.clear();

@@ -143,9 +143,10 @@ void Canvas::DrawImage(const Mapping& m, const engine::DrawImage& image) {
 
 SDL_Texture* Canvas::TextureFor(const SpritePtr& sprite) {
     if (auto it = sprites_.find(sprite->id); it != sprites_.end()) return it->second.texture;
+    const std::vector<uint32_t>& pixels = sprite->Pixels();  // drawn now when it waited for its first use
     if (sprite->width <= 0 || sprite->height <= 0 ||
-        sprite->pixels.size() != std::size_t(sprite->width) * std::size_t(sprite->height)) {
-        log::Warning("Sprite \"" + sprite->name + "\" has " + std::to_string(sprite->pixels.size()) + " pixels for " +
+        pixels.size() != std::size_t(sprite->width) * std::size_t(sprite->height)) {
+        log::Warning("Sprite \"" + sprite->name + "\" has " + std::to_string(pixels.size()) + " pixels for " +
                      std::to_string(sprite->width) + "x" + std::to_string(sprite->height) + ": not drawn");
         sprites_[sprite->id] = {sprite, nullptr};
         return nullptr;
@@ -157,8 +158,9 @@ SDL_Texture* Canvas::TextureFor(const SpritePtr& sprite) {
         log::Error("Cannot create a texture for sprite \"" + sprite->name + "\": " + SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(texture, nullptr, sprite->pixels.data(), sprite->width * 4);
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), sprite->width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (releasePixelsAfterUpload) sprite->ReleasePixels();
     sprites_[sprite->id] = {sprite, texture};
     return texture;
 }

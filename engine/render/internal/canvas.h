@@ -38,6 +38,10 @@ class Canvas {
     /// holds: it must hold the same list's picture but for what changed inside the region.
     void Draw(const DrawList& list, int outputW, int outputH, const std::optional<Rect>& region = std::nullopt);
     RenderStats Stats() const;
+    /// After uploading a sprite that can make its pixels again, free them (Sprite::ReleasePixels):
+    /// the texture holds the picture. The window sets it; the offscreen renderer, whose
+    /// screenshots are rare, keeps them.
+    bool releasePixelsAfterUpload = false;
 
   private:
     struct Mapping {

@@ -175,10 +175,12 @@ TEST_F(EngineSessionTest, HeartbeatDeadlinesCountOnlyReceivedPackets) {
             EXPECT_NEAR(elapsed, c.closedAfter, step / 2) << c.name;
         }
         auto sent = socket->TextSent();
-        if (c.version == EioVersion::V4 && c.serverAnswers)
+        if (c.version == EioVersion::V4 && c.serverAnswers) {
             EXPECT_NE(std::find(sent.begin(), sent.end(), "3"), sent.end()) << c.name << ": pong";
-        if (c.version == EioVersion::V3)
+        }
+        if (c.version == EioVersion::V3) {
             EXPECT_NE(std::find(sent.begin(), sent.end(), "2"), sent.end()) << c.name << ": ping";
+        }
     }
 }
 

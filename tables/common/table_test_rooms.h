@@ -1,4 +1,4 @@
-// Payloads for the table's tests: rooms, cards and pushes written in the service's shapes.
+// Payloads for the banker tables' tests: rooms, cards and pushes written in the service's shapes.
 #pragma once
 
 #include <string>
