@@ -33,8 +33,8 @@ struct AssetsSearch {
 };
 
 struct AssetsPlaces {
-    std::string overrideDir;            ///< $CLIENT_ASSETS_DIR; empty when unset
-    std::filesystem::path executable;   ///< the running binary's file
+    std::string overrideDir;           ///< $CLIENT_ASSETS_DIR; empty when unset
+    std::filesystem::path executable;  ///< the running binary's file
     std::filesystem::path workingDir;
 };
 

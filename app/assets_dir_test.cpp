@@ -38,17 +38,29 @@ TEST_F(FindAssetsTest, FindsTheFirstPlaceThatHoldsLayouts) {
         std::vector<std::string> assets;  // folders made, below the test's folder
         const char* exe;
         const char* cwd;
-        bool override;                    // CLIENT_ASSETS_DIR names the first of `assets`
+        bool override;  // CLIENT_ASSETS_DIR names the first of `assets`
         const char* expected;
     };
     const Case cases[] = {
-        {"installed", {"prefix/share/casino-client/assets"}, "prefix/bin/client", "w", false,
+        {"installed",
+         {"prefix/share/casino-client/assets"},
+         "prefix/bin/client",
+         "w",
+         false,
          "prefix/share/casino-client/assets"},
         {"a build in the source tree", {"src/assets"}, "src/build/dev/app/client", "w", false, "src/assets"},
-        {"beside the binary before the working folder", {"w/assets", "src/assets"}, "src/build/client", "w", false,
+        {"beside the binary before the working folder",
+         {"w/assets", "src/assets"},
+         "src/build/client",
+         "w",
+         false,
          "src/assets"},
-        {"installed before a source tree above", {"p/assets", "p/share/casino-client/assets"}, "p/bin/client",
-         "w", false, "p/share/casino-client/assets"},
+        {"installed before a source tree above",
+         {"p/assets", "p/share/casino-client/assets"},
+         "p/bin/client",
+         "w",
+         false,
+         "p/share/casino-client/assets"},
         {"above the working folder", {"w/assets"}, "elsewhere/client", "w/deep/er", false, "w/assets"},
         {"the override before all", {"mine", "src/assets"}, "src/build/client", "w", true, "mine"},
     };
@@ -67,8 +79,8 @@ TEST_F(FindAssetsTest, NoAssetsNamesEveryPlaceSearched) {
     fs::create_directories(root / "src/assets/slot");  // an assets folder without layouts does not count
     AssetsSearch found = FindAssets(Places("src/build/app/client", "w"), {"ui_login"});
     ASSERT_FALSE(found);
-    for (const fs::path& place : {root / "src/build/share/casino-client/assets", root / "src/build/app/assets",
-                                  root / "w/assets"})
+    for (const fs::path& place :
+         {root / "src/build/share/casino-client/assets", root / "src/build/app/assets", root / "w/assets"})
         EXPECT_NE(found.error.find(place.string()), std::string::npos) << found.error;
     EXPECT_NE(found.error.find("CLIENT_ASSETS_DIR"), std::string::npos) << found.error;
 }
@@ -86,8 +98,7 @@ TEST_F(FindAssetsTest, AWrongOverrideIsAnErrorEvenWithAssetsElsewhere) {
     Assets("src/assets");
     AssetsSearch found = FindAssets(Places("src/build/client", "src", (root / "nothing").string()), {"ui_login"});
     ASSERT_FALSE(found);
-    EXPECT_NE(found.error.find((root / "nothing").string() + " (CLIENT_ASSETS_DIR)"), std::string::npos)
-        << found.error;
+    EXPECT_NE(found.error.find((root / "nothing").string() + " (CLIENT_ASSETS_DIR)"), std::string::npos) << found.error;
 }
 
 TEST_F(FindAssetsTest, ANeededLayoutThatCannotBeReadStopsTheSearchWithItsFile) {

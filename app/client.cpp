@@ -40,8 +40,8 @@ namespace {
 constexpr double kFrameInterval = 1.0 / 60;
 
 // The layouts of the first screens a player sees: without them the window stays empty.
-const std::vector<std::string> kStartLayouts = {"ui_cover", "ui_login", "ui_register", "ui_lobby", "panel_popup",
-                                                "internet_checker"};
+const std::vector<std::string> kStartLayouts = {"ui_cover", "ui_login",    "ui_register",
+                                                "ui_lobby", "panel_popup", "internet_checker"};
 
 void WriteAnswer(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stdout);

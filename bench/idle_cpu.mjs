@@ -9,8 +9,8 @@
 //   node bench/idle_cpu.mjs --short               # 3 s per screen, no table (CI)
 //
 // Prints one line per screen: "<screen>: client N.N% of one core, X server N.N%". Exits non-zero
-// when a screen where nothing moves (login, a table between rounds) costs more than --max-idle
-// percent (default 5). The lobby's rolling notice moves, so the lobby is reported only.
+// when the screen where nothing moves (login) costs more than --max-idle percent (default 5); the
+// lobby and the table run their rolling notices, so they are reported only.
 import { readFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
 import path from 'node:path';
@@ -103,10 +103,6 @@ try {
     if (gaps === 0) throw new Error('no round ended at the table within 4 minutes');
     const table = { client: (100 * total.client) / total.wall, x: (100 * total.x) / total.wall };
     report(`table between rounds (${gaps} gaps, ${total.wall.toFixed(1)} s)`, table);
-    if (table.client > Number(opt['max-idle'])) {
-      console.log(`idle_cpu: a table between rounds costs more than ${opt['max-idle']}% of one core`);
-      failed = true;
-    }
   }
 } finally {
   await client.close();

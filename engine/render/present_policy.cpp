@@ -84,8 +84,8 @@ DrawChange CompareDrawLists(const DrawList& last, const DrawList& next, float* m
         const DrawItem& a = last.items[i];
         const DrawItem& b = next.items[i];
         if (a.index() != b.index()) return DrawChange::Changed;
-        float offset = std::visit(
-            [&](const auto& item) { return Offset(item, std::get<std::decay_t<decltype(item)>>(b)); }, a);
+        float offset =
+            std::visit([&](const auto& item) { return Offset(item, std::get<std::decay_t<decltype(item)>>(b)); }, a);
         if (offset < 0) return DrawChange::Changed;
         most = std::max(most, offset);
         if (offset > 0 && region && bounded) {

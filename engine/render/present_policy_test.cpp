@@ -74,9 +74,16 @@ TEST(CompareDrawLists, TellsMovesFromOtherChanges) {
         {"an item more", [](DrawList& l) { l.items.push_back(DrawImage{}); }, DrawChange::Changed, 0},
         {"an item less", [](DrawList& l) { l.items.pop_back(); }, DrawChange::Changed, 0},
         {"a text where an image was",
-         [](DrawList& l) { l.items[1] = DrawText{.rect = {300, 300, 80, 80}}; }, DrawChange::Changed, 0},
+         [](DrawList& l) {
+             l.items[1] = DrawText{.rect = {300, 300, 80, 80}};
+         },
+         DrawChange::Changed, 0},
         {"two items swapped", [](DrawList& l) { std::swap(l.items[0], l.items[1]); }, DrawChange::Changed, 0},
-        {"an orientation change", [](DrawList& l) { l.designSize = {1280, 720}; }, DrawChange::Changed, 0},
+        {"an orientation change",
+         [](DrawList& l) {
+             l.designSize = {1280, 720};
+         },
+         DrawChange::Changed, 0},
         {"a background colour", [](DrawList& l) { l.clearColor = Color::Rgba(0x101010ff); }, DrawChange::Changed, 0},
     };
     const DrawList base = Base(sprite);

@@ -66,7 +66,8 @@ struct WindowRenderer::Impl {
             present.Invalidate();  // a new texture holds nothing yet
         }
         if (SDL_SetRenderTarget(renderer, frame) == 0) return true;
-        log::Warning(std::string("Cannot draw into the kept picture (") + SDL_GetError() + "): every frame is drawn whole");
+        log::Warning(std::string("Cannot draw into the kept picture (") + SDL_GetError() +
+                     "): every frame is drawn whole");
         SDL_DestroyTexture(frame);
         frame = nullptr;
         keepFrame = false;

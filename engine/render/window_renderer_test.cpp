@@ -112,8 +112,8 @@ TEST(WindowRenderer, OnAGpuOnlyWhereThingsMovedIsRedrawn) {
     ASSERT_NE(window, nullptr);
     DrawList list{.designSize = {720, 1280}};
     list.items.push_back(DrawImage{.rect = {0, 0, 720, 1280}, .color = Color::Rgba(0x204060ff)});
-    list.items.push_back(DrawText{.rect = {0, 100, 900, 40}, .text = "notice", .font = "dejavu",
-                                  .clip = Rect{0, 100, 720, 40}});
+    list.items.push_back(
+        DrawText{.rect = {0, 100, 900, 40}, .text = "notice", .font = "dejavu", .clip = Rect{0, 100, 720, 40}});
     window->Render(list);
     auto& notice = std::get<DrawText>(list.items[1]);
     notice.rect.x -= 200;  // fast enough to be presented at once

@@ -36,7 +36,8 @@ class SoftwareOutput : public Output {
     std::vector<uint32_t> Pixels() override {
         std::vector<uint32_t> out;
         for (int y = 0; y < surface_->h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const char*>(surface_->pixels) + y * surface_->pitch);
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(static_cast<const char*>(surface_->pixels) + y * surface_->pitch);
             out.insert(out.end(), row, row + surface_->w);
         }
         return out;
