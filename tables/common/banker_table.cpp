@@ -8,6 +8,7 @@
 #include "core/game_data.h"
 #include "core/json_parser.h"
 #include "core/resources/game_resources.h"
+#include "effects/effects_install.h"
 #include "effects/move_chip.h"
 #include "effects/scroll_info.h"
 #include "engine/platform/log.h"
@@ -32,8 +33,7 @@ void RegisterBankerTableBehaviours() {
     engine::RegisterBehaviour<Player>("Player");
     engine::RegisterBehaviour<CatchPanelController>("CatchPanelController");
     engine::RegisterBehaviour<BtnCatchScript>("BtnCatchScript");
-    engine::RegisterBehaviour<MoveChip>("MoveChip");  // the effects' chip stack, named by the layout
-    engine::RegisterBehaviour<ScrollInfo>("ScrollInfo");
+    RegisterEffectsBehaviours();  // the chip stack and the rolling notice, named by the layouts
     engine::RegisterBehaviour<Draggable>("Draggable");  // the card panels' cover card
 }
 

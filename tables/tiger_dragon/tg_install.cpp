@@ -1,7 +1,7 @@
 #include "tables/tiger_dragon/tg_install.h"
 
 #include "core/room_types.h"
-#include "effects/scroll_info.h"
+#include "effects/effects_install.h"
 #include "engine/scene/behaviour.h"
 #include "tables/tiger_dragon/tg_animations.h"
 #include "tables/tiger_dragon/tg_art.h"
@@ -15,7 +15,7 @@ void RegisterTigerDragonBehaviours() {
     engine::RegisterBehaviour<TGPlayer>("TGPlayer");
     engine::RegisterBehaviour<TGGameMenuPanelScript>("TGGameMenuPanelScript");
     engine::RegisterBehaviour<WinningImageAnimator>("WinningImageAnimator");
-    engine::RegisterBehaviour<ScrollInfo>("ScrollInfo");  // the rolling notice, shared with the lobby
+    RegisterEffectsBehaviours();  // the rolling notice, shared with the lobby
 }
 
 void InstallTigerDragonTable() {
