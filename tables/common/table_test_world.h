@@ -78,7 +78,7 @@ class TableTestWorld {
     std::string LastSent(std::string_view f) const;
     void ClearSent();
 
-    engine::Node* Find(std::string_view path) const;  ///< below the spec's canvas path
+    engine::Node* Find(std::string_view path) const;  ///< below the world's canvas path
     bool Shown(std::string_view path) const;
 
     engine::Runtime runtime{engine::RuntimeOptions{.virtualClock = true, .buildDrawList = true}};
