@@ -1,7 +1,9 @@
 // Benchmarks of our Socket.IO client.
 //   socketio_client_bench --url URL --ca ca.pem --events N --rtt M
-//       against bench/socketio_sender.mjs: N pushed "notify" events (each handler reads the
-//       payload's "e" with simdjson), then M "rpc" round trips; prints one JSON line.
+//       against bench/socketio_sender.mjs: N pushed "notify" events, each dispatched as the game
+//       dispatches them (game::NotifyRouter: the payload parsed once, its "e" read, the handler of
+//       that name run), then M "rpc" round trips; prints one JSON line. `--dispatch simdjson`
+//       reads "e" with a reused simdjson parser instead (lighter than the game; earlier figures).
 //   socketio_client_bench [Google Benchmark flags]
 //       decoder micro-benchmarks, no network.
 // bench/socketio_bench.sh runs the first form for our client and the official node client.
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/notify_router.h"
 #include "net/socketio/manager.h"
 #include "net/socketio/packets.h"
 
@@ -51,6 +54,24 @@ void BM_DecodeNotifyEvent(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * frame.size()));
 }
 BENCHMARK(BM_DecodeNotifyEvent);
+
+// The game's dispatch of that event's payload: one parse, "e" read, the handler run.
+void BM_DispatchNotifyPayload(benchmark::State& state) {
+    SocketPacket packet;
+    std::string error;
+    DecodeSocketPacket(TableFrame(), packet, error);
+    const std::string payload = packet.args.at(0);
+    game::NotifyRouter router;
+    long looks = 0;
+    router.HandleParsed("look", [&](const net::json::JsonValue&, const game::NotifyData&) { ++looks; });
+    for (auto _ : state) {
+        bool ran = router.Dispatch(payload);
+        benchmark::DoNotOptimize(ran);
+    }
+    benchmark::DoNotOptimize(looks);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * payload.size()));
+}
+BENCHMARK(BM_DispatchNotifyPayload);
 
 void BM_DecodeV3PollingPayload(benchmark::State& state) {
     std::vector<EnginePacket> packets(20, EnginePacket{EnginePacketType::Message, TableFrame()});
@@ -89,14 +110,23 @@ int RunAgainstSender(int argc, char** argv) {
 
     long received = 0, looks = 0;
     simdjson::dom::parser parser;
-    manager.On("notify", [&](const Arguments& args) {
-        std::string_view e;
-        simdjson::dom::element root;
-        if (parser.parse(args[0]).get(root) == simdjson::SUCCESS && root["e"].get(e) == simdjson::SUCCESS &&
-            e == "look")
-            ++looks;
-        ++received;
-    });
+    game::NotifyRouter router;
+    router.HandleParsed("look", [&](const net::json::JsonValue&, const game::NotifyData&) { ++looks; });
+    if (std::strcmp(Arg(argc, argv, "--dispatch", "router"), "simdjson") == 0) {
+        manager.On("notify", [&](const Arguments& args) {
+            std::string_view e;
+            simdjson::dom::element root;
+            if (parser.parse(args[0]).get(root) == simdjson::SUCCESS && root["e"].get(e) == simdjson::SUCCESS &&
+                e == "look")
+                ++looks;
+            ++received;
+        });
+    } else {
+        manager.On("notify", [&](const Arguments& args) {
+            router.Dispatch(args[0]);
+            ++received;
+        });
+    }
     double start = Now();
     manager.Emit("start", {std::to_string(events)});
     while (received < events && Now() < start + 120) manager.Pump();

@@ -108,6 +108,13 @@ std::optional<JsonValue> JsonParser::ParseJObject(std::string_view jsonStr) {
     return value;
 }
 
+std::optional<JsonValue> JsonParser::ParseForRecords(std::string_view jsonStr) {
+    net::json::ParseError error;
+    auto value = JsonValue::ParseObject(jsonStr, &error);
+    if (!value) LogDeserializeFailure(error.message, jsonStr);
+    return value;
+}
+
 void JsonParser::LogDeserializeFailure(const std::string& error, std::string_view jsonStr) {
     engine::log::Error("Cannot deserialize the Json string : " + error);
     engine::log::Error("Json String : " + ForLog(jsonStr));

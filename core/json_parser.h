@@ -45,6 +45,10 @@ class JsonParser {
         return record;
     }
 
+    /// The text parsed once into an object that several records are then read from
+    /// (net::json::ReadFrom), with ParseObject's failure lines.
+    static std::optional<net::json::JsonValue> ParseForRecords(std::string_view jsonStr);
+
     /// The exact reader (names as declared, case-sensitive) with the same failure lines.
     template <net::json::Record T>
     static std::optional<T> ParseExact(std::string_view jsonStr) {

@@ -5,14 +5,24 @@
 
 namespace game {
 
-NotifyRouter& NotifyRouter::Handle(std::string_view e, Handler handler) {
+NotifyRouter::Entry& NotifyRouter::EntryFor(std::string_view e) {
     for (Entry& entry : entries_) {
-        if (entry.e == e) {
-            entry.handler = std::move(handler);
-            return *this;
-        }
+        if (entry.e == e) return entry;
     }
-    entries_.push_back({std::string(e), std::move(handler)});
+    return entries_.emplace_back(Entry{std::string(e), {}, {}});
+}
+
+NotifyRouter& NotifyRouter::Handle(std::string_view e, Handler handler) {
+    Entry& entry = EntryFor(e);
+    entry.handler = std::move(handler);
+    entry.parsed = nullptr;
+    return *this;
+}
+
+NotifyRouter& NotifyRouter::HandleParsed(std::string_view e, ParsedHandler handler) {
+    Entry& entry = EntryFor(e);
+    entry.parsed = std::move(handler);
+    entry.handler = nullptr;
     return *this;
 }
 
@@ -22,13 +32,21 @@ NotifyRouter& NotifyRouter::Ignore(std::string_view e) {
 
 bool NotifyRouter::Dispatch(std::string_view payload) const {
     if (!logPrefix_.empty()) engine::log::Info(logPrefix_ + JsonParser::ForLog(payload));
-    std::optional<NotifyData> notify = JsonParser::ParseObject<NotifyData>(payload);
-    if (!notify) return false;
+    // One parse for the dispatch and every record a handler reads.
+    const std::optional<net::json::JsonValue> parsed = JsonParser::ParseForRecords(payload);
+    if (!parsed) return false;
+    NotifyData notify;
+    net::json::ReadFrom(*parsed, notify);
     for (const Entry& entry : entries_) {
-        if (entry.e == notify->e) {
-            // A copy: the handler may replace itself or rebuild the router while it runs.
-            Handler handler = entry.handler;
-            if (handler) handler(payload, *notify);
+        if (entry.e == notify.e) {
+            // Copies: the handler may replace itself or rebuild the router while it runs.
+            if (entry.parsed) {
+                ParsedHandler handler = entry.parsed;
+                handler(*parsed, notify);
+            } else if (entry.handler) {
+                Handler handler = entry.handler;
+                handler(payload, notify);
+            }
             return true;
         }
     }

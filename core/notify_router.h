@@ -1,7 +1,8 @@
 // Dispatch of "notify" payloads by their event name "e", compared exactly (case-sensitive). A
 // screen fills one router with the events it handles and feeds it the payload of every "notify";
-// an "e" it does not name does nothing. The handler gets the same payload text to read into its
-// own record (or to pick single members of "args").
+// an "e" it does not name does nothing. The payload is parsed once, in Dispatch: a typed handler
+// (On) gets its record read from that parse, a parsed handler (HandleParsed) the parsed object, and
+// a plain handler (Handle) the payload text to read itself.
 //
 //   NotifyRouter router("Notify callback ");          // the lobby logs every payload first
 //   router.Handle(notify::kTakeSeat, [](std::string_view payload, const NotifyData&) {
@@ -56,20 +57,26 @@ inline constexpr const char* kJackpot = "jackpot";
 class NotifyRouter {
   public:
     using Handler = std::function<void(std::string_view payload, const NotifyData& notify)>;
+    using ParsedHandler = std::function<void(const net::json::JsonValue& payload, const NotifyData& notify)>;
 
     /// With a `logPrefix`, every payload is logged as prefix + payload before it is dispatched.
     explicit NotifyRouter(std::string logPrefix = {}) : logPrefix_(std::move(logPrefix)) {}
 
     /// Handles `e` with `handler`; a second handler for the same name replaces the first.
     NotifyRouter& Handle(std::string_view e, Handler handler);
-    /// Handles `e` with a handler of its record: the payload is read once, here, into `Record`
-    /// (the lenient reader); a payload that does not read is logged once and not handed on.
+    /// The same with the payload as parsed by Dispatch, for handlers that read several records or
+    /// single members of it without parsing the text again.
+    NotifyRouter& HandleParsed(std::string_view e, ParsedHandler handler);
+    /// Handles `e` with a handler of its record, read (leniently) from Dispatch's one parse of the
+    /// payload; a payload that does not parse is logged once and not handed on.
     ///
     ///   router.On<CardData>(notify::kDealCards, [this](const CardData& d) { ... });
     template <class Record, class F>
     NotifyRouter& On(std::string_view e, F handler) {
-        return Handle(e, [handler = std::move(handler)](std::string_view payload, const NotifyData&) {
-            if (std::optional<Record> r = JsonParser::ParseObject<Record>(payload)) handler(*r);
+        return HandleParsed(e, [handler = std::move(handler)](const net::json::JsonValue& payload, const NotifyData&) {
+            Record r{};
+            net::json::ReadFrom(payload, r);
+            handler(r);
         });
     }
 
@@ -84,8 +91,10 @@ class NotifyRouter {
   private:
     struct Entry {
         std::string e;
-        Handler handler;
+        Handler handler;  ///< one of the two is set
+        ParsedHandler parsed;
     };
+    Entry& EntryFor(std::string_view e);
     std::string logPrefix_;
     std::vector<Entry> entries_;
 };

@@ -95,6 +95,27 @@ TEST(NotifyRouterTest, ATypedHandlerGetsItsRecordAndAMalformedPayloadIsLoggedOnc
     }
 }
 
+TEST(NotifyRouterTest, AParsedHandlerReadsThePayloadAsParsedAndTheLastHandlerOfANameWins) {
+    NotifyRouter router;
+    std::vector<std::string> ran;
+    router.Handle("look", [&](std::string_view, const NotifyData&) { ran.push_back("text"); });
+    router.HandleParsed("look", [&](const net::json::JsonValue& payload, const NotifyData& n) {
+        CommonResult seat;
+        net::json::ReadFrom(payload, seat);
+        ran.push_back(n.uid + " " + payload["args"]["room_id"].AsText() + " " + seat.Args.State);
+    });
+    router.Dispatch(R"({"uid":"u5","e":"look","args":{"room_id":88231,"state":"bet"}})");
+    EXPECT_EQ(ran, std::vector<std::string>{"u5 88231 bet"});
+
+    // Typed and plain handlers replace a parsed one the same way.
+    ran.clear();
+    router.On<CommonResult>("look", [&](const CommonResult& r) { ran.push_back("typed " + r.Args.State); });
+    router.Dispatch(R"({"e":"look","args":{"state":"deal"}})");
+    router.Handle("look", [&](std::string_view p, const NotifyData&) { ran.push_back(std::string(p)); });
+    router.Dispatch(R"({"e":"look"})");
+    EXPECT_EQ(ran, (std::vector<std::string>{"typed deal", R"({"e":"look"})"}));
+}
+
 TEST(NotifyRouterTest, LogsEveryPayloadWithItsPrefixWhenAsked) {
     NotifyRouter lobby("Notify callback ");
     lobby.Ignore(notify::kReady);

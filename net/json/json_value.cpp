@@ -14,6 +14,7 @@ namespace net::json {
 struct ValueAccess {
     enum Index : std::size_t { kMissing, kNull, kBool, kInt, kUInt, kDouble, kString, kArray, kObject };
     static const auto& Data(const JsonValue& v) { return v.data_; }
+    static auto& Data(JsonValue& v) { return v.data_; }
 };
 
 namespace {
@@ -34,39 +35,51 @@ char FoldAscii(char c) {
 }
 
 // simdjson's DOM is converted into our own tree so that the value outlives the parser's buffers
-// and so that no header outside this file needs simdjson.
-JsonValue Convert(simdjson::dom::element e) {
+// and so that no header outside this file needs simdjson. Each value is built where it stays (an
+// element or member emplaced, then filled), so a string is copied once and nothing is moved.
+void Convert(simdjson::dom::element e, JsonValue& out) {
+    auto& data = ValueAccess::Data(out);
     switch (e.type()) {
         case simdjson::dom::element_type::ARRAY: {
-            JsonValue::Array items;
             simdjson::dom::array array = e.get_array().value_unsafe();
+            auto& items = data.emplace<Index::kArray>();
             items.reserve(array.size());
-            for (simdjson::dom::element item : array) items.push_back(Convert(item));
-            return JsonValue(std::move(items));
+            for (simdjson::dom::element item : array) Convert(item, items.emplace_back());
+            return;
         }
         case simdjson::dom::element_type::OBJECT: {
-            JsonValue::Object members;
             simdjson::dom::object object = e.get_object().value_unsafe();
+            auto& members = data.emplace<Index::kObject>();
             members.reserve(object.size());
             for (simdjson::dom::key_value_pair field : object) {
-                members.push_back(JsonMember{std::string(field.key), Convert(field.value)});
+                JsonMember& member = members.emplace_back();
+                member.key.assign(field.key.data(), field.key.size());
+                Convert(field.value, member.value);
             }
-            return JsonValue(std::move(members));
+            return;
         }
         case simdjson::dom::element_type::INT64:
-            return JsonValue(e.get_int64().value_unsafe());
+            data.emplace<Index::kInt>(e.get_int64().value_unsafe());
+            return;
         case simdjson::dom::element_type::UINT64:
-            return JsonValue(e.get_uint64().value_unsafe());
+            data.emplace<Index::kUInt>(e.get_uint64().value_unsafe());
+            return;
         case simdjson::dom::element_type::DOUBLE:
-            return JsonValue(e.get_double().value_unsafe());
-        case simdjson::dom::element_type::STRING:
-            return JsonValue(std::string(e.get_string().value_unsafe()));
+            data.emplace<Index::kDouble>(e.get_double().value_unsafe());
+            return;
+        case simdjson::dom::element_type::STRING: {
+            const std::string_view s = e.get_string().value_unsafe();
+            data.emplace<Index::kString>(s.data(), s.size());
+            return;
+        }
         case simdjson::dom::element_type::BOOL:
-            return JsonValue(e.get_bool().value_unsafe());
+            data.emplace<Index::kBool>(e.get_bool().value_unsafe());
+            return;
         case simdjson::dom::element_type::NULL_VALUE:
-            return JsonValue::Null();
+            data.emplace<Index::kNull>();
+            return;
     }
-    return JsonValue::Null();
+    data.emplace<Index::kNull>();
 }
 
 simdjson::dom::parser& ParserFor(std::size_t maxDepth) {
@@ -148,7 +161,9 @@ std::optional<JsonValue> JsonValue::Parse(std::string_view text, ParseError* err
     if (const auto code = parser.parse(text.data(), text.size()).get(root); code != simdjson::SUCCESS) {
         return fail(simdjson::error_message(code));
     }
-    return Convert(root);
+    std::optional<JsonValue> value(std::in_place);
+    Convert(root, *value);
+    return value;
 }
 
 std::optional<JsonValue> JsonValue::ParseObject(std::string_view text, ParseError* error, const ParseLimits& limits) {

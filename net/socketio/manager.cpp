@@ -42,7 +42,9 @@ class Manager::EngineEvents final : public internal::EngineListener {
   public:
     explicit EngineEvents(Manager& manager) : manager_(manager) {}
     void OnEngineOpen() override { manager_.OnEngineOpen(); }
-    void OnEngineMessage(std::string data, bool binary) override { manager_.OnEngineMessage(std::move(data), binary); }
+    void OnEngineMessage(std::string data, bool binary, bool utf8Checked) override {
+        manager_.OnEngineMessage(std::move(data), binary, utf8Checked);
+    }
     void OnEngineClose(const std::string& reason, const std::string& detail) override {
         manager_.OnEngineClose(reason, detail);
     }
@@ -210,9 +212,10 @@ void Manager::OnEngineOpen() {
     }
 }
 
-void Manager::OnEngineMessage(std::string data, bool binary) {
+void Manager::OnEngineMessage(std::string data, bool binary, bool utf8Checked) {
     std::string error;
-    auto step = binary ? assembler_.AddBinary(std::move(data), error) : assembler_.AddOwnedText(std::move(data), error);
+    auto step = binary ? assembler_.AddBinary(std::move(data), error)
+                       : assembler_.AddOwnedText(std::move(data), error, utf8Checked);
     if (step == PacketAssembler::Step::Error) {
         ReportMalformed("Socket.IO", error);
         return Drop(std::string(kParseErrorReason), true, {});

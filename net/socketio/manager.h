@@ -183,7 +183,7 @@ class Manager {
 
     void StartAttempt();
     void OnEngineOpen();
-    void OnEngineMessage(std::string data, bool binary);
+    void OnEngineMessage(std::string data, bool binary, bool utf8Checked);
     void OnEngineClose(const std::string& reason, const std::string& detail);
     void HandlePacket(SocketPacket& packet, std::vector<std::string> attachments);
     void Drop(const std::string& reason, bool closeEngine, std::string failureJson);

@@ -283,8 +283,8 @@ class JsonScanner {
 };
 
 // Valid UTF-8 and one complete JSON value; `elements` as in JsonScanner::Scan.
-bool ScanJson(std::string_view text, std::vector<std::string_view>* elements) {
-    if (!simdjson::validate_utf8(text.data(), text.size())) return false;
+bool ScanJson(std::string_view text, std::vector<std::string_view>* elements, bool utf8Checked = false) {
+    if (!utf8Checked && !simdjson::validate_utf8(text.data(), text.size())) return false;
     return JsonScanner(text).Scan(elements);
 }
 
@@ -635,7 +635,8 @@ namespace {
 
 // The decoder behind both entry points. `owner`, when set, is the string that `text` views: the
 // last argument may take its buffer over instead of copying it.
-bool DecodeSocketPacketFrom(std::string_view text, std::string* owner, SocketPacket& out, std::string& error) {
+bool DecodeSocketPacketFrom(std::string_view text, std::string* owner, bool utf8Checked, SocketPacket& out,
+                            std::string& error) {
     // Reset field by field: the strings keep their capacity from one packet to the next.
     out.type = SocketPacketType::Event;
     out.nsp.assign("/");
@@ -684,7 +685,7 @@ bool DecodeSocketPacketFrom(std::string_view text, std::string* owner, SocketPac
     // Scratch reused across packets, like the parser: no allocation per packet once warm.
     thread_local std::vector<std::string_view> parts;
     parts.clear();
-    if (!payload.empty() && !ScanJson(payload, isArrayPacket ? &parts : nullptr)) {
+    if (!payload.empty() && !ScanJson(payload, isArrayPacket ? &parts : nullptr, utf8Checked)) {
         error = "invalid JSON";
         return false;
     }
@@ -769,11 +770,11 @@ bool DecodeSocketPacketFrom(std::string_view text, std::string* owner, SocketPac
 }  // namespace
 
 bool DecodeSocketPacket(std::string_view text, SocketPacket& out, std::string& error) {
-    return DecodeSocketPacketFrom(text, nullptr, out, error);
+    return DecodeSocketPacketFrom(text, nullptr, false, out, error);
 }
 
-bool DecodeOwnedSocketPacket(std::string&& text, SocketPacket& out, std::string& error) {
-    return DecodeSocketPacketFrom(text, &text, out, error);
+bool DecodeOwnedSocketPacket(std::string&& text, SocketPacket& out, std::string& error, bool utf8Checked) {
+    return DecodeSocketPacketFrom(text, &text, utf8Checked, out, error);
 }
 
 std::string EncodeSocketPacket(const SocketPacket& packet) {
@@ -835,13 +836,13 @@ PacketAssembler::Step PacketAssembler::AddText(std::string_view text, std::strin
     return Step::Complete;
 }
 
-PacketAssembler::Step PacketAssembler::AddOwnedText(std::string&& text, std::string& error) {
+PacketAssembler::Step PacketAssembler::AddOwnedText(std::string&& text, std::string& error, bool utf8Checked) {
     if (pending_) {
         error = "text packet while attachments were expected";
         return Step::Error;
     }
     attachments_.clear();
-    if (!DecodeOwnedSocketPacket(std::move(text), packet_, error)) return Step::Error;
+    if (!DecodeOwnedSocketPacket(std::move(text), packet_, error, utf8Checked)) return Step::Error;
     if (packet_.attachments > 0) {
         pending_ = true;
         return Step::NeedMore;

@@ -106,7 +106,9 @@ bool DecodeSocketPacket(std::string_view text, SocketPacket& out, std::string& e
 /// The same, taking the packet's buffer over: when the last argument is at least half the packet
 /// (an event's payload), it becomes that buffer, trimmed in place, instead of a copy. The buffer's
 /// spare capacity stays with it (see kJsonPadding).
-bool DecodeOwnedSocketPacket(std::string&& text, SocketPacket& out, std::string& error);
+/// `utf8Checked`: the text is known to be valid UTF-8 (a WebSocket text message, which its own
+/// layer checks), so only the JSON is checked here.
+bool DecodeOwnedSocketPacket(std::string&& text, SocketPacket& out, std::string& error, bool utf8Checked = false);
 
 /// Encodes any packet; for events and acks `data` is ignored and the array is built from `event`
 /// and `args` (raw JSON texts, spliced as they are).
@@ -122,7 +124,7 @@ class PacketAssembler {
 
     Step AddText(std::string_view text, std::string& error);
     /// AddText for a buffer the caller gives up (see DecodeOwnedSocketPacket).
-    Step AddOwnedText(std::string&& text, std::string& error);
+    Step AddOwnedText(std::string&& text, std::string& error, bool utf8Checked = false);
     Step AddBinary(std::string bytes, std::string& error);
     void Reset();
 

@@ -409,6 +409,12 @@ TEST(SocketPacketTest, OwnedDecodeMovesTheFrameIntoTheLastArgumentWithItsPadding
     for (const char* text : bad) {
         EXPECT_FALSE(DecodeOwnedSocketPacket(std::string(text), packet, error)) << text;
     }
+    // Text whose UTF-8 the WebSocket checked skips that check only: the JSON is checked all the same.
+    for (const char* text : {R"(2["notify",{"e":1,}])", R"(2["connect",{}])", R"(2["notify",{"e":"\ud800"}])", "2[\"x"}) {
+        EXPECT_FALSE(DecodeOwnedSocketPacket(std::string(text), packet, error, true)) << text;
+    }
+    ASSERT_TRUE(DecodeOwnedSocketPacket(std::string(R"(2["notify",{"e":"\u1000"}])"), packet, error, true)) << error;
+    EXPECT_EQ(packet.args, (std::vector<std::string>{R"({"e":"\u1000"})"}));
     EXPECT_FALSE(DecodeOwnedEnginePacket(std::string("9x"), false, EioVersion::V4, engine, error));
     ASSERT_TRUE(DecodeOwnedEnginePacket(std::string("\x04"
                                                     "ab",

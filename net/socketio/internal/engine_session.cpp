@@ -175,10 +175,10 @@ void EngineSession::OnSocketMessage(std::string data, bool binary) {
     EnginePacket packet;
     std::string error;
     if (!DecodeOwnedEnginePacket(std::move(data), binary, options_.version, packet, error)) return Malformed(error);
-    HandlePacket(std::move(packet));
+    HandlePacket(std::move(packet), !binary);
 }
 
-void EngineSession::HandlePacket(EnginePacket packet) {
+void EngineSession::HandlePacket(EnginePacket packet, bool utf8Checked) {
     lastReceived_ = clock_.Now();
     if (state_ == State::Opening) {
         if (packet.type != EnginePacketType::Open || packet.binary) return Malformed("first packet is not open");
@@ -198,7 +198,7 @@ void EngineSession::HandlePacket(EnginePacket packet) {
             }
             return;
         case EnginePacketType::Message:
-            return listener_.OnEngineMessage(std::move(packet.data), packet.binary);
+            return listener_.OnEngineMessage(std::move(packet.data), packet.binary, utf8Checked && !packet.binary);
         case EnginePacketType::Upgrade:
         case EnginePacketType::Noop:
             return;

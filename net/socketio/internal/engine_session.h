@@ -39,7 +39,8 @@ class EngineListener {
   public:
     virtual ~EngineListener() = default;
     virtual void OnEngineOpen() = 0;
-    virtual void OnEngineMessage(std::string data, bool binary) = 0;
+    /// `utf8Checked`: a text message that came over the WebSocket, whose layer checked its UTF-8.
+    virtual void OnEngineMessage(std::string data, bool binary, bool utf8Checked) = 0;
     /// `reason` is one of the fixed disconnect reasons; `detail` says more for logs and errors.
     virtual void OnEngineClose(const std::string& reason, const std::string& detail) = 0;
 };
@@ -74,7 +75,7 @@ class EngineSession {
     void OnPollDone(HttpResult result);
     void Flush();
     void OnPostDone(HttpResult result);
-    void HandlePacket(EnginePacket packet);
+    void HandlePacket(EnginePacket packet, bool utf8Checked = false);
     void HandleOpen(const std::string& json);
     void StartProbe();
     void OnProbeMessage(std::string data, bool binary);

@@ -12,7 +12,7 @@ struct Recorder final : EngineListener {
     std::vector<std::string> messages;
     std::vector<std::string> closes;
     void OnEngineOpen() override { ++opens; }
-    void OnEngineMessage(std::string data, bool binary) override { messages.push_back((binary ? "bin:" : "") + data); }
+    void OnEngineMessage(std::string data, bool binary, bool) override { messages.push_back((binary ? "bin:" : "") + data); }
     void OnEngineClose(const std::string& reason, const std::string&) override { closes.push_back(reason); }
 };
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/utf8.h"
 #include "net/socketio/internal/network.h"
 
 namespace net::socketio::internal {
@@ -91,7 +92,9 @@ class FakeNetwork final : public Network {
             if (socket->listener) socket->listener->OnWebSocketOpen();
         });
     }
+    /// Text that is not valid UTF-8 fails the socket, as the real WebSocket's check does.
     void Message(const std::shared_ptr<Socket>& socket, std::string data, bool binary = false) {
+        if (!binary && !engine::utf8::IsWellFormed(data)) return Fail(socket, "text message is not valid UTF-8");
         ready.push_back([socket, data = std::move(data), binary]() mutable {
             if (socket->listener) socket->listener->OnWebSocketMessage(std::move(data), binary);
         });

@@ -37,6 +37,8 @@ class WebSocketListener {
   public:
     virtual ~WebSocketListener() = default;
     virtual void OnWebSocketOpen() = 0;
+    /// A text message is valid UTF-8: the WebSocket fails the connection otherwise (RFC 6455), so
+    /// the layers above do not check it again.
     virtual void OnWebSocketMessage(std::string data, bool binary) = 0;
     virtual void OnWebSocketClosed(const std::string& reason) = 0;  ///< failure or close; the last call
 };
