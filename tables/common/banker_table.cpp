@@ -377,36 +377,47 @@ void BankerTable::OnNotify(std::string_view payload) {
     router_.Dispatch(payload);
 }
 
+namespace {
+/// The push's record, read (leniently) from the router's one parse of it.
+template <class Record>
+Record Read(const net::json::JsonValue& push) {
+    Record r{};
+    net::json::ReadFrom(push, r);
+    return r;
+}
+}  // namespace
+
 void BankerTable::BuildRouter() {
     using P = std::string_view;
+    using V = const net::json::JsonValue&;
     using N = const NotifyData&;
     router_.On<CommonResult>(notify::kStateCountdown, [this](const CommonResult& r) { OnStateCountdown(r); })
         .On<GameStart>(notify::kGameStart, [this](const GameStart& r) { OnGameStartPush(r); })
         .On<EnterResult>(notify::kEnter, [this](const EnterResult& r) { OnEnter(r); })
         .On<BetResult>(notify::kBet, [this](const BetResult& r) { OnBetPush(r); })
-        .Handle(notify::kDealCards,
-                [this](P p, N) {
-                    // Dropped unread when it cannot apply, as a deal already under way.
-                    if (isDealCard || isOnAppFocus) return;
-                    if (auto r = JsonParser::ParseObject<CardData>(p)) OnDealCards(*r);
-                })
-        .Handle(notify::kSeeCard,
-                [this](P p, N) {
-                    if (isOnAppFocus) return;
-                    if (auto r = JsonParser::ParseObject<SeeCardData>(p)) OnSeeCard(*r, false);
-                })
+        .HandleParsed(notify::kDealCards,
+                      [this](V v, N) {
+                          // Dropped unread when it cannot apply, as a deal already under way.
+                          if (isDealCard || isOnAppFocus) return;
+                          OnDealCards(Read<CardData>(v));
+                      })
+        .HandleParsed(notify::kSeeCard,
+                      [this](V v, N) {
+                          if (isOnAppFocus) return;
+                          OnSeeCard(Read<SeeCardData>(v), false);
+                      })
         .Handle(notify::kGamerAuto, [this](P p, N) { OnGamerAuto(p); })
-        .Handle(notify::kDealThirdCard, [this](P p, N) {
+        .HandleParsed(notify::kDealThirdCard, [this](V v, N) {
             if (!ThirdCardInPhase("deal_third_card")) return;
             ShowDrawCheck(false);
             for (Player* pl : curPlayers) pl->ExpandCards(0.5f);
             dealRoundCount = spec_.dealtCards;
             if (isOnAppFocus) return;
-            if (auto r = JsonParser::ParseObject<CardData>(p)) OnDealThirdCard(*r);
+            OnDealThirdCard(Read<CardData>(v));
         })
         .On<SeeCardData>(notify::kSeeThirdCard, [this](const SeeCardData& r) { OnSeeCard(r, true); })
-        .Handle(notify::kBankerCatch,
-                [this](P p, N) {
+        .HandleParsed(notify::kBankerCatch,
+                [this](V v, N) {
                     // The catch phase's own changes come before the payload is read.
                     currentGameState = GameState::BankerCatch;
                     isCatchCountDown = false;
@@ -414,22 +425,19 @@ void BankerTable::BuildRouter() {
                         pl->ShowCatchButton(false, 0);
                         pl->HideProgress();
                     }
-                    if (auto r = JsonParser::ParseObject<BankerCatchResult>(p)) OnBankerCatch(*r);
+                    OnBankerCatch(Read<BankerCatchResult>(v));
                 })
         .Handle(notify::kPushBankerThirdCard, [this](P p, N) { OnPushBankerThirdCard(p); })
-        .Handle(notify::kResult,
-                [this](P p, N) {
-                    currentGameState = GameState::Result;
-                    if (isOnAppFocus) return;
-                    if (auto r = JsonParser::ParseObject<RoundResult>(p)) OnResult(*r);
-                })
+        .HandleParsed(notify::kResult,
+                      [this](V v, N) {
+                          currentGameState = GameState::Result;
+                          if (isOnAppFocus) return;
+                          OnResult(Read<RoundResult>(v));
+                      })
         .Handle(notify::kGameOver, [this](P p, N) { OnGameOver(p); })
         .Handle(notify::kLook, [this](P p, N) { OnLook(p); })
-        .Handle(notify::kReLogin,
-                [](P p, N) {
-                    auto r = JsonParser::ParseObject<EnterResult>(p);
-                    log::Info("Player re login : " + std::to_string(r ? r->Args.Seat : 0));
-                })
+        .On<EnterResult>(notify::kReLogin,
+                         [](const EnterResult& r) { log::Info("Player re login : " + std::to_string(r.Args.Seat)); })
         .Handle(notify::kWinnerResult, [](P p, N) { log::Info("winner_result " + JsonParser::ForLog(p)); })
         .Handle(notify::kPushCard, [](P p, N) { log::Info("push_card " + JsonParser::ForLog(p)); })
         .Ignore(notify::kPrompt)
