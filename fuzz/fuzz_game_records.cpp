@@ -3,10 +3,12 @@
 // from any input writes text that reads back and writes the same text again (what the game
 // stores it can hand on unchanged).
 //
-// Speed: the input is parsed once and every record is read from that one tree (what
-// JsonParser::ParseObject does per record, parse then read, without the nineteen repeated parses
-// and failure lines); one record still goes the whole way through JsonParser so its parse and
-// its logged failure are covered. The router is built once.
+// The first byte of an input picks the reader (modulo their number), the rest is the payload:
+// running all twenty-four on every input made each input cost twenty-four parses and failure
+// lines, and libFuzzer's per-input bookkeeping grows with the code an input reaches. One reader
+// per input runs many times more inputs in the same minute; mutating the first byte moves an
+// input to another reader. The notify router is built once, outside the loop.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,81 +28,101 @@
 namespace {
 
 using namespace game;
-using net::json::KeyMatch;
 
-// The record written reads back (by the same reader) into a record that writes the same text.
-template <class T>
-void CheckRoundTrip(const T& first, KeyMatch match) {
+template <class T, bool kExact = false>
+std::optional<T> Parse(std::string_view text) {
+    return kExact ? JsonParser::ParseExact<T>(text) : JsonParser::ParseObject<T>(text);
+}
+
+template <class T, bool kExact = false>
+void CheckRoundTrip(const T& first) {
     std::string written = JsonParser::Write(first);
-    T second{};
-    net::json::ReadStatus status =
-        match == KeyMatch::Exact ? net::json::ReadExact(written, second) : net::json::Read(written, second);
-    if (!status || JsonParser::Write(second) != written) std::abort();
+    std::optional<T> second = Parse<T, kExact>(written);
+    if (!second || JsonParser::Write(*second) != written) std::abort();
 }
 
-template <class T>
-void Check(const net::json::JsonValue& tree, KeyMatch match = KeyMatch::IgnoreCase) {
-    T record{};
-    if (!net::json::ReadFrom(tree, record, match)) std::abort();  // the tree is an object
-    CheckRoundTrip(record, match);
+template <class T, bool kExact = false>
+void Check(std::string_view text) {
+    if (std::optional<T> first = Parse<T, kExact>(text)) CheckRoundTrip<T, kExact>(*first);
 }
 
-NotifyRouter& Router() {
-    static NotifyRouter* router = [] {
+// The events the game's screens read a record from, as they read it (typed handlers from the
+// router's one parse; "look" as a plain handler reading the text itself).
+const NotifyRouter& Router() {
+    static const NotifyRouter* router = [] {
         auto* r = new NotifyRouter;
-        r->Handle(notify::kLook, [](std::string_view payload, const NotifyData&) {
-            (void)JsonParser::ParseObject<RoomLook>(payload);
-        });
-        // The other two handler kinds read from Dispatch's own parse.
-        r->On<GameStart>(notify::kGameStart, [](const GameStart& start) { CheckRoundTrip(start, KeyMatch::IgnoreCase); });
+        r->Handle(notify::kLook, [](std::string_view payload, const NotifyData&) { Check<RoomLook>(payload); });
+        r->On<GameStart>(notify::kGameStart, [](const GameStart& v) { CheckRoundTrip(v); });
+        r->On<BetResult>(notify::kBet, [](const BetResult& v) { CheckRoundTrip(v); });
+        r->On<TGBetResult>(notify::kTigerDragonBet, [](const TGBetResult& v) { CheckRoundTrip(v); });
+        r->On<CardData>(notify::kDealCards, [](const CardData& v) { CheckRoundTrip(v); });
+        r->On<SeeCardData>(notify::kSeeCard, [](const SeeCardData& v) { CheckRoundTrip(v); });
+        r->On<BankerCatchResult>(notify::kBankerCatch, [](const BankerCatchResult& v) { CheckRoundTrip(v); });
+        r->On<RoundResult>(notify::kResult, [](const RoundResult& v) { CheckRoundTrip(v); });
         r->HandleParsed(notify::kEnter, [](const net::json::JsonValue& payload, const NotifyData&) {
-            Check<EnterResult>(payload);
+            EnterResult v{};
+            if (!net::json::ReadFrom(payload, v)) std::abort();  // the router hands on objects only
+            CheckRoundTrip(v);
         });
         return r;
     }();
     return *router;
 }
 
+using Reader = void (*)(std::string_view);
+
+constexpr std::array<Reader, 24> kReaders = {
+    Check<LoginResult>,
+    Check<RegisterResult, true>,
+    Check<CashResult>,
+    Check<GetAppVersionResult>,
+    Check<GetServerStatusResult>,
+    Check<lobby_manager::JsonResponse>,
+    Check<CommonResult>,
+    Check<BetResult>,
+    Check<RoundResult>,
+    Check<BankerCatchResult>,
+    Check<EnterResult>,
+    Check<SeeCardData>,
+    Check<GameStart>,
+    Check<RoomLook>,
+    Check<TGResultArgs>,
+    Check<TGBetResult>,
+    Check<CardData>,
+    Check<JackpotCoinPush>,
+    Check<WinJackpotPush>,
+    Check<CoinsPush>,
+    [](std::string_view text) { (void)ReadErrCallBack(text); },
+    [](std::string_view text) { (void)RpcErrorMessage(text); },
+    [](std::string_view text) {
+        (void)MaskSecrets(text);
+        (void)JsonParser::ForLog(text);
+    },
+    [](std::string_view text) { (void)Router().Dispatch(text); },
+};
+
+
+// The log keeps its last lines in a ring. Until the ring is full every logged failure keeps one
+// more allocation alive, and libFuzzer takes an input that frees less than it allocates for a
+// possible leak: it runs it again and scans the heap, which is slow. Filled up front, the ring
+// reuses its lines' storage.
+void FillLogRing() {
+    for (std::size_t i = 0; i < engine::log::RingCapacity(); ++i)
+        engine::log::Info("fuzz: the log ring filled before the first input");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::log::SetConsoleEnabled(false);
+    FillLogRing();
     (void)Router();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string_view text(reinterpret_cast<const char*>(data), size);
-
-    // The whole path once: text parse, failure lines, record read.
-    if (std::optional<LoginResult> login = JsonParser::ParseObject<LoginResult>(text))
-        CheckRoundTrip(*login, KeyMatch::IgnoreCase);
-
-    if (std::optional<net::json::JsonValue> tree = net::json::JsonValue::ParseObject(text)) {
-        Check<RegisterResult>(*tree, KeyMatch::Exact);
-        Check<CashResult>(*tree);
-        Check<GetAppVersionResult>(*tree);
-        Check<GetServerStatusResult>(*tree);
-        Check<lobby_manager::JsonResponse>(*tree);
-        Check<CommonResult>(*tree);
-        Check<BetResult>(*tree);
-        Check<RoundResult>(*tree);
-        Check<BankerCatchResult>(*tree);
-        Check<EnterResult>(*tree);
-        Check<SeeCardData>(*tree);
-        Check<GameStart>(*tree);
-        Check<RoomLook>(*tree);
-        Check<TGResultArgs>(*tree);
-        Check<TGBetResult>(*tree);
-        Check<CardData>(*tree);
-        Check<JackpotCoinPush>(*tree);
-        Check<WinJackpotPush>(*tree);
-        Check<CoinsPush>(*tree);
-    }
-    (void)ReadErrCallBack(text);
-    (void)RpcErrorMessage(text);
-    (void)MaskSecrets(text);
-
-    Router().Dispatch(text);
+    if (size == 0) return 0;
+    std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    kReaders[data[0] % kReaders.size()](text);
     return 0;
 }

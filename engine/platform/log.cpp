@@ -4,7 +4,6 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <deque>
 #include <memory>
 
 namespace engine::log {
@@ -15,7 +14,10 @@ constexpr std::size_t kRingCapacity = 2000;
 struct State {
     std::shared_ptr<spdlog::logger> console;
     bool consoleEnabled = true;
-    std::deque<Line> ring;
+    // A fixed ring: once full, each line overwrites the oldest in place, so a steady stream of
+    // lines reuses the same storage instead of allocating a line and a block and freeing others.
+    std::vector<Line> ring;
+    std::size_t oldest = 0;  // index of the oldest line once the ring is full
     std::size_t unread = 0;  // lines in the ring not yet taken by TakeNewLines
     std::vector<Capture*> captures;
 };
@@ -49,8 +51,15 @@ void Write(Level level, std::string_view text) {
                                              : spdlog::level::err;
         s.console->log(spd, "{}", text);
     }
-    s.ring.push_back({level, std::string(text)});
-    if (s.ring.size() > kRingCapacity) s.ring.pop_front();
+    if (s.ring.size() < kRingCapacity) {
+        s.ring.reserve(kRingCapacity);
+        s.ring.push_back({level, std::string(text)});
+    } else {
+        Line& slot = s.ring[s.oldest];
+        slot.level = level;
+        slot.text.assign(text);
+        s.oldest = (s.oldest + 1) % kRingCapacity;
+    }
     s.unread = std::min(s.unread + 1, s.ring.size());
     for (Capture* c : s.captures) c->lines_.push_back({level, std::string(text)});
 }
@@ -61,12 +70,23 @@ void Error(std::string_view text) { Write(Level::Error, text); }
 
 void SetConsoleEnabled(bool enabled) { S().consoleEnabled = enabled; }
 
-std::vector<Line> RecentLines() { return {S().ring.begin(), S().ring.end()}; }
+namespace {
+// The last `count` lines of the ring, oldest first.
+std::vector<Line> LastLines(const State& s, std::size_t count) {
+    std::vector<Line> out;
+    out.reserve(count);
+    std::size_t n = s.ring.size();
+    for (std::size_t i = n - count; i < n; ++i) out.push_back(s.ring[(s.oldest + i) % n]);
+    return out;
+}
+}  // namespace
+
+std::vector<Line> RecentLines() { return LastLines(S(), S().ring.size()); }
 std::size_t RingCapacity() { return kRingCapacity; }
 
 std::vector<Line> TakeNewLines() {
     State& s = S();
-    std::vector<Line> out(s.ring.end() - static_cast<std::ptrdiff_t>(s.unread), s.ring.end());
+    std::vector<Line> out = LastLines(s, s.unread);
     s.unread = 0;
     return out;
 }
