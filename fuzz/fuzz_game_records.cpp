@@ -23,7 +23,7 @@
 #include "core/push_records.h"
 #include "core/socket_manager.h"
 #include "core/table_records.h"
-#include "engine/platform/log.h"
+#include "fuzz/fuzz_log.h"
 
 namespace {
 
@@ -102,20 +102,10 @@ constexpr std::array<Reader, 24> kReaders = {
 };
 
 
-// The log keeps its last lines in a ring. Until the ring is full every logged failure keeps one
-// more allocation alive, and libFuzzer takes an input that frees less than it allocates for a
-// possible leak: it runs it again and scans the heap, which is slow. Filled up front, the ring
-// reuses its lines' storage.
-void FillLogRing() {
-    for (std::size_t i = 0; i < engine::log::RingCapacity(); ++i)
-        engine::log::Info("fuzz: the log ring filled before the first input");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    engine::log::SetConsoleEnabled(false);
-    FillLogRing();
+    fuzz::QuietLog();
     (void)Router();
     return 0;
 }
