@@ -12,7 +12,9 @@ using namespace engine::automation;
 
 namespace {
 
-bool InTime(double seconds) { return seconds >= 0 && seconds <= kMaxSeconds; }
+bool InTime(double seconds) {
+    return seconds >= 0 && seconds <= kMaxSeconds;
+}
 
 }  // namespace
 

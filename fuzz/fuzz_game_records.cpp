@@ -101,7 +101,6 @@ constexpr std::array<Reader, 24> kReaders = {
     [](std::string_view text) { (void)Router().Dispatch(text); },
 };
 
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -36,9 +36,12 @@ State& S() {
 
 const char* LevelName(Level level) {
     switch (level) {
-        case Level::Info: return "info";
-        case Level::Warning: return "warning";
-        case Level::Error: return "error";
+        case Level::Info:
+            return "info";
+        case Level::Warning:
+            return "warning";
+        case Level::Error:
+            return "error";
     }
     return "info";
 }
@@ -46,7 +49,7 @@ const char* LevelName(Level level) {
 void Write(Level level, std::string_view text) {
     State& s = S();
     if (s.consoleEnabled) {
-        auto spd = level == Level::Info ? spdlog::level::info
+        auto spd = level == Level::Info      ? spdlog::level::info
                    : level == Level::Warning ? spdlog::level::warn
                                              : spdlog::level::err;
         s.console->log(spd, "{}", text);
@@ -64,11 +67,19 @@ void Write(Level level, std::string_view text) {
     for (Capture* c : s.captures) c->lines_.push_back({level, std::string(text)});
 }
 
-void Info(std::string_view text) { Write(Level::Info, text); }
-void Warning(std::string_view text) { Write(Level::Warning, text); }
-void Error(std::string_view text) { Write(Level::Error, text); }
+void Info(std::string_view text) {
+    Write(Level::Info, text);
+}
+void Warning(std::string_view text) {
+    Write(Level::Warning, text);
+}
+void Error(std::string_view text) {
+    Write(Level::Error, text);
+}
 
-void SetConsoleEnabled(bool enabled) { S().consoleEnabled = enabled; }
+void SetConsoleEnabled(bool enabled) {
+    S().consoleEnabled = enabled;
+}
 
 namespace {
 // The last `count` lines of the ring, oldest first.
@@ -81,8 +92,12 @@ std::vector<Line> LastLines(const State& s, std::size_t count) {
 }
 }  // namespace
 
-std::vector<Line> RecentLines() { return LastLines(S(), S().ring.size()); }
-std::size_t RingCapacity() { return kRingCapacity; }
+std::vector<Line> RecentLines() {
+    return LastLines(S(), S().ring.size());
+}
+std::size_t RingCapacity() {
+    return kRingCapacity;
+}
 
 std::vector<Line> TakeNewLines() {
     State& s = S();
@@ -91,8 +106,12 @@ std::vector<Line> TakeNewLines() {
     return out;
 }
 
-Capture::Capture() { S().captures.push_back(this); }
-Capture::~Capture() { std::erase(S().captures, this); }
+Capture::Capture() {
+    S().captures.push_back(this);
+}
+Capture::~Capture() {
+    std::erase(S().captures, this);
+}
 
 bool Capture::Contains(std::string_view text) const {
     return std::any_of(lines_.begin(), lines_.end(), [&](const Line& l) { return l.text == text; });
