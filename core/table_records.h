@@ -413,6 +413,22 @@ struct GameStartInternal {
     GameStartInternal() = default;
     GameStartInternal(std::vector<Gamer> gamers, std::string bankerId, std::vector<std::string> seats)
         : Gamers(std::move(gamers)), BankerId(std::move(bankerId)), Seats(std::move(seats)) {}
+
+    /// The round a room record ("gamestart"'s Room or a "look" answer) describes.
+    template <class R>
+    static GameStartInternal Of(const R& room) {
+        GameStartInternal start(room.Gamers, room.Banker, room.Seats);
+        start.RoomId = std::to_string(room.Id);
+        start.MatchId = room.MatchId;
+        start.TeinCount = room.TeinCount;
+        return start;
+    }
+    /// The same for a "look" answer, which it keeps.
+    static GameStartInternal FromLook(const game::RoomLookArgs& room) {
+        GameStartInternal start = Of(room);
+        start.RoomLookArgs = room;
+        return start;
+    }
 };
 
 }  // namespace game

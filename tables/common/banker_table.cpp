@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/figures.h"
 #include "core/game_data.h"
 #include "core/json_parser.h"
 #include "core/resources/game_resources.h"
@@ -230,24 +231,17 @@ void BankerTable::InitGame() {
         }
     }
     if (room.GamersCount >= 3) {
-        GameStartInternal start(room.Gamers, room.Banker, room.Seats);
-        start.MatchId = room.MatchId;
-        start.TeinCount = room.TeinCount;
-        start.RoomLookArgs = room;
+        GameStartInternal start = GameStartInternal::FromLook(room);
         Show(imgTeinInfo, room.TeinCount > 0);
-        BankerPotCoin = int32_t(room.Pot);
+        BankerPotCoin = ClampFigure(room.Pot);
         Send(rpc::Look(rpc::Identity::FromGameData()));
         IsGameSetupFinish = false;
         OnGameStart(start);
     } else if (room.GamersCount == 2) {
         log::Info("Game Start. The players in room is > 1.");
         if (GameData::IsReLogin) {
-            GameStartInternal start(room.Gamers, room.Banker, room.Seats);
-            start.RoomId = std::to_string(room.Id);
-            start.MatchId = room.MatchId;
-            start.TeinCount = room.TeinCount;
-            start.RoomLookArgs = room;
-            BankerPotCoin = int32_t(room.Pot);
+            GameStartInternal start = GameStartInternal::FromLook(room);
+            BankerPotCoin = ClampFigure(room.Pot);
             OnGameStart(start);
         }
     } else {
@@ -530,11 +524,8 @@ void BankerTable::HideAllCatchButtons() {
 void BankerTable::OnGameStartPush(const GameStart& r) {
     GameData::GameStartData = r;
     const Room& room = r.Args.Room;
-    BankerPotCoin = int32_t(room.Pot);
-    GameStartInternal start(room.Gamers, room.Banker, room.Seats);
-    start.RoomId = std::to_string(room.Id);
-    start.MatchId = room.MatchId;
-    start.TeinCount = room.TeinCount;
+    BankerPotCoin = ClampFigure(room.Pot);
+    GameStartInternal start = GameStartInternal::Of(room);
     start.Room = room;
     OnGameStart(start);
     StartRound();
@@ -777,7 +768,7 @@ void BankerTable::OnLook(std::string_view payload) {
     const RoomLookArgs& room = look->Args;
     const std::string& state = room.CurrentGameState;
     log::Info("Current game state is : " + state);
-    BankerPotCoin = int32_t(room.Pot);
+    BankerPotCoin = ClampFigure(room.Pot);
     if (myPlayer) myPlayer->OnAppFocus();
     CreatePlayers(room.Gamers, room.Seats);
     mBanker = GetBanker();

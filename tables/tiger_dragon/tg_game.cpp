@@ -252,10 +252,7 @@ void TGGame::InitGame() {
         }
     }
     if (room.GamersCount > 2) {
-        GameStartInternal start(room.Gamers, room.Banker, room.Seats);
-        start.MatchId = room.MatchId;
-        start.TeinCount = room.TeinCount;
-        start.RoomLookArgs = room;
+        GameStartInternal start = GameStartInternal::FromLook(room);
         BankerPotCoin = ClampFigure(room.Pot);
         IsGameSetupFinish = false;
         SocketManagerInstance::Send(rpc::Look(rpc::Identity::FromGameData()), "Look data : ");
@@ -263,11 +260,7 @@ void TGGame::InitGame() {
     } else if (room.GamersCount == 2) {
         log::Info("Game Start. The players in room is > 1.");
         if (GameData::IsReLogin) {
-            GameStartInternal start(room.Gamers, room.Banker, room.Seats);
-            start.RoomId = std::to_string(room.Id);
-            start.MatchId = room.MatchId;
-            start.TeinCount = room.TeinCount;
-            start.RoomLookArgs = room;
+            GameStartInternal start = GameStartInternal::FromLook(room);
             BankerPotCoin = ClampFigure(room.Pot);
             OnGameStart(start);
         }
@@ -422,11 +415,8 @@ void TGGame::OnGameStartPush(std::string_view payload) {
     GameData::GameStartData = *r;
     const Room& room = r->Args.Room;
     BankerPotCoin = ClampFigure(room.Pot);
-    GameStartInternal start(room.Gamers, room.Banker, room.Seats);
-    start.RoomId = std::to_string(room.Id);
+    GameStartInternal start = GameStartInternal::Of(room);
     start.Room = room;
-    start.MatchId = room.MatchId;
-    start.TeinCount = room.TeinCount;
     OnGameStart(start);
     StartRound();
 }
