@@ -2,8 +2,8 @@
 //   socketio_client_bench --url URL --ca ca.pem --events N --rtt M
 //       against bench/socketio_sender.mjs: N pushed "notify" events, each dispatched as the game
 //       dispatches them (game::NotifyRouter: the payload parsed once, its "e" read, the handler of
-//       that name run), then M "rpc" round trips; prints one JSON line. `--dispatch simdjson`
-//       reads "e" with a reused simdjson parser instead (lighter than the game; earlier figures).
+//       that name run with the table's record read from the parse), then M "rpc" round trips; prints one JSON line.
+//       `--dispatch simdjson` reads "e" with a reused simdjson parser instead (lighter than the game; earlier figures).
 //   socketio_client_bench [Google Benchmark flags]
 //       decoder micro-benchmarks, no network.
 // bench/socketio_bench.sh runs the first form for our client and the official node client.
@@ -55,12 +55,72 @@ void BM_DecodeNotifyEvent(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeNotifyEvent);
 
-// The game's dispatch of that event's payload: one parse, "e" read, the handler run.
-void BM_DispatchNotifyPayload(benchmark::State& state) {
+std::string TablePayload() {
     SocketPacket packet;
     std::string error;
     DecodeSocketPacket(TableFrame(), packet, error);
-    const std::string payload = packet.args.at(0);
+    return packet.args.at(0);
+}
+
+// The table snapshot as a game handler reads it (every member of the payload, typed).
+struct BenchCard {
+    int32_t suit = 0, rank = 0;
+    static constexpr auto JsonFields() {
+        return net::json::Fields(net::json::Field("suit", &BenchCard::suit),
+                                 net::json::Field("rank", &BenchCard::rank));
+    }
+};
+struct BenchSeat {
+    int32_t seat = 0;
+    std::string uid, nickname, avatar, status;
+    int64_t coins = 0, bet = 0;
+    std::vector<BenchCard> cards;
+    static constexpr auto JsonFields() {
+        using net::json::Field;
+        return net::json::Fields(Field("seat", &BenchSeat::seat), Field("uid", &BenchSeat::uid),
+                                 Field("nickname", &BenchSeat::nickname), Field("coins", &BenchSeat::coins),
+                                 Field("bet", &BenchSeat::bet), Field("cards", &BenchSeat::cards),
+                                 Field("avatar", &BenchSeat::avatar), Field("status", &BenchSeat::status));
+    }
+};
+struct BenchLookArgs {
+    std::string room_id, room_type;
+    std::vector<BenchSeat> seats;
+    static constexpr auto JsonFields() {
+        using net::json::Field;
+        return net::json::Fields(Field("room_id", &BenchLookArgs::room_id),
+                                 Field("room_type", &BenchLookArgs::room_type), Field("seats", &BenchLookArgs::seats));
+    }
+};
+struct BenchLook {
+    std::string uid, e;
+    BenchLookArgs args;
+    static constexpr auto JsonFields() {
+        using net::json::Field;
+        return net::json::Fields(Field("uid", &BenchLook::uid), Field("e", &BenchLook::e),
+                                 Field("args", &BenchLook::args));
+    }
+};
+
+// The game's dispatch of that event's payload: one parse, "e" read, the handler run with its
+// record read from the parse.
+void BM_DispatchNotifyRecord(benchmark::State& state) {
+    const std::string payload = TablePayload();
+    game::NotifyRouter router;
+    size_t seats = 0;
+    router.On<BenchLook>("look", [&](const BenchLook& look) { seats += look.args.seats.size(); });
+    for (auto _ : state) {
+        bool ran = router.Dispatch(payload);
+        benchmark::DoNotOptimize(ran);
+    }
+    if (seats != 8 * static_cast<size_t>(state.iterations())) state.SkipWithError("the record was not read");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * payload.size()));
+}
+BENCHMARK(BM_DispatchNotifyRecord);
+
+// The same with a handler that asks for the parse as a tree.
+void BM_DispatchNotifyPayload(benchmark::State& state) {
+    const std::string payload = TablePayload();
     game::NotifyRouter router;
     long looks = 0;
     router.HandleParsed("look", [&](const net::json::JsonValue&, const game::NotifyData&) { ++looks; });
@@ -111,7 +171,7 @@ int RunAgainstSender(int argc, char** argv) {
     long received = 0, looks = 0;
     simdjson::dom::parser parser;
     game::NotifyRouter router;
-    router.HandleParsed("look", [&](const net::json::JsonValue&, const game::NotifyData&) { ++looks; });
+    router.On<BenchLook>("look", [&](const BenchLook& look) { looks += look.args.seats.size() == 8; });
     if (std::strcmp(Arg(argc, argv, "--dispatch", "router"), "simdjson") == 0) {
         manager.On("notify", [&](const Arguments& args) {
             std::string_view e;

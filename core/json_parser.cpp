@@ -115,6 +115,19 @@ std::optional<JsonValue> JsonParser::ParseForRecords(std::string_view jsonStr) {
     return value;
 }
 
+bool JsonParser::ParseForRecords(std::string_view jsonStr, net::json::JsonDocument& doc) {
+    net::json::ParseError error;
+    if (!doc.Parse(jsonStr, &error)) {
+        LogDeserializeFailure(error.message, jsonStr);
+        return false;
+    }
+    if (!doc.Root().IsObject()) {
+        LogDeserializeFailure("JSON text is not an object", jsonStr);
+        return false;
+    }
+    return true;
+}
+
 void JsonParser::LogDeserializeFailure(const std::string& error, std::string_view jsonStr) {
     engine::log::Error("Cannot deserialize the Json string : " + error);
     engine::log::Error("Json String : " + ForLog(jsonStr));

@@ -48,6 +48,9 @@ class JsonParser {
     /// The text parsed once into an object that several records are then read from
     /// (net::json::ReadFrom), with ParseObject's failure lines.
     static std::optional<net::json::JsonValue> ParseForRecords(std::string_view jsonStr);
+    /// The same into a reusable document, read in place without a tree (json_dom.h); false, with
+    /// the same failure lines, when the text is no JSON object.
+    static bool ParseForRecords(std::string_view jsonStr, net::json::JsonDocument& doc);
 
     /// The exact reader (names as declared, case-sensitive) with the same failure lines.
     template <net::json::Record T>

@@ -9,13 +9,14 @@ NotifyRouter::Entry& NotifyRouter::EntryFor(std::string_view e) {
     for (Entry& entry : entries_) {
         if (entry.e == e) return entry;
     }
-    return entries_.emplace_back(Entry{std::string(e), {}, {}});
+    return entries_.emplace_back(Entry{std::string(e), {}, {}, {}});
 }
 
 NotifyRouter& NotifyRouter::Handle(std::string_view e, Handler handler) {
     Entry& entry = EntryFor(e);
     entry.handler = std::move(handler);
     entry.parsed = nullptr;
+    entry.record = nullptr;
     return *this;
 }
 
@@ -23,6 +24,7 @@ NotifyRouter& NotifyRouter::HandleParsed(std::string_view e, ParsedHandler handl
     Entry& entry = EntryFor(e);
     entry.parsed = std::move(handler);
     entry.handler = nullptr;
+    entry.record = nullptr;
     return *this;
 }
 
@@ -32,17 +34,22 @@ NotifyRouter& NotifyRouter::Ignore(std::string_view e) {
 
 bool NotifyRouter::Dispatch(std::string_view payload) const {
     if (!logPrefix_.empty()) engine::log::Info(logPrefix_ + JsonParser::ForLog(payload));
-    // One parse for the dispatch and every record a handler reads.
-    const std::optional<net::json::JsonValue> parsed = JsonParser::ParseForRecords(payload);
-    if (!parsed) return false;
+    // One parse for the dispatch and every record a handler reads, into a document that keeps its
+    // buffers from one payload to the next; no tree unless a handler asks for one.
+    thread_local net::json::JsonDocument doc;
+    if (!JsonParser::ParseForRecords(payload, doc)) return false;
+    const net::json::DomValue root = doc.Root();
     NotifyData notify;
-    net::json::ReadFrom(*parsed, notify);
+    net::json::ReadFrom(root, notify);
     for (const Entry& entry : entries_) {
         if (entry.e == notify.e) {
             // Copies: the handler may replace itself or rebuild the router while it runs.
-            if (entry.parsed) {
+            if (entry.record) {
+                RecordHandler handler = entry.record;
+                handler(root);
+            } else if (entry.parsed) {
                 ParsedHandler handler = entry.parsed;
-                handler(*parsed, notify);
+                handler(root.ToValue(), notify);
             } else if (entry.handler) {
                 Handler handler = entry.handler;
                 handler(payload, notify);

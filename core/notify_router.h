@@ -1,8 +1,8 @@
 // Dispatch of "notify" payloads by their event name "e", compared exactly (case-sensitive). A
 // screen fills one router with the events it handles and feeds it the payload of every "notify";
-// an "e" it does not name does nothing. The payload is parsed once, in Dispatch: a typed handler
-// (On) gets its record read from that parse, a parsed handler (HandleParsed) the parsed object, and
-// a plain handler (Handle) the payload text to read itself.
+// an "e" it does not name does nothing. The payload is parsed once, in Dispatch, into a reused
+// document read in place: a typed handler (On) gets its record read from it, a parsed handler
+// (HandleParsed) a tree built from it, and a plain handler (Handle) the payload text to read itself.
 //
 //   NotifyRouter router("Notify callback ");          // the lobby logs every payload first
 //   router.Handle(notify::kTakeSeat, [](std::string_view payload, const NotifyData&) {
@@ -73,11 +73,15 @@ class NotifyRouter {
     ///   router.On<CardData>(notify::kDealCards, [this](const CardData& d) { ... });
     template <class Record, class F>
     NotifyRouter& On(std::string_view e, F handler) {
-        return HandleParsed(e, [handler = std::move(handler)](const net::json::JsonValue& payload, const NotifyData&) {
+        Entry& entry = EntryFor(e);
+        entry.handler = nullptr;
+        entry.parsed = nullptr;
+        entry.record = [handler = std::move(handler)](const net::json::DomValue& payload) {
             Record r{};
             net::json::ReadFrom(payload, r);
             handler(r);
-        });
+        };
+        return *this;
     }
 
     /// Handles `e` by doing nothing on purpose ("ready", "prompt" ...): same as not naming it,
@@ -89,10 +93,14 @@ class NotifyRouter {
     bool Dispatch(std::string_view payload) const;
 
   private:
+    // A record handler reads its record from the document and is done with it before the
+    // handler it wraps runs, so a handler may dispatch again (reusing the document) or parse.
+    using RecordHandler = std::function<void(const net::json::DomValue& payload)>;
     struct Entry {
         std::string e;
-        Handler handler;  ///< one of the two is set
+        Handler handler;  ///< one of the three is set
         ParsedHandler parsed;
+        RecordHandler record;
     };
     Entry& EntryFor(std::string_view e);
     std::string logPrefix_;

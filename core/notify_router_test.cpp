@@ -67,15 +67,16 @@ TEST(NotifyRouterTest, HandlerGetsThePayloadToReadAgain) {
 TEST(NotifyRouterTest, ATypedHandlerGetsItsRecordAndAMalformedPayloadIsLoggedOnceAndDropped) {
     std::vector<std::string> states;
     NotifyRouter router;
-    router.On<CommonResult>(notify::kStateCountdown,
-                            [&](const CommonResult& r) { states.push_back(r.Args.State + ":" + std::to_string(r.Args.Second)); });
+    router.On<CommonResult>(notify::kStateCountdown, [&](const CommonResult& r) {
+        states.push_back(r.Args.State + ":" + std::to_string(r.Args.Second));
+    });
     const struct {
         const char* payload;
         const char* want;  // null: the handler does not run
     } cases[] = {
         {R"({"e":"state_countdown","args":{"state":"bet","sec":7}})", "bet:7"},
-        {R"({"e":"state_countdown","args":{}})", ":0"},       // missing members keep their defaults
-        {R"({"e":"state_countdown","args":"bet"})", ":0"},    // so does an "args" that is no object
+        {R"({"e":"state_countdown","args":{}})", ":0"},                       // missing members keep their defaults
+        {R"({"e":"state_countdown","args":"bet"})", ":0"},                    // so does an "args" that is no object
         {R"({"e":"state_countdown","args":{"state":"bet","sec":)", nullptr},  // cut off
     };
     for (const auto& c : cases) {
@@ -83,8 +84,7 @@ TEST(NotifyRouterTest, ATypedHandlerGetsItsRecordAndAMalformedPayloadIsLoggedOnc
         engine::log::Capture capture;
         EXPECT_EQ(router.Dispatch(c.payload), c.want != nullptr) << c.payload;
         int failures = 0;
-        for (const auto& line : capture.Lines())
-            failures += line.text.rfind("Cannot deserialize", 0) == 0;
+        for (const auto& line : capture.Lines()) failures += line.text.rfind("Cannot deserialize", 0) == 0;
         if (c.want) {
             EXPECT_EQ(states, std::vector<std::string>{c.want}) << c.payload;
             EXPECT_EQ(failures, 0) << c.payload;
@@ -137,6 +137,24 @@ TEST(NotifyRouterTest, AHandlerMayReplaceItselfWhileRunning) {
     router.Dispatch(R"({"e":"look"})");
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 1);
+}
+
+// Dispatch reuses one parsed document; a handler that dispatches a second payload (or a second
+// router does) while the first is being handled must not change what the first handler got.
+TEST(NotifyRouterTest, AHandlerMayDispatchAgainWhileItsRecordIsInUse) {
+    NotifyRouter router, other;
+    std::vector<std::string> seen;
+    other.On<CommonResult>(notify::kBet, [&](const CommonResult& r) { seen.push_back("other " + r.Args.State); });
+    router.On<CommonResult>(notify::kStateCountdown, [&](const CommonResult& r) {
+        other.Dispatch(R"({"e":"bet","args":{"state":"inner"}})");
+        seen.push_back("outer " + r.Args.State + " " + std::to_string(r.Args.Second));
+    });
+    router.HandleParsed(notify::kLook, [&](const net::json::JsonValue& v, const NotifyData& n) {
+        router.Dispatch(R"({"e":"state_countdown","args":{"state":"bet","sec":3}})");
+        seen.push_back("parsed " + n.uid + " " + v["args"]["state"].AsText());
+    });
+    router.Dispatch(R"({"uid":"u1","e":"look","args":{"state":"look"}})");
+    EXPECT_EQ(seen, (std::vector<std::string>{"other inner", "outer bet 3", "parsed u1 look"}));
 }
 
 TEST(NotifyRouterTest, ScreensUnsubscribeByEventName) {

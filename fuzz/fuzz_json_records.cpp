@@ -1,6 +1,7 @@
-// Arbitrary bytes into both record readers and the generic JSON value. Besides not crashing, it
-// checks two properties: a record read from any input writes text that reads back to the same
-// text, and a parsed value's JSON text parses back to an equal value.
+// Arbitrary bytes into both record readers, the generic JSON value and the document read in place.
+// Besides not crashing, it checks three properties: a record read from any input writes text that
+// reads back to the same text; a parsed value's JSON text parses back to an equal value; and the
+// document answers (records, conversions, lookups, its tree) exactly as the tree of the same text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "net/json/json_dom.h"
 #include "net/json/json_record.h"
 #include "net/json/json_value.h"
 
@@ -59,36 +61,61 @@ struct Envelope {
 };
 
 template <class T>
-void CheckRecord(std::string_view text, bool exact) {
-    T record;
-    const ReadStatus status = exact ? ReadExact(text, record) : Read(text, record);
+void CheckRoundTrip(const T& record) {
     const std::string written = Write(record);
     T again;
     if (!ReadExact(written, again)) std::abort();
     if (Write(again) != written) std::abort();
-    (void)status;
+}
+
+// A record read from the document must be the one read from the tree of the same text.
+template <class T>
+T CheckSameRecord(const JsonValue& tree, DomValue root, KeyMatch match) {
+    T fromTree, fromDoc;
+    ReadFrom(tree, fromTree, match);
+    ReadFrom(root, fromDoc, match);
+    if (Write(fromTree) != Write(fromDoc)) std::abort();
+    return fromTree;
+}
+
+void CheckSameScalar(const JsonValue& v, DomValue d) {
+    if (v.Type() != d.Type() || v.Size() != d.Size() || v.AsText() != d.AsText()) std::abort();
+    if (v.AsInt(1) != d.AsInt(1) || v.AsInt64(-1) != d.AsInt64(-1) || v.AsBool(true) != d.AsBool(true)) std::abort();
+    const double a = v.AsDouble(0.5), b = d.AsDouble(0.5);
+    if (!(a == b || (a != a && b != b))) std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static JsonDocument doc;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    CheckRecord<Envelope>(text, false);
-    CheckRecord<Envelope>(text, true);
-    CheckRecord<Room>(text, false);
+    // The reader from text (its parse and failure path) once; the other reads from one parse.
+    Envelope fromText;
+    (void)Read(text, fromText);
+    CheckRoundTrip(fromText);
 
-    if (auto value = JsonValue::Parse(text, nullptr, ParseLimits{.maxBytes = 1 << 20, .maxDepth = 32})) {
-        const std::string json = value->ToJson();
-        auto back = JsonValue::Parse(json, nullptr, ParseLimits{.maxBytes = SIZE_MAX, .maxDepth = 32});
-        if (!back || !(*back == *value)) std::abort();
-        for (const JsonMember& m : value->Members()) {
-            (void)m.value.AsText();
-            (void)m.value.AsInt();
-            (void)m.value.AsInt64();
-            (void)m.value.AsDouble();
-            (void)m.value.AsBool();
-            (void)value->GetIgnoreCase(m.key)["x"].At(3);
-        }
+    const auto value = JsonValue::Parse(text);
+    if (doc.Parse(text) != value.has_value()) std::abort();
+    if (!value) return 0;
+    if (!(doc.Root().ToValue() == *value)) std::abort();
+    CheckRoundTrip(CheckSameRecord<Envelope>(*value, doc.Root(), KeyMatch::Exact));
+    (void)CheckSameRecord<Envelope>(*value, doc.Root(), KeyMatch::IgnoreCase);
+    const Room room = CheckSameRecord<Room>(*value, doc.Root(), KeyMatch::IgnoreCase);
+    Room roomFromDoc;
+    ReadFrom(doc.Root(), roomFromDoc);
+    if (!(roomFromDoc.Other == room.Other) || !(roomFromDoc.Any == room.Any)) std::abort();
+    CheckRoundTrip(room);
+
+    const std::string json = value->ToJson();
+    auto back = JsonValue::Parse(json, nullptr, ParseLimits{.maxBytes = SIZE_MAX, .maxDepth = 1024});
+    if (!back || !(*back == *value)) std::abort();
+    CheckSameScalar(*value, doc.Root());
+    for (auto m = doc.Root().Members(); m.Next();) {
+        const JsonValue& member = value->Get(m.Key());
+        const DomValue last = doc.Root().Get(m.Key());
+        CheckSameScalar(member, last);
+        CheckSameScalar(value->GetIgnoreCase(m.Key())["x"].At(3), doc.Root().GetIgnoreCase(m.Key())["x"]);
     }
     return 0;
 }

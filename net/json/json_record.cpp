@@ -1,5 +1,8 @@
 #include "net/json/json_record.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace net::json {
 
 JsonValue RawJson::Parse() const {
@@ -57,6 +60,32 @@ bool Assign(const JsonValue& v, RawJson& out) {
 bool Assign(const JsonValue& v, JsonValue& out) {
     if (!v.Exists() || v.IsNull()) return false;
     out = v;
+    return true;
+}
+
+bool AssignText(const DomValue& v, std::string& out) {
+    if (!v.Exists() || v.IsNull()) return false;
+    out = v.AsText();
+    return true;
+}
+
+bool Assign(const DomValue& v, double& out) {
+    return v.TryDouble(out);
+}
+
+bool Assign(const DomValue& v, bool& out) {
+    return v.TryBool(out);
+}
+
+bool Assign(const DomValue& v, RawJson& out) {
+    if (!v.Exists() || v.IsNull()) return false;
+    out.text = v.ToValue().ToJson();
+    return true;
+}
+
+bool Assign(const DomValue& v, JsonValue& out) {
+    if (!v.Exists() || v.IsNull()) return false;
+    out = v.ToValue();
     return true;
 }
 

@@ -50,6 +50,8 @@
 // JSON (RawJson, JsonValue and lists or optionals of them) are never written.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <optional>
@@ -61,6 +63,7 @@
 #include <vector>
 
 #include "engine/base/json_writer.h"
+#include "net/json/json_dom.h"
 #include "net/json/json_value.h"
 
 namespace net::json {
@@ -125,6 +128,47 @@ bool Assign(const JsonValue& v, double& out);
 bool Assign(const JsonValue& v, bool& out);
 bool Assign(const JsonValue& v, RawJson& out);
 bool Assign(const JsonValue& v, JsonValue& out);
+// The same from a parsed document, without a tree; the common cases inline.
+bool AssignText(const DomValue& v, std::string& out);  // anything but a string
+inline bool Assign(const DomValue& v, std::string& out) {
+    if (!v.IsString()) return AssignText(v, out);
+    out.assign(v.StringView());
+    return true;
+}
+inline bool Assign(const DomValue& v, int64_t& out) {
+    return v.TryInt64(out);
+}
+inline bool Assign(const DomValue& v, int32_t& out) {
+    int64_t wide = 0;
+    if (!v.TryInt64(wide)) return false;
+    out = static_cast<int32_t>(std::clamp<int64_t>(wide, INT32_MIN, INT32_MAX));
+    return true;
+}
+bool Assign(const DomValue& v, double& out);
+bool Assign(const DomValue& v, bool& out);
+bool Assign(const DomValue& v, RawJson& out);
+bool Assign(const DomValue& v, JsonValue& out);
+
+inline bool KeyMatches(std::string_view key, std::string_view wanted, KeyMatch match) {
+    if (key.size() != wanted.size()) return false;
+    // Servers mostly send the declared spelling; keys are short, so a loop beats a call.
+    std::size_t same = 0;
+    while (same < key.size() && key[same] == wanted[same]) ++same;
+    if (same == key.size()) return true;
+    if (match == KeyMatch::Exact) return false;
+    // Rejects most keys of the same length on their first letter before the whole comparison.
+    if ((key[0] | 0x20) != (wanted[0] | 0x20)) return false;
+    return EqualsIgnoreCase(key, wanted);
+}
+
+template <class F>
+void ForEachItem(const JsonValue& array, F&& f) {
+    for (const JsonValue& item : array.Items()) f(item);
+}
+template <class F>
+void ForEachItem(const DomValue& array, F&& f) {
+    for (auto it = array.Items(); it.Next();) f(it.Value());
+}
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -146,8 +190,8 @@ constexpr bool NeverWritten() {
     }
 }
 
-template <class T>
-bool ReadValue(const JsonValue& v, T& out, KeyMatch match);
+template <class V, class T>
+bool ReadValue(const V& v, T& out, KeyMatch match);
 
 template <Record T>
 void ReadRecord(const JsonValue& object, T& out, KeyMatch match) {
@@ -160,8 +204,65 @@ void ReadRecord(const JsonValue& object, T& out, KeyMatch match) {
         T::JsonFields());
 }
 
-template <class T>
-bool ReadValue(const JsonValue& v, T& out, KeyMatch match) {
+template <class Fields>
+constexpr auto FieldKeys(const Fields& fields) {
+    return std::apply([](const auto&... field) { return std::array<std::string_view, sizeof...(field)>{field.key...}; },
+                      fields);
+}
+
+template <std::size_t N>
+constexpr bool KeysDistinctIgnoringCase(const std::array<std::string_view, N>& keys) {
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < N; ++i) {
+        for (std::size_t j = i + 1; j < N; ++j) {
+            if (keys[i].size() != keys[j].size()) continue;
+            bool same = true;
+            for (std::size_t k = 0; k < keys[i].size() && same; ++k) same = fold(keys[i][k]) == fold(keys[j][k]);
+            if (same) return false;
+        }
+    }
+    return true;
+}
+
+// From a document: one walk over the object's members, each field keeping the last member that
+// matches it (as Get does), then the fields read in their order. Members mostly come in the order
+// the record declares them, so the field after the last match is tried first.
+template <Record T>
+void ReadRecord(const DomValue& object, T& out, KeyMatch match) {
+    constexpr auto fields = T::JsonFields();
+    constexpr auto keys = FieldKeys(fields);
+    constexpr std::size_t n = keys.size();
+    constexpr bool distinct = KeysDistinctIgnoringCase(keys);
+    std::array<DomValue, n> found{};
+    std::size_t next = 0;
+    for (auto m = object.Members(); m.Next();) {
+        const std::string_view key = m.Key();
+        if constexpr (distinct) {
+            // A member matches at most one field.
+            std::size_t i = next < n && KeyMatches(key, keys[next], match) ? next : n;
+            for (std::size_t j = 0; i == n && j < n; ++j) {
+                if (KeyMatches(key, keys[j], match)) i = j;
+            }
+            if (i < n) {
+                found[i] = m.Value();
+                next = i + 1;
+            }
+        } else {
+            for (std::size_t j = 0; j < n; ++j) {
+                if (KeyMatches(key, keys[j], match)) found[j] = m.Value();
+            }
+        }
+    }
+    std::apply(
+        [&](const auto&... field) {
+            std::size_t i = 0;
+            (ReadValue(found[i++], out.*(field.member), match), ...);
+        },
+        fields);
+}
+
+template <class V, class T>
+bool ReadValue(const V& v, T& out, KeyMatch match) {
     if (!v.Exists() || v.IsNull()) return false;
     if constexpr (Record<T>) {
         if (!v.IsObject()) return false;
@@ -171,11 +272,11 @@ bool ReadValue(const JsonValue& v, T& out, KeyMatch match) {
         if (!v.IsArray()) return false;
         T items;
         items.reserve(v.Size());
-        for (const JsonValue& item : v.Items()) {
+        ForEachItem(v, [&](const V& item) {
             typename T::value_type element{};
             ReadValue(item, element, match);
             items.push_back(std::move(element));
-        }
+        });
         out = std::move(items);
         return true;
     } else if constexpr (IsOptional<T>::value) {
@@ -241,6 +342,14 @@ ReadStatus ParseForRead(std::string_view text, const ParseLimits& limits, JsonVa
 /// Returns false (and touches nothing) when `object` is not an object.
 template <Record T>
 bool ReadFrom(const JsonValue& object, T& out, KeyMatch match = KeyMatch::IgnoreCase) {
+    if (!object.IsObject()) return false;
+    detail::ReadRecord(object, out, match);
+    return true;
+}
+
+/// The same from a parsed document (json_dom.h): what a tree of the same text would give.
+template <Record T>
+bool ReadFrom(const DomValue& object, T& out, KeyMatch match = KeyMatch::IgnoreCase) {
     if (!object.IsObject()) return false;
     detail::ReadRecord(object, out, match);
     return true;

@@ -4,9 +4,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/base/json_writer.h"
+#include "net/json/json_dom.h"
 
 namespace net::json {
 
@@ -82,15 +84,33 @@ void Convert(simdjson::dom::element e, JsonValue& out) {
     data.emplace<Index::kNull>();
 }
 
-simdjson::dom::parser& ParserFor(std::size_t maxDepth) {
-    // One parser per thread, reused: its buffers grow to the largest payload seen and stay.
-    thread_local simdjson::dom::parser parser;
-    thread_local std::size_t depth = 0;
+// A parser whose depth limit is `maxDepth`, reallocated when the limit changes; false when it
+// cannot be allocated.
+bool PrepareParser(simdjson::dom::parser& parser, std::size_t& depth, std::size_t maxDepth) {
     if (depth != maxDepth) {
         parser = simdjson::dom::parser();
-        if (parser.allocate(4096, maxDepth) == simdjson::SUCCESS) depth = maxDepth;
+        depth = parser.allocate(4096, maxDepth) == simdjson::SUCCESS ? maxDepth : 0;
     }
-    return parser;
+    return depth == maxDepth && parser.max_depth() == maxDepth;
+}
+
+// The one parse behind JsonValue::Parse and JsonDocument::Parse: limits, validation, messages.
+bool ParseElement(simdjson::dom::parser& parser, std::size_t& depth, std::string_view text, ParseError* error,
+                  const ParseLimits& limits, simdjson::dom::element& root) {
+    auto fail = [&](std::string message) {
+        if (error) error->message = std::move(message);
+        return false;
+    };
+    if (text.size() > limits.maxBytes) {
+        return fail("JSON text of " + std::to_string(text.size()) + " bytes exceeds the limit of " +
+                    std::to_string(limits.maxBytes) + " bytes");
+    }
+    if (limits.maxDepth == 0) return fail("JSON depth limit is 0");
+    if (!PrepareParser(parser, depth, limits.maxDepth)) return fail("JSON parser could not be allocated");
+    if (const auto code = parser.parse(text.data(), text.size()).get(root); code != simdjson::SUCCESS) {
+        return fail(simdjson::error_message(code));
+    }
+    return true;
 }
 
 template <class Int>
@@ -103,80 +123,44 @@ Int ClampDouble(double d) {
     return static_cast<Int>(t);
 }
 
-// The value as a 64-bit integer when it has one (numbers and integral text), clamped.
-std::optional<int64_t> ToInt64(const JsonValue& v) {
-    switch (IndexOf(v)) {
+// A value's scalar content, read alike from our tree and from simdjson's DOM, so that both answer
+// every conversion with the same code.
+struct Scalar {
+    Index kind = Index::kMissing;  // kArray and kObject carry nothing here
+    int64_t i = 0;
+    uint64_t u = 0;
+    double d = 0;
+    bool b = false;
+    std::string_view s;
+};
+
+Scalar ScalarOf(const JsonValue& v) {
+    Scalar out;
+    out.kind = static_cast<Index>(IndexOf(v));
+    switch (out.kind) {
+        case Index::kBool:
+            out.b = Alt<Index::kBool>(v);
+            break;
         case Index::kInt:
-            return Alt<Index::kInt>(v);
-        case Index::kUInt: {
-            const uint64_t u = Alt<Index::kUInt>(v);
-            return u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
-                                                                                  : static_cast<int64_t>(u);
-        }
+            out.i = Alt<Index::kInt>(v);
+            break;
+        case Index::kUInt:
+            out.u = Alt<Index::kUInt>(v);
+            break;
         case Index::kDouble:
-            return ClampDouble<int64_t>(Alt<Index::kDouble>(v));
-        case Index::kString: {
-            const std::string& s = Alt<Index::kString>(v);
-            if (auto parsed = ParseIntegerText(s)) return parsed;
-            // Integral text too long for 64 bits still clamps, as a number would.
-            std::string_view digits = s;
-            const bool negative = !digits.empty() && digits[0] == '-';
-            if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
-            if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos) {
-                return negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-            }
-            return std::nullopt;
-        }
+            out.d = Alt<Index::kDouble>(v);
+            break;
+        case Index::kString:
+            out.s = Alt<Index::kString>(v);
+            break;
         default:
-            return std::nullopt;
+            break;
     }
+    return out;
 }
 
-}  // namespace
-
-const JsonValue& MissingValue() {
-    static const JsonValue missing;
-    return missing;
-}
-
-JsonValue JsonValue::Null() {
-    JsonValue v;
-    v.data_ = NullTag{};
-    return v;
-}
-
-std::optional<JsonValue> JsonValue::Parse(std::string_view text, ParseError* error, const ParseLimits& limits) {
-    auto fail = [&](std::string message) -> std::optional<JsonValue> {
-        if (error) error->message = std::move(message);
-        return std::nullopt;
-    };
-    if (text.size() > limits.maxBytes) {
-        return fail("JSON text of " + std::to_string(text.size()) + " bytes exceeds the limit of " +
-                    std::to_string(limits.maxBytes) + " bytes");
-    }
-    if (limits.maxDepth == 0) return fail("JSON depth limit is 0");
-    simdjson::dom::parser& parser = ParserFor(limits.maxDepth);
-    if (parser.max_depth() != limits.maxDepth) return fail("JSON parser could not be allocated");
-    simdjson::dom::element root;
-    if (const auto code = parser.parse(text.data(), text.size()).get(root); code != simdjson::SUCCESS) {
-        return fail(simdjson::error_message(code));
-    }
-    std::optional<JsonValue> value(std::in_place);
-    Convert(root, *value);
-    return value;
-}
-
-std::optional<JsonValue> JsonValue::ParseObject(std::string_view text, ParseError* error, const ParseLimits& limits) {
-    auto value = Parse(text, error, limits);
-    if (value && !value->IsObject()) {
-        if (error) error->message = "JSON text is not an object";
-        return std::nullopt;
-    }
-    return value;
-}
-
-JsonType JsonValue::Type() const {
-    switch (data_.index()) {
+JsonType TypeOf(Index kind) {
+    switch (kind) {
         case Index::kMissing:
             return JsonType::Missing;
         case Index::kNull:
@@ -194,6 +178,145 @@ JsonType JsonValue::Type() const {
         default:
             return JsonType::Object;
     }
+}
+
+// The value as a 64-bit integer when it has one (numbers and integral text), clamped.
+std::optional<int64_t> ToInt64(const Scalar& v) {
+    switch (v.kind) {
+        case Index::kInt:
+            return v.i;
+        case Index::kUInt:
+            return v.u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                       ? std::numeric_limits<int64_t>::max()
+                       : static_cast<int64_t>(v.u);
+        case Index::kDouble:
+            return ClampDouble<int64_t>(v.d);
+        case Index::kString: {
+            if (auto parsed = ParseIntegerText(v.s)) return parsed;
+            // Integral text too long for 64 bits still clamps, as a number would.
+            std::string_view digits = v.s;
+            const bool negative = !digits.empty() && digits[0] == '-';
+            if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
+            if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos) {
+                return negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+            }
+            return std::nullopt;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+int32_t ToInt32(const Scalar& v, int32_t fallback) {
+    const auto i = ToInt64(v);
+    if (!i) return fallback;
+    if (*i < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    if (*i > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(*i);
+}
+
+double ToDouble(const Scalar& v, double fallback) {
+    switch (v.kind) {
+        case Index::kInt:
+            return static_cast<double>(v.i);
+        case Index::kUInt:
+            return static_cast<double>(v.u);
+        case Index::kDouble:
+            return v.d;
+        case Index::kString: {
+            const char* begin = v.s.data() + (!v.s.empty() && v.s[0] == '+');
+            const char* end = v.s.data() + v.s.size();
+            double d = 0;
+            const auto result = std::from_chars(begin, end, d);
+            if (result.ec != std::errc() || result.ptr != end || !std::isfinite(d)) return fallback;
+            return d;
+        }
+        default:
+            return fallback;
+    }
+}
+
+bool ToBool(const Scalar& v, bool fallback) {
+    switch (v.kind) {
+        case Index::kBool:
+            return v.b;
+        case Index::kInt:
+            return v.i != 0;
+        case Index::kUInt:
+            return v.u != 0;
+        case Index::kDouble:
+            return v.d != 0;
+        case Index::kString:
+            if (EqualsIgnoreCase(v.s, "true")) return true;
+            if (EqualsIgnoreCase(v.s, "false")) return false;
+            return fallback;
+        default:
+            return fallback;
+    }
+}
+
+// JSON text of a scalar; false for arrays and objects, which the caller writes itself.
+bool AppendScalarJson(std::string& out, const Scalar& v) {
+    switch (v.kind) {
+        case Index::kMissing:
+        case Index::kNull:
+            out += "null";
+            return true;
+        case Index::kBool:
+            out += v.b ? "true" : "false";
+            return true;
+        case Index::kInt:
+            out += std::to_string(v.i);
+            return true;
+        case Index::kUInt:
+            out += std::to_string(v.u);
+            return true;
+        case Index::kDouble:
+            engine::AppendDouble(out, v.d);
+            return true;
+        case Index::kString:
+            engine::AppendQuoted(out, v.s);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+const JsonValue& MissingValue() {
+    static const JsonValue missing;
+    return missing;
+}
+
+JsonValue JsonValue::Null() {
+    JsonValue v;
+    v.data_ = NullTag{};
+    return v;
+}
+
+std::optional<JsonValue> JsonValue::Parse(std::string_view text, ParseError* error, const ParseLimits& limits) {
+    // One parser per thread, reused: its buffers grow to the largest payload seen and stay.
+    thread_local simdjson::dom::parser parser;
+    thread_local std::size_t depth = 0;
+    simdjson::dom::element root;
+    if (!ParseElement(parser, depth, text, error, limits, root)) return std::nullopt;
+    std::optional<JsonValue> value(std::in_place);
+    Convert(root, *value);
+    return value;
+}
+
+std::optional<JsonValue> JsonValue::ParseObject(std::string_view text, ParseError* error, const ParseLimits& limits) {
+    auto value = Parse(text, error, limits);
+    if (value && !value->IsObject()) {
+        if (error) error->message = "JSON text is not an object";
+        return std::nullopt;
+    }
+    return value;
+}
+
+JsonType JsonValue::Type() const {
+    return TypeOf(static_cast<Index>(data_.index()));
 }
 
 bool JsonValue::operator==(const JsonValue& other) const {
@@ -265,57 +388,19 @@ std::string JsonValue::AsText() const {
 }
 
 int64_t JsonValue::AsInt64(int64_t fallback) const {
-    return ToInt64(*this).value_or(fallback);
+    return ToInt64(ScalarOf(*this)).value_or(fallback);
 }
 
 int32_t JsonValue::AsInt(int32_t fallback) const {
-    const auto v = ToInt64(*this);
-    if (!v) return fallback;
-    if (*v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    if (*v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(*v);
+    return ToInt32(ScalarOf(*this), fallback);
 }
 
 double JsonValue::AsDouble(double fallback) const {
-    switch (data_.index()) {
-        case Index::kInt:
-            return static_cast<double>(std::get<int64_t>(data_));
-        case Index::kUInt:
-            return static_cast<double>(std::get<uint64_t>(data_));
-        case Index::kDouble:
-            return std::get<double>(data_);
-        case Index::kString: {
-            const std::string& s = std::get<std::string>(data_);
-            const char* begin = s.data() + (!s.empty() && s[0] == '+');
-            double d = 0;
-            const auto result = std::from_chars(begin, s.data() + s.size(), d);
-            if (result.ec != std::errc() || result.ptr != s.data() + s.size() || !std::isfinite(d)) return fallback;
-            return d;
-        }
-        default:
-            return fallback;
-    }
+    return ToDouble(ScalarOf(*this), fallback);
 }
 
 bool JsonValue::AsBool(bool fallback) const {
-    switch (data_.index()) {
-        case Index::kBool:
-            return std::get<bool>(data_);
-        case Index::kInt:
-            return std::get<int64_t>(data_) != 0;
-        case Index::kUInt:
-            return std::get<uint64_t>(data_) != 0;
-        case Index::kDouble:
-            return std::get<double>(data_) != 0;
-        case Index::kString: {
-            const std::string& s = std::get<std::string>(data_);
-            if (EqualsIgnoreCase(s, "true")) return true;
-            if (EqualsIgnoreCase(s, "false")) return false;
-            return fallback;
-        }
-        default:
-            return fallback;
-    }
+    return ToBool(ScalarOf(*this), fallback);
 }
 
 std::string_view JsonValue::StringView() const {
@@ -329,26 +414,8 @@ std::string JsonValue::ToJson() const {
 }
 
 void JsonValue::AppendJson(std::string& out) const {
+    if (AppendScalarJson(out, ScalarOf(*this))) return;
     switch (data_.index()) {
-        case Index::kMissing:
-        case Index::kNull:
-            out += "null";
-            return;
-        case Index::kBool:
-            out += std::get<bool>(data_) ? "true" : "false";
-            return;
-        case Index::kInt:
-            out += std::to_string(std::get<int64_t>(data_));
-            return;
-        case Index::kUInt:
-            out += std::to_string(std::get<uint64_t>(data_));
-            return;
-        case Index::kDouble:
-            engine::AppendDouble(out, std::get<double>(data_));
-            return;
-        case Index::kString:
-            engine::AppendQuoted(out, std::get<std::string>(data_));
-            return;
         case Index::kArray: {
             out.push_back('[');
             bool first = true;
@@ -394,6 +461,214 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
     }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// DomValue and JsonDocument
+
+struct DomAccess {
+    static Scalar ScalarOf(const DomValue& v) {
+        Scalar out;
+        if (!v.Exists()) return out;
+        const uint64_t* next = v.tape_ + v.index_ + 1;
+        switch (v.Tag()) {
+            case '{':
+                out.kind = Index::kObject;
+                break;
+            case '[':
+                out.kind = Index::kArray;
+                break;
+            case 'l':
+                out.kind = Index::kInt;
+                std::memcpy(&out.i, next, sizeof out.i);
+                break;
+            case 'u':
+                out.kind = Index::kUInt;
+                std::memcpy(&out.u, next, sizeof out.u);
+                break;
+            case 'd':
+                out.kind = Index::kDouble;
+                std::memcpy(&out.d, next, sizeof out.d);
+                break;
+            case '"':
+                out.kind = Index::kString;
+                out.s = v.StringAt(v.Payload());
+                break;
+            case 't':
+            case 'f':
+                out.kind = Index::kBool;
+                out.b = v.Tag() == 't';
+                break;
+            default:
+                out.kind = Index::kNull;
+                break;
+        }
+        return out;
+    }
+
+    static void Convert(const DomValue& v, JsonValue& out) {
+        auto& data = ValueAccess::Data(out);
+        switch (v.Tag()) {
+            case '[': {
+                auto& items = data.emplace<Index::kArray>();
+                items.reserve(v.Size());
+                for (auto it = v.Items(); it.Next();) Convert(it.Value(), items.emplace_back());
+                return;
+            }
+            case '{': {
+                auto& members = data.emplace<Index::kObject>();
+                members.reserve(v.Size());
+                for (auto m = v.Members(); m.Next();) {
+                    JsonMember& member = members.emplace_back();
+                    member.key.assign(m.Key().data(), m.Key().size());
+                    Convert(m.Value(), member.value);
+                }
+                return;
+            }
+            default: {
+                const Scalar scalar = ScalarOf(v);
+                switch (scalar.kind) {
+                    case Index::kInt:
+                        data.emplace<Index::kInt>(scalar.i);
+                        return;
+                    case Index::kUInt:
+                        data.emplace<Index::kUInt>(scalar.u);
+                        return;
+                    case Index::kDouble:
+                        data.emplace<Index::kDouble>(scalar.d);
+                        return;
+                    case Index::kString:
+                        data.emplace<Index::kString>(scalar.s.data(), scalar.s.size());
+                        return;
+                    case Index::kBool:
+                        data.emplace<Index::kBool>(scalar.b);
+                        return;
+                    case Index::kMissing:
+                        return;
+                    default:
+                        data.emplace<Index::kNull>();
+                        return;
+                }
+            }
+        }
+    }
+
+    static DomValue Root(const simdjson::dom::document& doc) {
+        // Word 0 is the root marker; the value starts at 1.
+        return DomValue(doc.tape.get(), doc.string_buf.get(), 1);
+    }
+};
+
+JsonType DomValue::Type() const {
+    return TypeOf(DomAccess::ScalarOf(*this).kind);
+}
+
+DomValue DomValue::Get(std::string_view key) const {
+    DomValue found;
+    for (auto m = Members(); m.Next();) {
+        if (m.Key() == key) found = m.Value();
+    }
+    return found;
+}
+
+DomValue DomValue::GetIgnoreCase(std::string_view key) const {
+    DomValue found;
+    for (auto m = Members(); m.Next();) {
+        if (EqualsIgnoreCase(m.Key(), key)) found = m.Value();
+    }
+    return found;
+}
+
+std::size_t DomValue::Size() const {
+    if (!IsArray() && !IsObject()) return 0;
+    const std::size_t count = (Payload() >> 32) & 0xFFFFFF;
+    if (count < 0xFFFFFF) return count;
+    std::size_t n = 0;  // saturated: count them
+    if (IsArray()) {
+        for (auto it = Items(); it.Next();) ++n;
+    } else {
+        for (auto m = Members(); m.Next();) ++n;
+    }
+    return n;
+}
+
+std::string DomValue::AsText() const {
+    const Scalar v = DomAccess::ScalarOf(*this);
+    switch (v.kind) {
+        case Index::kMissing:
+        case Index::kNull:
+            return {};
+        case Index::kString:
+            return std::string(v.s);
+        case Index::kArray:
+        case Index::kObject:
+            return ToValue().ToJson();
+        default: {
+            std::string out;
+            AppendScalarJson(out, v);
+            return out;
+        }
+    }
+}
+
+int32_t DomValue::AsInt(int32_t fallback) const {
+    return ToInt32(DomAccess::ScalarOf(*this), fallback);
+}
+
+int64_t DomValue::AsInt64(int64_t fallback) const {
+    return ToInt64(DomAccess::ScalarOf(*this)).value_or(fallback);
+}
+
+double DomValue::AsDouble(double fallback) const {
+    return ToDouble(DomAccess::ScalarOf(*this), fallback);
+}
+
+bool DomValue::AsBool(bool fallback) const {
+    return ToBool(DomAccess::ScalarOf(*this), fallback);
+}
+
+bool DomValue::TryInt64Other(int64_t& out) const {
+    const auto v = ToInt64(DomAccess::ScalarOf(*this));
+    if (v) out = *v;
+    return v.has_value();
+}
+
+bool DomValue::TryDouble(double& out) const {
+    const Scalar s = DomAccess::ScalarOf(*this);
+    const double a = ToDouble(s, 0);
+    if (a == 0 && ToDouble(s, 1) == 1) return false;
+    out = a;
+    return true;
+}
+
+bool DomValue::TryBool(bool& out) const {
+    const Scalar s = DomAccess::ScalarOf(*this);
+    const bool a = ToBool(s, false);
+    if (!a && ToBool(s, true)) return false;
+    out = a;
+    return true;
+}
+
+JsonValue DomValue::ToValue() const {
+    JsonValue out;
+    DomAccess::Convert(*this, out);
+    return out;
+}
+
+struct JsonDocument::Parser {
+    simdjson::dom::parser parser;
+    std::size_t depth = 0;
+};
+
+JsonDocument::JsonDocument() : parser_(std::make_unique<Parser>()) {}
+JsonDocument::~JsonDocument() = default;
+
+bool JsonDocument::Parse(std::string_view text, ParseError* error, const ParseLimits& limits) {
+    root_ = DomValue();
+    simdjson::dom::element root;
+    if (!ParseElement(parser_->parser, parser_->depth, text, error, limits, root)) return false;
+    root_ = DomAccess::Root(parser_->parser.doc);
     return true;
 }
 

@@ -1,0 +1,191 @@
+// A parsed JSON text read where the parser left it, without building a JsonValue tree: for the hot
+// paths that read one record of every payload (the game's notify dispatch).
+//
+//   net::json::JsonDocument doc;                      // reuse it: its buffers grow and stay
+//   net::json::ParseError error;
+//   if (!doc.Parse(text, &error)) { ... }
+//   net::json::DomValue root = doc.Root();
+//   std::string_view e = root["e"].StringView();
+//   LookRecord look;
+//   net::json::ReadFrom(root["args"], look);          // json_record.h: the same conversions as a tree
+//
+// A DomValue answers exactly as the JsonValue of the same text would (lookups with the last
+// duplicate winning, the missing value for failed lookups, every conversion), and ToValue() gives
+// that JsonValue. It is a view: it is valid until the document parses again or is destroyed, so a
+// handler that may parse with the same document must read what it needs first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "net/json/json_value.h"
+
+namespace net::json {
+
+class DomValue {
+  public:
+    DomValue() = default;  ///< the missing value
+
+    JsonType Type() const;
+    bool Exists() const { return tape_ != nullptr; }
+    bool IsNull() const { return Tag() == 'n'; }
+    bool IsNumber() const { return Tag() == 'l' || Tag() == 'u' || Tag() == 'd'; }
+    bool IsString() const { return Tag() == '"'; }
+    bool IsArray() const { return Tag() == '['; }
+    bool IsObject() const { return Tag() == '{'; }
+
+    DomValue Get(std::string_view key) const;
+    DomValue operator[](std::string_view key) const { return Get(key); }
+    DomValue GetIgnoreCase(std::string_view key) const;
+    /// Elements of an array, members of an object, 0 for anything else.
+    std::size_t Size() const;
+
+    /// Walks the members of an object in document order (nothing for anything else).
+    ///   for (auto m = value.Members(); m.Next();) Use(m.Key(), m.Value());
+    class MemberCursor;
+    MemberCursor Members() const;
+    /// Walks the elements of an array in order (nothing for anything else).
+    class ItemCursor;
+    ItemCursor Items() const;
+
+    std::string AsText() const;  ///< the conversions of json_value.h
+    int32_t AsInt(int32_t fallback = 0) const;
+    int64_t AsInt64(int64_t fallback = 0) const;
+    double AsDouble(double fallback = 0) const;
+    bool AsBool(bool fallback = false) const;
+    /// The conversions above without a fallback: false when there is nothing to convert.
+    bool TryInt64(int64_t& out) const {
+        if (Tag() == 'l') {  // the common case, inline
+            std::memcpy(&out, tape_ + index_ + 1, sizeof out);
+            return true;
+        }
+        return TryInt64Other(out);
+    }
+    bool TryDouble(double& out) const;
+    bool TryBool(bool& out) const;
+    /// The string itself, without copying; empty unless this is a string.
+    std::string_view StringView() const { return IsString() ? StringAt(Payload()) : std::string_view(); }
+
+    /// The owned tree of this value (the missing value for the missing value).
+    JsonValue ToValue() const;
+
+  private:
+    friend class JsonDocument;
+    friend struct DomAccess;
+    bool TryInt64Other(int64_t& out) const;
+
+    // simdjson's tape, read directly (its documented layout): one 64-bit word a value, the type
+    // character in the top byte; numbers keep their value in the next word; strings point into the
+    // string buffer (a 32-bit length, then the bytes); '{' and '[' hold the index just past their
+    // closing word in the low 32 bits and their (saturated) count in the next 24.
+    static constexpr uint64_t kPayloadMask = 0x00FFFFFFFFFFFFFF;
+    DomValue(const uint64_t* tape, const uint8_t* strings, std::size_t index)
+        : tape_(tape), strings_(strings), index_(index) {}
+    char Tag() const { return tape_ ? static_cast<char>(tape_[index_] >> 56) : '\0'; }
+    uint64_t Payload() const { return tape_[index_] & kPayloadMask; }
+    std::string_view StringAt(uint64_t offset) const {
+        uint32_t length;
+        std::memcpy(&length, strings_ + offset, sizeof length);
+        return {reinterpret_cast<const char*>(strings_ + offset + sizeof length), length};
+    }
+    /// The index of the value after this one.
+    std::size_t After() const {
+        switch (Tag()) {
+            case '{':
+            case '[':
+                return static_cast<uint32_t>(Payload());
+            case 'l':
+            case 'u':
+            case 'd':
+                return index_ + 2;
+            default:
+                return index_ + 1;
+        }
+    }
+
+    const uint64_t* tape_ = nullptr;  // null: the missing value
+    const uint8_t* strings_ = nullptr;
+    std::size_t index_ = 0;
+};
+
+class DomValue::MemberCursor {
+  public:
+    bool Next() {
+        if (at_ >= end_) return false;
+        key_ = object_.StringAt(object_.tape_[at_] & kPayloadMask);
+        value_ = DomValue(object_.tape_, object_.strings_, at_ + 1);
+        at_ = value_.After();
+        return true;
+    }
+    std::string_view Key() const { return key_; }
+    DomValue Value() const { return value_; }
+
+  private:
+    friend class DomValue;
+    DomValue object_;
+    std::size_t at_ = 0, end_ = 0;  // the next key, and the closing word
+    std::string_view key_;
+    DomValue value_;
+};
+
+class DomValue::ItemCursor {
+  public:
+    bool Next() {
+        if (at_ >= end_) return false;
+        value_ = DomValue(array_.tape_, array_.strings_, at_);
+        at_ = value_.After();
+        return true;
+    }
+    DomValue Value() const { return value_; }
+
+  private:
+    friend class DomValue;
+    DomValue array_;
+    std::size_t at_ = 0, end_ = 0;
+    DomValue value_;
+};
+
+inline DomValue::MemberCursor DomValue::Members() const {
+    MemberCursor cursor;
+    if (IsObject()) {
+        cursor.object_ = *this;
+        cursor.at_ = index_ + 1;
+        cursor.end_ = After() - 1;
+    }
+    return cursor;
+}
+
+inline DomValue::ItemCursor DomValue::Items() const {
+    ItemCursor cursor;
+    if (IsArray()) {
+        cursor.array_ = *this;
+        cursor.at_ = index_ + 1;
+        cursor.end_ = After() - 1;
+    }
+    return cursor;
+}
+
+/// A reusable parser and the document it last parsed.
+class JsonDocument {
+  public:
+    JsonDocument();
+    ~JsonDocument();
+    JsonDocument(const JsonDocument&) = delete;
+    JsonDocument& operator=(const JsonDocument&) = delete;
+
+    /// Parses `text` as JsonValue::Parse does (same validation, limits and messages). On failure the
+    /// root is the missing value and `error`, when given, says why.
+    bool Parse(std::string_view text, ParseError* error = nullptr, const ParseLimits& limits = {});
+    DomValue Root() const { return root_; }
+
+  private:
+    struct Parser;
+    std::unique_ptr<Parser> parser_;
+    DomValue root_;
+};
+
+}  // namespace net::json
