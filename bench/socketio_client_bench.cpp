@@ -3,7 +3,8 @@
 //       against bench/socketio_sender.mjs: N pushed "notify" events, each dispatched as the game
 //       dispatches them (game::NotifyRouter: the payload parsed once, its "e" read, the handler of
 //       that name run with the table's record read from the parse), then M "rpc" round trips; prints one JSON line.
-//       `--dispatch simdjson` reads "e" with a reused simdjson parser instead (lighter than the game; earlier figures).
+//       `--dispatch simdjson` reads "e" with a reused simdjson parser instead (lighter than the game;
+//       earlier figures); `--dispatch tree` hands the handler the parse as a JsonValue tree.
 //   socketio_client_bench [Google Benchmark flags]
 //       decoder micro-benchmarks, no network.
 // bench/socketio_bench.sh runs the first form for our client and the official node client.
@@ -171,8 +172,13 @@ int RunAgainstSender(int argc, char** argv) {
     long received = 0, looks = 0;
     simdjson::dom::parser parser;
     game::NotifyRouter router;
-    router.On<BenchLook>("look", [&](const BenchLook& look) { looks += look.args.seats.size() == 8; });
-    if (std::strcmp(Arg(argc, argv, "--dispatch", "router"), "simdjson") == 0) {
+    const std::string_view dispatch = Arg(argc, argv, "--dispatch", "router");
+    if (dispatch == "tree") {
+        router.HandleParsed("look", [&](const net::json::JsonValue&, const game::NotifyData&) { ++looks; });
+    } else {
+        router.On<BenchLook>("look", [&](const BenchLook& look) { looks += look.args.seats.size() == 8; });
+    }
+    if (dispatch == "simdjson") {
         manager.On("notify", [&](const Arguments& args) {
             std::string_view e;
             simdjson::dom::element root;

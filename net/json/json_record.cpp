@@ -89,11 +89,12 @@ bool Assign(const DomValue& v, JsonValue& out) {
     return true;
 }
 
-ReadStatus ParseForRead(std::string_view text, const ParseLimits& limits, JsonValue& tree) {
+ReadStatus ParseForRead(std::string_view text, const ParseLimits& limits, DomValue& root) {
+    thread_local JsonDocument doc;
     ParseError error;
-    auto value = JsonValue::ParseObject(text, &error, limits);
-    if (!value) return ReadStatus{false, std::move(error.message)};
-    tree = std::move(*value);
+    if (!doc.Parse(text, &error, limits)) return ReadStatus{false, std::move(error.message)};
+    if (!doc.Root().IsObject()) return ReadStatus{false, "JSON text is not an object"};
+    root = doc.Root();
     return ReadStatus{true, {}};
 }
 

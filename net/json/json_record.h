@@ -334,7 +334,9 @@ void WriteValue(engine::JsonWriter& w, const T& value) {
     }
 }
 
-ReadStatus ParseForRead(std::string_view text, const ParseLimits& limits, JsonValue& tree);
+// The text parsed into this thread's reading document (no tree is built); `root` is valid until the
+// next ParseForRead on this thread, so the record is read before anything else parses.
+ReadStatus ParseForRead(std::string_view text, const ParseLimits& limits, DomValue& root);
 
 }  // namespace detail
 
@@ -358,18 +360,18 @@ bool ReadFrom(const DomValue& object, T& out, KeyMatch match = KeyMatch::IgnoreC
 /// The general reader: keys matched without regard to case.
 template <Record T>
 ReadStatus Read(std::string_view text, T& out, const ParseLimits& limits = {}) {
-    JsonValue tree;
-    ReadStatus status = detail::ParseForRead(text, limits, tree);
-    if (status) detail::ReadRecord(tree, out, KeyMatch::IgnoreCase);
+    DomValue root;
+    ReadStatus status = detail::ParseForRead(text, limits, root);
+    if (status) detail::ReadRecord(root, out, KeyMatch::IgnoreCase);
     return status;
 }
 
 /// The exact reader: keys matched exactly as declared.
 template <Record T>
 ReadStatus ReadExact(std::string_view text, T& out, const ParseLimits& limits = {}) {
-    JsonValue tree;
-    ReadStatus status = detail::ParseForRead(text, limits, tree);
-    if (status) detail::ReadRecord(tree, out, KeyMatch::Exact);
+    DomValue root;
+    ReadStatus status = detail::ParseForRead(text, limits, root);
+    if (status) detail::ReadRecord(root, out, KeyMatch::Exact);
     return status;
 }
 
