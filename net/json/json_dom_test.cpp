@@ -201,5 +201,24 @@ TEST(JsonDocument, FailsAsTheTreeParseDoes) {
     EXPECT_EQ(doc.Root().ToValue().ToJson(), "[[[[1]]]]");
 }
 
+// After a text larger than what a parser keeps, the next ordinary one gets a fresh parser: both
+// must still read right, in either order.
+TEST(JsonDocument, ReadsRightAcrossAHugeText) {
+    std::string huge = "[";
+    for (int i = 0; i < 80000; ++i) huge += std::to_string(i) + ",";
+    huge += "\"end\"]";
+    JsonDocument doc;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(doc.Parse(huge));
+        EXPECT_EQ(doc.Root().Size(), 80001u);
+        ASSERT_TRUE(doc.Parse(R"({"a":[1,2]})"));
+        EXPECT_EQ(doc.Root()["a"].Size(), 2u);
+        auto tree = JsonValue::Parse(huge);
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(tree->At(80000).AsText(), "end");
+        EXPECT_EQ(JsonValue::Parse("[7]")->At(0).AsInt(), 7);
+    }
+}
+
 }  // namespace
 }  // namespace net::json

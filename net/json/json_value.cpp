@@ -86,7 +86,12 @@ void Convert(simdjson::dom::element e, JsonValue& out) {
 
 // A parser whose depth limit is `maxDepth`, reallocated when the limit changes; false when it
 // cannot be allocated.
-bool PrepareParser(simdjson::dom::parser& parser, std::size_t& depth, std::size_t maxDepth) {
+// The parsers live as long as their thread and grow to the largest text they saw (several times its
+// size); after one huge payload, the next ordinary text gets a fresh parser so that memory goes back.
+constexpr std::size_t kKeptCapacity = 256 * 1024;
+
+bool PrepareParser(simdjson::dom::parser& parser, std::size_t& depth, std::size_t maxDepth, std::size_t textSize) {
+    if (parser.capacity() > kKeptCapacity && textSize <= kKeptCapacity) depth = 0;
     if (depth != maxDepth) {
         parser = simdjson::dom::parser();
         depth = parser.allocate(4096, maxDepth) == simdjson::SUCCESS ? maxDepth : 0;
@@ -106,7 +111,7 @@ bool ParseElement(simdjson::dom::parser& parser, std::size_t& depth, std::string
                     std::to_string(limits.maxBytes) + " bytes");
     }
     if (limits.maxDepth == 0) return fail("JSON depth limit is 0");
-    if (!PrepareParser(parser, depth, limits.maxDepth)) return fail("JSON parser could not be allocated");
+    if (!PrepareParser(parser, depth, limits.maxDepth, text.size())) return fail("JSON parser could not be allocated");
     if (const auto code = parser.parse(text.data(), text.size()).get(root); code != simdjson::SUCCESS) {
         return fail(simdjson::error_message(code));
     }
