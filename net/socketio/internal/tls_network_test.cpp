@@ -68,8 +68,8 @@ struct Pki {
     std::string error;
 
     Pki() {
-        char pattern[] = "/tmp/tls-network-XXXXXX";
-        dir = mkdtemp(pattern);
+        std::string pattern = (fs::temp_directory_path() / "tls-network-XXXXXX").string();
+        dir = mkdtemp(pattern.data());
         std::ofstream(File("ext.cnf")) << "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n";
         std::ofstream(File("garbage.pem")) << "not a certificate\n";
         auto ca = [&](const char* name, const char* cn) {
