@@ -168,7 +168,7 @@ TEST_F(TlsNetworkTrustTest, AServerIsAcceptedOnlyWhenItsCaIsTrustedAndItsNameMat
         const char* certDir;   // SSL_CERT_DIR; "" unset
         const char* certFile;  // SSL_CERT_FILE; "" unset
         const char* host;
-        const char* error;  // part of the error of both a request and a WebSocket; "" accepted
+        const char* error;  // text in the error of both a request and a WebSocket; "" accepted
     };
     const std::string refused = "certificate verify failed";
     const Case cases[] = {
