@@ -15,7 +15,9 @@
 # whole game and fails on the empty scene alone.
 #   bench/startup_bench.sh build/release/app/client          # 20 runs each
 #   bench/startup_bench.sh build/dev/app/client --short      # 5 runs each (CI)
-# With no --ca-file the client loads the system's CA bundle for its socket, as a player's would.
+# With no --ca-file the client's socket takes the system's trust store, as a player's would (the
+# SSL_CERT_FILE and SSL_CERT_DIR of the environment apply: naming another bundle puts its parsing
+# back into the start).
 set -euo pipefail
 bin=${1:?usage: startup_bench.sh PATH_TO_client [--short]}
 runs=20 short=0
