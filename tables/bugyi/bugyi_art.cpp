@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/resources/art.h"
+#include "engine/paint/art_cache.h"
 #include "engine/paint/canvas.h"
 #include "engine/scene/resources.h"
 #include "tables/bugyi/bugyi_rules.h"
@@ -260,14 +261,32 @@ engine::SpritePtr TableLook(int index) {
 
 }  // namespace art
 
+namespace {
+// A picture drawn on its first use (or read from the art cache) under its path: the table's art is
+// installed with the program, and most sessions never open a BuGyi table.
+template <class Draw>
+engine::SpritePtr OnFirstUse(std::string path, int w, int h, Draw draw) {
+    return engine::paint::DrawnOnFirstUse(std::move(path), w, h, [draw = std::move(draw)] {
+        engine::SpritePtr drawn = draw();
+        return drawn ? engine::Sprite(*drawn) : engine::Sprite{};
+    });
+}
+}  // namespace
+
 void RegisterBuGyiArt() {
     if (engine::Resources::Find<engine::SpritePtr>("BuGyi/infoPanel")) return;
-    for (int rank = 0; rank < kRankCount; ++rank)
-        engine::Resources::Register("BuGyi/Verdict/" + std::string(kVerdictBadges[rank]), art::VerdictBadge(rank));
-    for (int i = 0; i < kTableLooks; ++i)
-        engine::Resources::Register("BuGyi/Tables/" + std::to_string(i), art::TableLook(i));
-    engine::Resources::Register("BuGyi/cardCover", art::Cover());
-    engine::Resources::Register("BuGyi/infoPanel", art::InfoPanel());
+    using namespace art;
+    for (int rank = 0; rank < kRankCount; ++rank) {
+        const std::string path = "BuGyi/Verdict/" + std::string(kVerdictBadges[rank]);
+        engine::Resources::Register(
+            path, OnFirstUse(path, kVerdictWidth, kVerdictHeight, [rank] { return VerdictBadge(rank); }));
+    }
+    for (int i = 0; i < kTableLooks; ++i) {
+        const std::string path = "BuGyi/Tables/" + std::to_string(i);
+        engine::Resources::Register(path, OnFirstUse(path, kLookWidth, kLookHeight, [i] { return TableLook(i); }));
+    }
+    engine::Resources::Register("BuGyi/cardCover", OnFirstUse("BuGyi/cardCover", kCoverWidth, kCoverHeight, Cover));
+    engine::Resources::Register("BuGyi/infoPanel", OnFirstUse("BuGyi/infoPanel", kInfoWidth, kInfoHeight, InfoPanel));
 }
 
 }  // namespace game::bugyi

@@ -1,5 +1,5 @@
-// The BuGyi table's own pictures, drawn by code when the table is installed (the repository holds
-// no binary art): the fourteen verdict badges of the card-selection panel, its cover, the info
+// The BuGyi table's own pictures, drawn by code on their first use (the repository holds no binary
+// art): the fourteen verdict badges of the card-selection panel, its cover, the info
 // panel and the ten table looks. The seat's rank badges ("Badges/imgRank<n>") and the x8 badge ("Badges/imgx8")
 // are part of the shared art in core/resources.
 //
@@ -33,7 +33,8 @@ engine::SpritePtr Cover();
 engine::SpritePtr TableLook(int index);
 }  // namespace art
 
-/// Draws every picture above once and registers it with engine::Resources (idempotent).
+/// Registers every picture above with engine::Resources, each drawn on its first use or read from
+/// the art cache (idempotent).
 void RegisterBuGyiArt();
 
 }  // namespace game::bugyi

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "engine/paint/art_cache.h"
 #include "engine/scene/resources.h"
 #include "tables/bugyi/bugyi_rules.h"
 
@@ -47,15 +48,31 @@ TEST(BuGyiArt, EveryRankAndLookHasItsOwnDrawnPicture) {
     EXPECT_GT(Covered(*art::Cover()), 0.9);
 }
 
-TEST(BuGyiArt, RegisteringPutsEveryPictureAtItsPath) {
+// Installing the table draws nothing (it is part of every start); each picture is drawn when first
+// used, at the size it announced, and is exactly what its art function draws.
+TEST(BuGyiArt, RegisteringPutsEveryPictureAtItsPathToBeDrawnOnFirstUse) {
+    engine::paint::CloseArtCache();
+    engine::paint::ResetArtStats();
     RegisterBuGyiArt();
-    std::vector<std::string> paths{"BuGyi/infoPanel", "BuGyi/cardCover"};
-    for (std::string_view v : kVerdictBadges) paths.push_back("BuGyi/Verdict/" + std::string(v));
-    for (int i = 0; i < kTableLooks; ++i) paths.push_back("BuGyi/Tables/" + std::to_string(i));
-    for (const std::string& p : paths) {
-        const engine::SpritePtr* s = engine::Resources::Find<engine::SpritePtr>(p);
-        EXPECT_TRUE(s && *s) << p;
+    EXPECT_EQ(engine::paint::GetArtStats().drawn, 0);
+    struct Expected {
+        std::string path;
+        engine::SpritePtr want;
+    };
+    std::vector<Expected> all{{"BuGyi/infoPanel", art::InfoPanel()}, {"BuGyi/cardCover", art::Cover()}};
+    for (int rank = 0; rank < kRankCount; ++rank)
+        all.push_back({"BuGyi/Verdict/" + std::string(kVerdictBadges[rank]), art::VerdictBadge(rank)});
+    for (int i = 0; i < kTableLooks; ++i) all.push_back({"BuGyi/Tables/" + std::to_string(i), art::TableLook(i)});
+    for (const Expected& e : all) {
+        const engine::SpritePtr* s = engine::Resources::Find<engine::SpritePtr>(e.path);
+        ASSERT_TRUE(s && *s) << e.path;
+        EXPECT_FALSE((*s)->Drawn()) << e.path;
+        EXPECT_EQ((*s)->width, e.want->width) << e.path;
+        EXPECT_EQ((*s)->height, e.want->height) << e.path;
+        EXPECT_EQ((*s)->Pixels(), e.want->pixels) << e.path;
     }
+    EXPECT_EQ(engine::paint::GetArtStats().drawn, int(all.size()));
+    EXPECT_EQ(engine::paint::GetArtStats().wrongSize, 0);
     const engine::SpritePtr before = *engine::Resources::Find<engine::SpritePtr>("BuGyi/Tables/3");
     RegisterBuGyiArt();  // a second install keeps the pictures it drew
     EXPECT_EQ(*engine::Resources::Find<engine::SpritePtr>("BuGyi/Tables/3"), before);

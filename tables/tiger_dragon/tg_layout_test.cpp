@@ -83,13 +83,13 @@ TEST(TigerDragonLayouts, TheEntranceEmblemsDrawNothingOutsideTheirDisc) {
         auto* picture = t.Find(piece)->GetComponent<engine::Image>();
         ASSERT_TRUE(picture && picture->sprite()) << piece;
         const engine::Sprite& sprite = *picture->sprite();
+        const std::vector<uint32_t>& pixels = sprite.Pixels();  // drawn on first use
         const float cx = sprite.width / 2.f, cy = sprite.height / 2.f, rim = sprite.width / 2.f - 2;
         int outside = 0;
         for (int y = 0; y < sprite.height; ++y)
             for (int x = 0; x < sprite.width; ++x) {
                 const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
-                if (dx * dx + dy * dy > rim * rim && (sprite.pixels[std::size_t(y * sprite.width + x)] & 0xff) != 0)
-                    ++outside;
+                if (dx * dx + dy * dy > rim * rim && (pixels[std::size_t(y * sprite.width + x)] & 0xff) != 0) ++outside;
             }
         EXPECT_EQ(outside, 0) << piece << ": the pattern spills past the rim";
     }
