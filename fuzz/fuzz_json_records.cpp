@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const JsonValue& member = value->Get(m.Key());
         const DomValue last = doc.Root().Get(m.Key());
         CheckSameScalar(member, last);
-        CheckSameScalar(value->GetIgnoreCase(m.Key())["x"].At(3), doc.Root().GetIgnoreCase(m.Key())["x"]);
+        CheckSameScalar(value->GetIgnoreCase(m.Key())["x"], doc.Root().GetIgnoreCase(m.Key())["x"]);
     }
     return 0;
 }
