@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <bitset>
 #include <climits>
 #include <cstdint>
@@ -665,6 +666,11 @@ struct NativeRule {
     std::array<std::uint8_t, 256> mapOne{};  ///< when `mapSameLength`: every code, unmapped ones to themselves
     std::vector<std::uint8_t> mapFrom;       ///< the mapped codes
     std::vector<std::string> mapTo;          ///< otherwise, 256 entries
+    // When `mapSameLength` and the mapped codes lie within 16 of each other (the medials and the
+    // asat of the Burmese list): what codes mapLow.. become, for a 16-entry shuffle table.
+    bool mapNarrow = false;
+    std::uint8_t mapLow = 0;
+    std::array<std::uint8_t, 16> mapShuffle{};
 };
 
 struct NativeList {
@@ -724,6 +730,12 @@ void FuseSingleCodeRuns(std::vector<NativeRule>& rules, const CodeMap& map) {
             first.mapFrom.push_back(source);
             if (text.size() == 1) first.mapOne[source] = static_cast<std::uint8_t>(text[0]);
             first.mapTo[source] = std::move(text);
+        }
+        if (first.mapSameLength) {
+            const auto [low, high] = std::minmax_element(first.mapFrom.begin(), first.mapFrom.end());
+            first.mapNarrow = *high - *low < 16;
+            first.mapLow = *low;
+            for (unsigned i = 0; i < 16 && *low + i < 256; ++i) first.mapShuffle[i] = first.mapOne[*low + i];
         }
         for (std::size_t i = 1; i < run.size(); ++i) rules[r + i].folded = true;
         r += run.size();
@@ -1068,6 +1080,68 @@ std::size_t NextCandidate(const CompiledRule& rule, const std::uint8_t* codes, s
     return std::string_view::npos;
 }
 
+// Bytes the wide scan below may read past the end of a text of codes: our own matcher's working
+// texts always have this much room after their last code.
+constexpr std::size_t kScanRoom = 64;
+
+#if defined(__x86_64__)
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+__attribute__((target("avx2"))) inline __m256i InSet32(__m256i codes, const std::array<std::uint8_t, 16>& low,
+                                                        const std::array<std::uint8_t, 16>& high) {
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i lo = _mm256_and_si256(codes, nibble);
+    const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(codes, 4), nibble);
+    const __m256i tableLow = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low.data())));
+    const __m256i tableHigh = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(high.data())));
+    const __m256i row = _mm256_blendv_epi8(_mm256_shuffle_epi8(tableLow, lo), _mm256_shuffle_epi8(tableHigh, lo),
+                                           _mm256_cmpgt_epi8(hi, _mm256_set1_epi8(7)));
+    const __m256i bits = _mm256_shuffle_epi8(
+        _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4,
+                         8, 16, 32, 64, -128),
+        hi);
+    return _mm256_cmpeq_epi8(_mm256_and_si256(row, bits), bits);
+}
+
+// Of the 32 places from `codes`, those that pass every test one look at a place can make: its
+// code may begin a match, the next may follow it (when every match is two code points or more),
+// the rule's fixed letter is where it must be. Reads up to kScanRoom bytes past them.
+__attribute__((target("avx2"))) std::uint32_t Places32(const CompiledRule& rule, const std::uint8_t* codes) {
+    __m256i fits = InSet32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes)), rule.firstLow, rule.firstHigh);
+    if (rule.twoOrMore) {
+        fits = _mm256_and_si256(fits, InSet32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + 1)),
+                                              rule.secondLow, rule.secondHigh));
+    }
+    if (rule.anchorOffset >= 0) {
+        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + rule.anchorOffset));
+        fits = _mm256_and_si256(fits, _mm256_cmpeq_epi8(at, _mm256_set1_epi8(static_cast<char>(rule.anchorCode))));
+    }
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(fits));
+}
+#endif
+
+// NextCandidate for a text with kScanRoom bytes of room after its `m` codes: 32 places a step,
+// with no scalar tail, since nearly every text is a step or two long.
+std::size_t NextCandidateInRoom(const CompiledRule& rule, const std::uint8_t* codes, std::size_t m, std::size_t k) {
+#if defined(__x86_64__)
+    if (HasAvx2()) {
+        for (; k < m; k += 32) {
+            std::uint32_t fits = Places32(rule, codes + k);
+            if (m - k < 32) fits &= (std::uint32_t{1} << (m - k)) - 1;
+            for (; fits != 0; fits &= fits - 1) {
+                const std::size_t j = k + static_cast<std::size_t>(__builtin_ctz(fits));
+                if (BeginsMatch(rule, codes, m, j)) return j;
+            }
+        }
+        return std::string_view::npos;
+    }
+#endif
+    return NextCandidate(rule, codes, m, k);
+}
+
 // One match data per thread, grown to the largest rule list seen, so Apply allocates none.
 pcre2_match_data* ThreadMatchData(std::uint32_t pairs) {
     struct Holder {
@@ -1275,7 +1349,18 @@ bool DecodeCodes(std::string_view s, const CodeMap& map, std::string& codes, std
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     std::size_t m = 0;
     for (std::size_t i = 0; i < n;) {
-        // Burmese text is runs of U+1000..U+103F (E1 80 xx): read those without the general path.
+        // Burmese text is runs of the block's letters (E1 80..82 xx): read those four bytes at a
+        // time and one test a letter, without the general path.
+        while (std::endian::native == std::endian::little && i + 4 <= n) {
+            std::uint32_t w;
+            std::memcpy(&w, p + i, 4);
+            if ((w & 0x00C0FCFFu) != 0x008080E1u) break;  // E1, 80..83, a continuation byte
+            const std::uint32_t code = ((w >> 2) & 0xC0u) | ((w >> 16) & 0x3Fu);
+            if (code >= kSetSize) break;
+            letters.Count(static_cast<std::uint8_t>(code));
+            out[m++] = static_cast<char>(code);
+            i += 3;
+        }
         while (i + 3 <= n && p[i] == 0xE1 && p[i + 1] == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
             const auto code = static_cast<std::uint8_t>(p[i + 2] - 0x80u);
             letters.Count(code);
@@ -1372,7 +1457,7 @@ Outcome Substitute(const NativeRule& rule, const CompiledRule& begins, const std
     if (begins.accept != 0) {
         // Tries at the candidates only; every match is non-empty.
         std::size_t k = 0;
-        while ((k = NextCandidate(begins, text, n, k)) != std::string_view::npos) {
+        while ((k = NextCandidateInRoom(begins, text, n, k)) != std::string_view::npos) {
             if (!pattern.MatchAt(text, n, k, false, caps, scratch)) {
                 ++k;
                 continue;
@@ -1410,6 +1495,29 @@ Outcome Substitute(const NativeRule& rule, const CompiledRule& begins, const std
     return Outcome::kWrittenToOut;
 }
 
+#if defined(__x86_64__)
+// A narrow map (see NativeRule::mapNarrow) over `n` codes with kScanRoom bytes of room after them,
+// 32 a step; the room is written back as it was.
+__attribute__((target("avx2"))) void MapNarrow32(const NativeRule& rule, char* codes, std::size_t n) {
+    const __m256i table =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rule.mapShuffle.data())));
+    const __m256i low = _mm256_set1_epi8(static_cast<char>(rule.mapLow));
+    const __m256i fifteen = _mm256_set1_epi8(15);
+    const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                          22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    for (std::size_t i = 0; i < n; i += 32) {
+        auto* at = reinterpret_cast<__m256i*>(codes + i);
+        const __m256i c = _mm256_loadu_si256(at);
+        const __m256i index = _mm256_sub_epi8(c, low);
+        __m256i mapped = _mm256_cmpeq_epi8(_mm256_min_epu8(index, fifteen), index);
+        if (n - i < 32) {
+            mapped = _mm256_and_si256(mapped, _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(n - i)), lane));
+        }
+        _mm256_storeu_si256(at, _mm256_blendv_epi8(c, _mm256_shuffle_epi8(table, index), mapped));
+    }
+}
+#endif
+
 // A fused run of single code point rules (see NativeRule) in one pass.
 Outcome ApplyMap(const NativeRule& rule, std::string& in, std::string& out, LetterCounts& letters) {
     const std::size_t n = in.size();
@@ -1424,6 +1532,12 @@ Outcome ApplyMap(const NativeRule& rule, std::string& in, std::string& out, Lett
         }
         if (!any) return Outcome::kUnchanged;
         for (std::uint8_t c : rule.mapFrom) letters.Put(rule.mapOne[c], moved[c]);
+#if defined(__x86_64__)
+        if (rule.mapNarrow && HasAvx2()) {
+            MapNarrow32(rule, in.data(), n);
+            return Outcome::kChangedInPlace;
+        }
+#endif
         for (std::size_t i = 0; i < n; ++i) in[i] = static_cast<char>(rule.mapOne[static_cast<std::uint8_t>(in[i])]);
         return Outcome::kChangedInPlace;
     }
@@ -1490,6 +1604,7 @@ bool RuleProgram::Impl::ApplyNative(std::string_view text, std::string& out) con
             pending[w] &= pending[w] - 1;
             if (!filters[r].MayMatch(letters.present)) continue;
             const NativeRule& rule = list[r];
+            if (current->capacity() < current->size() + kScanRoom) current->reserve(current->size() + kScanRoom);
             const Outcome outcome = rule.isMap ? ApplyMap(rule, *current, *next, letters)
                                                : Substitute(rule, rules[r], *current, *next, letters, caps.data(), scratch);
             if (outcome == Outcome::kWrittenToOut) std::swap(current, next);
