@@ -518,12 +518,21 @@ struct CompiledRule {
     bool anchoredJit = false;
     // Per code (see `TextIndex`; our own matcher's codes past kOtherCode are all "other"), the items it matches.
     std::array<std::uint32_t, 256> itemsMatching{};
-    // Per code: bit 0, a match may begin with it; bit 1, a match's second code point may be it.
+    // Per code: bit 0, a match may begin with it; bit 1, a match's second code point may be it;
+    // bit 2, its third.
     std::array<std::uint8_t, 256> place{};
     bool twoOrMore = false;  ///< every match of the items is two code points or more
     // `place` bits 1 and 2 as nibble tables (see PlacePairs): per low nibble, the high nibbles
     // 0-7 and 8-15 whose code has the bit.
     std::array<std::uint8_t, 16> firstLow{}, firstHigh{}, secondLow{}, secondHigh{};
+    bool threeOrMore = false;  ///< and three or more
+    // The tests of the 32-place scan (Places32): the second and third code point's sets (every code
+    // when a match may be shorter), where the fixed letter is (anchorPass 0xFF when there is none).
+    struct Wide {
+        std::array<std::uint8_t, 16> secondLow{}, secondHigh{}, thirdLow{}, thirdHigh{};
+        std::size_t anchorAt = 0;
+        std::uint8_t anchorPass = 0xFF;
+    } wide;
     Words adds;              ///< letters the replacement's own text brings in
     std::uint32_t optionalItems = 0;
     std::uint32_t repeatedItems = 0;
@@ -600,8 +609,15 @@ void SetUpItems(CompiledRule& rule, const std::string& pattern, std::vector<Item
         afterOne |= PassOptional((matched << 1) | (matched & rule.repeatedItems), rule.optionalItems);
     }
     rule.twoOrMore = (afterOne & rule.accept) == 0;
+    std::uint32_t afterTwo = 0;  // and after any second one
     for (std::size_t code = 0; code < kCodes; ++code) {
-        if ((afterOne & rule.itemsMatching[code]) != 0) rule.place[code] |= 2;
+        const std::uint32_t matched = afterOne & rule.itemsMatching[code];
+        if (matched != 0) rule.place[code] |= 2;
+        afterTwo |= PassOptional((matched << 1) | (matched & rule.repeatedItems), rule.optionalItems);
+    }
+    rule.threeOrMore = rule.twoOrMore && (afterTwo & rule.accept) == 0;
+    for (std::size_t code = 0; code < kCodes; ++code) {
+        if ((afterTwo & rule.itemsMatching[code]) != 0) rule.place[code] |= 4;
     }
     for (std::size_t code = kCodes; code < 256; ++code) {
         rule.itemsMatching[code] = rule.itemsMatching[kOtherCode];
@@ -613,6 +629,10 @@ void SetUpItems(CompiledRule& rule, const std::string& pattern, std::vector<Item
         auto& second = code < 128 ? rule.secondLow : rule.secondHigh;
         if (rule.place[code] & 1) first[code & 15] |= bit;
         if (rule.place[code] & 2) second[code & 15] |= bit;
+        auto& wideSecond = code < 128 ? rule.wide.secondLow : rule.wide.secondHigh;
+        auto& wideThird = code < 128 ? rule.wide.thirdLow : rule.wide.thirdHigh;
+        if (!rule.twoOrMore || (rule.place[code] & 2)) wideSecond[code & 15] |= bit;
+        if (!rule.threeOrMore || (rule.place[code] & 4)) wideThird[code & 15] |= bit;
     }
     // Items after an optional or repeated one are at no fixed distance from the start.
     for (std::size_t j = 0; j < items.size() && !items[j].optional; ++j) {
@@ -621,6 +641,8 @@ void SetUpItems(CompiledRule& rule, const std::string& pattern, std::vector<Item
                 if (items[j].set.test(letter)) rule.anchorCode = static_cast<std::uint8_t>(letter);
             }
             rule.anchorOffset = static_cast<int>(j);
+            rule.wide.anchorAt = j;
+            rule.wide.anchorPass = 0;
             break;
         }
         if (items[j].repeated) break;
@@ -637,11 +659,15 @@ struct RuleFilter {
     std::uint8_t count = 0;
     bool ok = false;
 
+    // All three slots tested, without a branch a need (their number varies from rule to rule,
+    // which the branch predictor cannot follow): the slots past `count` repeat the first need.
     bool MayMatch(const Words& present) const {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!needs[i].Meets(present)) return false;
-        }
-        return ok;
+        const bool all = needs[0].Meets(present) & needs[1].Meets(present) & needs[2].Meets(present);
+        return ok & (all | (count == 0));
+    }
+    // Fills the slots past `count`, once the needs are set.
+    void Seal() {
+        for (std::size_t i = count; i < kMaxNeeds; ++i) needs[i] = count > 0 ? needs[0] : Words();
     }
 };
 
@@ -846,6 +872,7 @@ struct RuleProgram::Impl {
         }
         if (filters[i].count == 0) needsMyanmar = false;
         filters[i].ok = true;
+        filters[i].Seal();
     }
     bool ApplyNative(std::string_view text, std::string& out) const;
 };
@@ -870,6 +897,7 @@ RuleProgram::RuleProgram(std::span<const Rule> rules) : impl_(std::make_unique<I
                 if (c >= kSetSize) filter.count = 0;
                 if (c < kSetSize) filter.needs[0].w[c >> 6] |= std::uint64_t{1} << (c & 63);
             }
+            filter.Seal();
         }
         impl_->ruleWords = (rules.size() + 63) / 64;
         impl_->byLetter.assign(kSetSize * impl_->ruleWords, 0);
@@ -1107,19 +1135,21 @@ __attribute__((target("avx2"))) inline __m256i InSet32(__m256i codes, const std:
 }
 
 // Of the 32 places from `codes`, those that pass every test one look at a place can make: its
-// code may begin a match, the next may follow it (when every match is two code points or more),
-// the rule's fixed letter is where it must be. Reads up to kScanRoom bytes past them.
+// code may begin a match, the next two may follow it (when every match is that long), the rule's
+// fixed letter is where it must be. Reads up to kScanRoom bytes past them.
+// Every test is made for every rule, without a branch on which of them it has (those it lacks pass
+// every code: see CompiledRule::wide), since a rule's scans follow other rules' unpredictably.
 __attribute__((target("avx2"))) std::uint32_t Places32(const CompiledRule& rule, const std::uint8_t* codes) {
+    const CompiledRule::Wide& wide = rule.wide;
     __m256i fits = InSet32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes)), rule.firstLow, rule.firstHigh);
-    if (rule.twoOrMore) {
-        fits = _mm256_and_si256(fits, InSet32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + 1)),
-                                              rule.secondLow, rule.secondHigh));
-    }
-    if (rule.anchorOffset >= 0) {
-        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + rule.anchorOffset));
-        fits = _mm256_and_si256(fits, _mm256_cmpeq_epi8(at, _mm256_set1_epi8(static_cast<char>(rule.anchorCode))));
-    }
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(fits));
+    fits = _mm256_and_si256(
+        fits, InSet32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + 1)), wide.secondLow, wide.secondHigh));
+    fits = _mm256_and_si256(
+        fits, InSet32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + 2)), wide.thirdLow, wide.thirdHigh));
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + wide.anchorAt));
+    const __m256i anchored = _mm256_or_si256(_mm256_cmpeq_epi8(at, _mm256_set1_epi8(static_cast<char>(rule.anchorCode))),
+                                             _mm256_set1_epi8(static_cast<char>(wide.anchorPass)));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(fits, anchored)));
 }
 #endif
 
@@ -1129,8 +1159,8 @@ std::size_t NextCandidateInRoom(const CompiledRule& rule, const std::uint8_t* co
 #if defined(__x86_64__)
     if (HasAvx2()) {
         for (; k < m; k += 32) {
-            std::uint32_t fits = Places32(rule, codes + k);
-            if (m - k < 32) fits &= (std::uint32_t{1} << (m - k)) - 1;
+            const std::uint64_t left = std::min<std::size_t>(m - k, 32);
+            std::uint32_t fits = Places32(rule, codes + k) & static_cast<std::uint32_t>((std::uint64_t{1} << left) - 1);
             for (; fits != 0; fits &= fits - 1) {
                 const std::size_t j = k + static_cast<std::size_t>(__builtin_ctz(fits));
                 if (BeginsMatch(rule, codes, m, j)) return j;
