@@ -206,6 +206,17 @@ TEST(ConverterTest, ConvertAppliesAnyRuleListLikeAGlobalSubstitute) {
          {{"\\u1000", "\\u1001"}, {"\\u1001\\u1001", "\\u1002"}},
          {"\u1000\u1000\u1000", "\u1001\u1000"}},
         {"a literal dollar", {{"\\$", "$$$$"}}, {"$5", "a"}},
+        // Sequences of single code points are matched by a loop of their own, which must give back
+        // what an optional or repeated part took when what follows fails, as PCRE2 does.
+        {"optional parts that give back",
+         {{"(\\u1000)?\\u1000\\u1001", "[$1]"}, {"(\\u1002+)?\\u1002\\u1003", "<$1>"}},
+         {"\u1000\u1001", "\u1000\u1000\u1001", "\u1002\u1003", "\u1002\u1002\u1002\u1003", "\u1000\u1002"}},
+        {"repeated parts that give back",
+         {{"([\\u1000\\u1001]*)?\\u1001\\u1002", "$1|"}, {"\\u1003*(\\u1004?)\\u1004", "($1)"}},
+         {"\u1000\u1001\u1001\u1002", "\u1001\u1002", "\u1002", "\u1003\u1004", "\u1004\u1004", "\u1003\u1003"}},
+        {"groups around optional groups, and empty matches",
+         {{"(\\u1000(\\u1001)?)\\u1002", "$2$1"}, {"\\u1003*", "-"}},
+         {"\u1000\u1002", "\u1000\u1001\u1002", "\u1001\u1002", "\u1004\u1003\u1003"}},
         // Code points no rule names are told apart only by where they came from: lists that
         // move, drop, double, swap or compare them must still give the substitute's result.
         {"unnamed code points carried by a group",
