@@ -206,6 +206,11 @@ TEST(ConverterTest, ConvertAppliesAnyRuleListLikeAGlobalSubstitute) {
          {{"\\u1000", "\\u1001"}, {"\\u1001\\u1001", "\\u1002"}},
          {"\u1000\u1000\u1000", "\u1001\u1000"}},
         {"a literal dollar", {{"\\$", "$$$$"}}, {"$5", "a"}},
+        // A rule is visited once every need of it has been met; an earlier rule may bring in the
+        // letter that meets the last one.
+        {"needs met by letters earlier rules bring in",
+         {{"\\u1000", "\\u1001\\u1002"}, {"\\u1003\\u1002", "X"}, {"\\u1002\\u1003", "Y"}, {"Y\\u1004", "Z"}},
+         {"\u1000\u1003", "\u1003\u1000", "\u1000\u1003\u1004", "\u1003\u1004"}},
         // Sequences of single code points are matched by a loop of their own, which must give back
         // what an optional or repeated part took when what follows fails, as PCRE2 does.
         {"optional parts that give back",

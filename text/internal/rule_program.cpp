@@ -847,11 +847,13 @@ struct RuleProgram::Impl {
     std::vector<CompiledRule> rules;
     std::vector<RuleFilter> filters;
     std::optional<NativeList> native;  ///< every rule, when the list runs on our own matcher
-    // For our own matcher, rules as bit sets (bit r: rule r): per letter, the rules whose narrowest
-    // need holds it; `always`, the rules with no need. Only rules these name can match, so the walk
-    // through the list visits those alone.
+    // For our own matcher, rules as bit sets (bit r: rule r): per letter, the rules whose first
+    // (narrowest), second and third need holds it (the slots past a rule's last need repeat its
+    // first); `always`, the rules with no need. Only rules whose every need some letter of the
+    // text met can match, so the walk through the list visits those alone.
     std::size_t ruleWords = 0;
     std::vector<std::uint64_t> byLetter;  ///< kSetSize rows of `ruleWords`
+    std::vector<std::uint64_t> bySecond, byThird;
     std::vector<std::uint64_t> always;
     std::size_t captureSlots = 2;  ///< of the rule with the most groups
     std::uint32_t ovectorPairs = 1;
@@ -901,6 +903,7 @@ RuleProgram::RuleProgram(std::span<const Rule> rules) : impl_(std::make_unique<I
         }
         impl_->ruleWords = (rules.size() + 63) / 64;
         impl_->byLetter.assign(kSetSize * impl_->ruleWords, 0);
+        impl_->bySecond = impl_->byThird = impl_->byLetter;
         impl_->always.assign(impl_->ruleWords, 0);
         for (std::size_t i = 0; i < rules.size(); ++i) {
             const RuleFilter& filter = impl_->filters[i];
@@ -911,7 +914,10 @@ RuleProgram::RuleProgram(std::span<const Rule> rules) : impl_(std::make_unique<I
                 continue;
             }
             for (std::size_t c = 0; c < kSetSize; ++c) {
-                if (filter.needs[0].w[c >> 6] >> (c & 63) & 1) impl_->byLetter[c * impl_->ruleWords + (i >> 6)] |= bit;
+                const std::size_t at = c * impl_->ruleWords + (i >> 6);
+                if (filter.needs[0].w[c >> 6] >> (c & 63) & 1) impl_->byLetter[at] |= bit;
+                if (filter.needs[1].w[c >> 6] >> (c & 63) & 1) impl_->bySecond[at] |= bit;
+                if (filter.needs[2].w[c >> 6] >> (c & 63) & 1) impl_->byThird[at] |= bit;
             }
         }
         return;
@@ -1608,21 +1614,26 @@ bool RuleProgram::Impl::ApplyNative(std::string_view text, std::string& out) con
         out.assign(text);
         return true;
     }
-    // The rules that letters of the text may let match, visited in order; rules that letters
-    // coming in make possible join as they come.
-    pending.assign(always.begin(), always.end());
+    // The rules whose every need the letters the text has held meet, visited in order (each need
+    // tested again when the rule is reached, since letters also go); the sets of rules that each
+    // need admits grow as letters come in, so that the walk does not stop at every rule that a
+    // letter present but another one missing lets through.
+    pending.assign(ruleWords * 4, 0);
+    std::uint64_t* met = pending.data() + ruleWords;  // three rows: the first, second, third needs
+    for (std::size_t k = 0; k < ruleWords; ++k) pending[k] = always[k];
     auto admit = [&](std::size_t after) {
+        if ((letters.added.w[0] | letters.added.w[1] | letters.added.w[2]) == 0) return;
         for (std::size_t w = 0; w < 3; ++w) {
             for (std::uint64_t bits = letters.added.w[w]; bits != 0; bits &= bits - 1) {
-                const std::uint64_t* row = &byLetter[(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))) * ruleWords];
-                if (ruleWords == 2) {  // lists of 65 to 128 rules, such as the Unicode-to-Zawgyi one
-                    pending[1] |= row[1];
-                    if (after == 0) pending[0] |= row[0];
-                    continue;
+                const std::size_t row = (w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))) * ruleWords;
+                for (std::size_t k = after; k < ruleWords; ++k) {
+                    met[k] |= byLetter[row + k];
+                    met[ruleWords + k] |= bySecond[row + k];
+                    met[2 * ruleWords + k] |= byThird[row + k];
                 }
-                for (std::size_t k = after; k < ruleWords; ++k) pending[k] |= row[k];
             }
         }
+        for (std::size_t k = after; k < ruleWords; ++k) pending[k] |= met[k] & met[ruleWords + k] & met[2 * ruleWords + k];
         letters.added = Words();
     };
     letters.added = letters.present;
