@@ -519,17 +519,17 @@ struct CompiledRule {
     // Per code (see `TextIndex`; our own matcher's codes past kOtherCode are all "other"), the items it matches.
     std::array<std::uint32_t, 256> itemsMatching{};
     // Per code: bit 0, a match may begin with it; bit 1, a match's second code point may be it;
-    // bit 2, its third.
+    // bit 2, its third; bit 3, a match may end with it as its second.
     std::array<std::uint8_t, 256> place{};
     bool twoOrMore = false;  ///< every match of the items is two code points or more
     // `place` bits 1 and 2 as nibble tables (see PlacePairs): per low nibble, the high nibbles
     // 0-7 and 8-15 whose code has the bit.
     std::array<std::uint8_t, 16> firstLow{}, firstHigh{}, secondLow{}, secondHigh{};
-    bool threeOrMore = false;  ///< and three or more
-    // The tests of the 32-place scan (Places32): the second and third code point's sets (every code
-    // when a match may be shorter), where the fixed letter is (anchorPass 0xFF when there is none).
+    // The tests of the 32-place scan (Places32), every code passing each when a match may be one
+    // code point: the second code point's set, the third's unless the match may end with the
+    // second (`ends`), where the fixed letter is (anchorPass 0xFF when there is none).
     struct Wide {
-        std::array<std::uint8_t, 16> secondLow{}, secondHigh{}, thirdLow{}, thirdHigh{};
+        std::array<std::uint8_t, 16> secondLow{}, secondHigh{}, thirdLow{}, thirdHigh{}, endsLow{}, endsHigh{};
         std::size_t anchorAt = 0;
         std::uint8_t anchorPass = 0xFF;
     } wide;
@@ -613,9 +613,10 @@ void SetUpItems(CompiledRule& rule, const std::string& pattern, std::vector<Item
     for (std::size_t code = 0; code < kCodes; ++code) {
         const std::uint32_t matched = afterOne & rule.itemsMatching[code];
         if (matched != 0) rule.place[code] |= 2;
-        afterTwo |= PassOptional((matched << 1) | (matched & rule.repeatedItems), rule.optionalItems);
+        const std::uint32_t next = PassOptional((matched << 1) | (matched & rule.repeatedItems), rule.optionalItems);
+        if (next & rule.accept) rule.place[code] |= 8;
+        afterTwo |= next;
     }
-    rule.threeOrMore = rule.twoOrMore && (afterTwo & rule.accept) == 0;
     for (std::size_t code = 0; code < kCodes; ++code) {
         if ((afterTwo & rule.itemsMatching[code]) != 0) rule.place[code] |= 4;
     }
@@ -631,8 +632,10 @@ void SetUpItems(CompiledRule& rule, const std::string& pattern, std::vector<Item
         if (rule.place[code] & 2) second[code & 15] |= bit;
         auto& wideSecond = code < 128 ? rule.wide.secondLow : rule.wide.secondHigh;
         auto& wideThird = code < 128 ? rule.wide.thirdLow : rule.wide.thirdHigh;
+        auto& wideEnds = code < 128 ? rule.wide.endsLow : rule.wide.endsHigh;
         if (!rule.twoOrMore || (rule.place[code] & 2)) wideSecond[code & 15] |= bit;
-        if (!rule.threeOrMore || (rule.place[code] & 4)) wideThird[code & 15] |= bit;
+        if (!rule.twoOrMore || (rule.place[code] & 4)) wideThird[code & 15] |= bit;
+        if (!rule.twoOrMore || (rule.place[code] & 8)) wideEnds[code & 15] |= bit;
     }
     // Items after an optional or repeated one are at no fixed distance from the start.
     for (std::size_t j = 0; j < items.size() && !items[j].optional; ++j) {
@@ -1141,17 +1144,19 @@ __attribute__((target("avx2"))) inline __m256i InSet32(__m256i codes, const std:
 }
 
 // Of the 32 places from `codes`, those that pass every test one look at a place can make: its
-// code may begin a match, the next two may follow it (when every match is that long), the rule's
-// fixed letter is where it must be. Reads up to kScanRoom bytes past them.
+// code may begin a match, the next may follow it and either end the match or be followed by the
+// third, the rule's fixed letter is where it must be. Reads up to kScanRoom bytes past them.
 // Every test is made for every rule, without a branch on which of them it has (those it lacks pass
 // every code: see CompiledRule::wide), since a rule's scans follow other rules' unpredictably.
 __attribute__((target("avx2"))) std::uint32_t Places32(const CompiledRule& rule, const std::uint8_t* codes) {
     const CompiledRule::Wide& wide = rule.wide;
     __m256i fits = InSet32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes)), rule.firstLow, rule.firstHigh);
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + 1));
+    fits = _mm256_and_si256(fits, InSet32(next, wide.secondLow, wide.secondHigh));
     fits = _mm256_and_si256(
-        fits, InSet32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + 1)), wide.secondLow, wide.secondHigh));
-    fits = _mm256_and_si256(
-        fits, InSet32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + 2)), wide.thirdLow, wide.thirdHigh));
+        fits, _mm256_or_si256(InSet32(next, wide.endsLow, wide.endsHigh),
+                              InSet32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + 2)), wide.thirdLow,
+                                      wide.thirdHigh)));
     const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + wide.anchorAt));
     const __m256i anchored = _mm256_or_si256(_mm256_cmpeq_epi8(at, _mm256_set1_epi8(static_cast<char>(rule.anchorCode))),
                                              _mm256_set1_epi8(static_cast<char>(wide.anchorPass)));
