@@ -163,8 +163,7 @@ class CodePointPattern {
     };
     static constexpr std::size_t kMaxShapeItems = 8;
     void FindShape();
-    bool MatchShape(const std::uint8_t* text, std::size_t n, std::size_t start, bool notEmpty,
-                    std::size_t* caps) const;
+    bool MatchShape(const std::uint8_t* text, std::size_t n, std::size_t start, bool notEmpty, std::size_t* caps) const;
     bool shaped_ = false;
     std::vector<ShapeItem> shapeItems_;
     std::vector<ShapeSave> shapeSaves_;

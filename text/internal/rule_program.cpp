@@ -1128,18 +1128,19 @@ bool HasAvx2() {
 }
 
 __attribute__((target("avx2"))) inline __m256i InSet32(__m256i codes, const std::array<std::uint8_t, 16>& low,
-                                                        const std::array<std::uint8_t, 16>& high) {
+                                                       const std::array<std::uint8_t, 16>& high) {
     const __m256i nibble = _mm256_set1_epi8(0x0F);
     const __m256i lo = _mm256_and_si256(codes, nibble);
     const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(codes, 4), nibble);
     const __m256i tableLow = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low.data())));
-    const __m256i tableHigh = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(high.data())));
+    const __m256i tableHigh =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(high.data())));
     const __m256i row = _mm256_blendv_epi8(_mm256_shuffle_epi8(tableLow, lo), _mm256_shuffle_epi8(tableHigh, lo),
                                            _mm256_cmpgt_epi8(hi, _mm256_set1_epi8(7)));
-    const __m256i bits = _mm256_shuffle_epi8(
-        _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4,
-                         8, 16, 32, 64, -128),
-        hi);
+    const __m256i bits =
+        _mm256_shuffle_epi8(_mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16,
+                                             32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128),
+                            hi);
     return _mm256_cmpeq_epi8(_mm256_and_si256(row, bits), bits);
 }
 
@@ -1153,13 +1154,14 @@ __attribute__((target("avx2"))) std::uint32_t Places32(const CompiledRule& rule,
     __m256i fits = InSet32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes)), rule.firstLow, rule.firstHigh);
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + 1));
     fits = _mm256_and_si256(fits, InSet32(next, wide.secondLow, wide.secondHigh));
-    fits = _mm256_and_si256(
-        fits, _mm256_or_si256(InSet32(next, wide.endsLow, wide.endsHigh),
-                              InSet32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + 2)), wide.thirdLow,
-                                      wide.thirdHigh)));
+    fits =
+        _mm256_and_si256(fits, _mm256_or_si256(InSet32(next, wide.endsLow, wide.endsHigh),
+                                               InSet32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + 2)),
+                                                       wide.thirdLow, wide.thirdHigh)));
     const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + wide.anchorAt));
-    const __m256i anchored = _mm256_or_si256(_mm256_cmpeq_epi8(at, _mm256_set1_epi8(static_cast<char>(rule.anchorCode))),
-                                             _mm256_set1_epi8(static_cast<char>(wide.anchorPass)));
+    const __m256i anchored =
+        _mm256_or_si256(_mm256_cmpeq_epi8(at, _mm256_set1_epi8(static_cast<char>(rule.anchorCode))),
+                        _mm256_set1_epi8(static_cast<char>(wide.anchorPass)));
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(fits, anchored)));
 }
 #endif
@@ -1638,7 +1640,8 @@ bool RuleProgram::Impl::ApplyNative(std::string_view text, std::string& out) con
                 }
             }
         }
-        for (std::size_t k = after; k < ruleWords; ++k) pending[k] |= met[k] & met[ruleWords + k] & met[2 * ruleWords + k];
+        for (std::size_t k = after; k < ruleWords; ++k)
+            pending[k] |= met[k] & met[ruleWords + k] & met[2 * ruleWords + k];
         letters.added = Words();
     };
     letters.added = letters.present;

@@ -39,8 +39,9 @@ TEST(Utf8Test, SanitiseReplacesEachMaximalIllFormedSubpart) {
 // time) before it copies them: it must still give exactly the engine's repair, whatever mix of
 // runs, letters and ill-formed parts comes in and wherever they fall against those steps.
 TEST(Utf8Test, SanitiseGivesTheEngineRepairOfAnyText) {
-    const std::string pieces[] = {"a", "abcdefgh", "\u1000", "\u103a", "\u109f", "\u10a0", "\U0001F600", "\xE1",
-                                  "\xE1\x80", "\x80", "\xC0", "\xED\xA0\x80", "\xF4\x90", "\xFF", "\xE1\x80a"};
+    const std::string pieces[] = {"a",      "abcdefgh",     "\u1000",   "\u103a",   "\u109f",
+                                  "\u10a0", "\U0001F600",   "\xE1",     "\xE1\x80", "\x80",
+                                  "\xC0",   "\xED\xA0\x80", "\xF4\x90", "\xFF",     "\xE1\x80a"};
     std::mt19937 rng(7);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
     for (int i = 0; i < 20000; ++i) {

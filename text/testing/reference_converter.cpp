@@ -127,9 +127,9 @@ std::string ReferenceConverter::Apply(std::string_view text) const {
             PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | PCRE2_SUBSTITUTE_UNSET_EMPTY;
         for (;;) {
             PCRE2_SIZE length = buffer.size();
-            const int rc = pcre2_substitute(rule.code, reinterpret_cast<PCRE2_SPTR>(current.data()), current.size(), 0,
-                                            options, impl_->matchData, nullptr, reinterpret_cast<PCRE2_SPTR>(rule.to.data()),
-                                            rule.to.size(), buffer.data(), &length);
+            const int rc = pcre2_substitute(
+                rule.code, reinterpret_cast<PCRE2_SPTR>(current.data()), current.size(), 0, options, impl_->matchData,
+                nullptr, reinterpret_cast<PCRE2_SPTR>(rule.to.data()), rule.to.size(), buffer.data(), &length);
             if (rc == PCRE2_ERROR_NOMEMORY) {
                 buffer.resize(length + 1);
                 continue;
