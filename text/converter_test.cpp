@@ -131,6 +131,46 @@ TEST(ConverterTest, MatchesThePlainRuleByRuleApplicationOnTheBurmeseCatalogues) 
     EXPECT_GT(changed, corpus.size() / 2) << "the catalogues should be mostly Burmese";
 }
 
+// Places where a rule may match are looked for 32 codes a step, over the working text and the spare
+// room after it: a match must be found, and none taken from that room, wherever it falls.
+TEST(ConverterTest, MatchesThePlainRuleByRuleApplicationWhereverAMatchFallsInTheText) {
+    struct Fragment {
+        const char* name;
+        std::string text;
+    };
+    const Fragment fragments[] = {
+        {"a fixed letter pair (vowel sign I, anusvara)", "\u102d\u1036"},
+        {"two letter sets (consonant, medial ra)", "\u1000\u103c"},
+        {"vowel sign E after a consonant and medials", "\u1000\u103b\u103d\u1031"},
+        {"a lookahead that needs a space", "\u1014\u103a\u102f "},
+        {"one code point (the fused medials and asat)", "\u103b\u103e"},
+        {"kinzi", "\u1004\u103a\u1039\u1000"},
+    };
+    const std::string fillers[] = {"\u104a", "a", "\u1000", "\u00e9"};
+    const testing::ReferenceConverter reference(Converter::UniRules());
+    int differences = 0;
+    for (const Fragment& fragment : fragments) {
+        for (const std::string& filler : fillers) {
+            for (std::size_t before = 0; before <= 70; ++before) {
+                std::string lead;
+                for (std::size_t i = 0; i < before; ++i) lead += filler;
+                // Whole, followed by more text, and cut after its first code point.
+                const std::string inputs[] = {lead + fragment.text, lead + fragment.text + filler + filler,
+                                              lead + fragment.text.substr(0, fragment.text[0] == ' ' ? 1 : 3)};
+                for (const std::string& input : inputs) {
+                    const std::string expected = reference.Apply(input);
+                    const std::string actual = Converter::Uni2ZG(input);
+                    if (actual != expected && ++differences <= 5) {
+                        ADD_FAILURE() << fragment.name << " after " << before << " fillers: input " << Hex(input)
+                                      << "\n  expected " << Hex(expected) << "\n  actual   " << Hex(actual);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differences, 0);
+}
+
 TEST(ConverterTest, ConvertsTheSameFromManyThreadsAtFirstUse) {
     const std::string input = "\u1019\u1014\u1039\u1010\u101c\u1031\u1038 \u1000\u103c\u1031";
     const std::string expected = "\u1019\u108f\u1072\u1031\u101c\u1038 \u1031\u107e\u1000";
@@ -166,6 +206,22 @@ TEST(ConverterTest, ConvertAppliesAnyRuleListLikeAGlobalSubstitute) {
          {{"\\u1000", "\\u1001"}, {"\\u1001\\u1001", "\\u1002"}},
          {"\u1000\u1000\u1000", "\u1001\u1000"}},
         {"a literal dollar", {{"\\$", "$$$$"}}, {"$5", "a"}},
+        // A rule is visited once every need of it has been met; an earlier rule may bring in the
+        // letter that meets the last one.
+        {"needs met by letters earlier rules bring in",
+         {{"\\u1000", "\\u1001\\u1002"}, {"\\u1003\\u1002", "X"}, {"\\u1002\\u1003", "Y"}, {"Y\\u1004", "Z"}},
+         {"\u1000\u1003", "\u1003\u1000", "\u1000\u1003\u1004", "\u1003\u1004"}},
+        // Sequences of single code points are matched by a loop of their own, which must give back
+        // what an optional or repeated part took when what follows fails, as PCRE2 does.
+        {"optional parts that give back",
+         {{"(\\u1000)?\\u1000\\u1001", "[$1]"}, {"(\\u1002+)?\\u1002\\u1003", "<$1>"}},
+         {"\u1000\u1001", "\u1000\u1000\u1001", "\u1002\u1003", "\u1002\u1002\u1002\u1003", "\u1000\u1002"}},
+        {"repeated parts that give back",
+         {{"([\\u1000\\u1001]*)?\\u1001\\u1002", "$1|"}, {"\\u1003*(\\u1004?)\\u1004", "($1)"}},
+         {"\u1000\u1001\u1001\u1002", "\u1001\u1002", "\u1002", "\u1003\u1004", "\u1004\u1004", "\u1003\u1003"}},
+        {"groups around optional groups, and empty matches",
+         {{"(\\u1000(\\u1001)?)\\u1002", "$2$1"}, {"\\u1003*", "-"}},
+         {"\u1000\u1002", "\u1000\u1001\u1002", "\u1001\u1002", "\u1004\u1003\u1003"}},
         // Code points no rule names are told apart only by where they came from: lists that
         // move, drop, double, swap or compare them must still give the substitute's result.
         {"unnamed code points carried by a group",

@@ -592,6 +592,113 @@ void CodePointPattern::Bind(const CodeMap& map) {
         const bool may = nullable_ || (c < CodeMap::kFirstNamed ? firstBlock_.Has(BlockWords::kBase + code) : firstOther_);
         if (may) first_.Set(code);
     }
+    FindShape();
+}
+
+void CodePointPattern::FindShape() {
+    shaped_ = false;
+    shapeItems_.clear();
+    shapeSaves_.clear();
+    auto item = [&](const Inst& in) -> std::optional<ShapeItem> {
+        ShapeItem it;
+        if (in.op == kChar || (in.op == kRepeat && !in.negated)) {
+            it.set.Set(static_cast<std::uint8_t>(in.a));
+        } else if (in.op == kClass || in.op == kRepeat) {
+            it.set = codeClasses_[in.a];
+        } else {
+            return std::nullopt;
+        }
+        if (in.op == kRepeat) {
+            it.min = in.min;
+            it.max = in.max;
+        }
+        if (it.min > 1 || it.max == 0 || (it.max != 1 && it.max != UINT32_MAX)) return std::nullopt;
+        return it;
+    };
+    for (std::size_t pc = 0; pc < program_.size();) {
+        const Inst& in = program_[pc];
+        if (shapeItems_.size() > kMaxShapeItems) return;
+        if (in.op == kMatch) {
+            shaped_ = pc + 1 == program_.size();
+            return;
+        }
+        if (in.op == kSave) {
+            shapeSaves_.push_back({in.a, static_cast<std::uint32_t>(shapeItems_.size()), -1});
+            ++pc;
+            continue;
+        }
+        if (in.op == kSplit) {
+            // (x)?, (x*)?, (x+)?: a split past one group of one item. Taking the group is tried
+            // first; passing it over comes last and, with nothing taken, is tried at the same place
+            // as taking nothing, so it is the item with a minimum of 0, its group unset when the item
+            // itself needed one and took none.
+            if (in.a != pc + 1 || in.b != pc + 4 || pc + 4 > program_.size()) return;
+            const Inst& open = program_[pc + 1];
+            const Inst& close = program_[pc + 3];
+            if (open.op != kSave || close.op != kSave || close.a != open.a + 1 || open.a % 2 != 0) return;
+            auto it = item(program_[pc + 2]);
+            if (!it) return;
+            const int index = static_cast<int>(shapeItems_.size());
+            const int unset = it->min == 1 ? index : -1;
+            it->min = 0;
+            shapeItems_.push_back(*it);
+            shapeSaves_.push_back({open.a, static_cast<std::uint32_t>(index), unset});
+            shapeSaves_.push_back({close.a, static_cast<std::uint32_t>(index + 1), unset});
+            pc += 4;
+            continue;
+        }
+        auto it = item(in);
+        if (!it) return;
+        shapeItems_.push_back(*it);
+        ++pc;
+    }
+}
+
+bool CodePointPattern::MatchShape(const std::uint8_t* text, std::size_t n, std::size_t start, bool notEmpty,
+                                  std::size_t* caps) const {
+    const ShapeItem* items = shapeItems_.data();
+    const std::size_t count = shapeItems_.size();
+    std::size_t at[kMaxShapeItems + 2];  // where item i begins
+    std::uint32_t took[kMaxShapeItems + 1];
+    at[0] = start;
+    std::size_t i = 0;
+    for (;;) {
+        if (i == count) {
+            if (!notEmpty || at[count] != start) break;
+        } else {
+            // Greedy: as many as the item may take here, fewer only when what follows fails.
+            const ShapeItem& it = items[i];
+            const std::size_t from = at[i];
+            std::uint32_t k = 0;
+            while (k < it.max && from + k < n && it.set.Has(text[from + k])) ++k;
+            if (k >= it.min) {
+                took[i] = k;
+                at[i + 1] = from + k;
+                ++i;
+                continue;
+            }
+        }
+        // Back to the latest item that can give one back.
+        for (;;) {
+            if (i == 0) return false;
+            --i;
+            if (took[i] > items[i].min) {
+                --took[i];
+                at[i + 1] = at[i] + took[i];
+                ++i;
+                break;
+            }
+        }
+    }
+    const std::size_t slots = 2 * (static_cast<std::size_t>(groups_) + 1);
+    std::fill(caps + 2, caps + slots, kUnset);
+    caps[0] = start;
+    caps[1] = at[count];
+    for (const ShapeSave& save : shapeSaves_) {
+        if (save.unsetIfNone >= 0 && took[save.unsetIfNone] == 0) continue;
+        caps[save.slot] = at[save.boundary];
+    }
+    return true;
 }
 
 // ---- [5] Running the program -------------------------------------------------------------------
@@ -602,6 +709,7 @@ enum FrameKind : std::uint32_t { kBranch, kStar, kRestore, kBarrier };
 
 bool CodePointPattern::MatchAt(const std::uint8_t* text, std::size_t n, std::size_t start, bool notEmpty,
                                std::size_t* caps, Scratch& scratch) const {
+    if (shaped_) return MatchShape(text, n, start, notEmpty, caps);
     using Frame = Scratch::Frame;
     const std::size_t slots = 2 * (static_cast<std::size_t>(groups_) + 1);
     std::fill(caps, caps + slots, kUnset);

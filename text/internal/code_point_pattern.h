@@ -148,6 +148,26 @@ class CodePointPattern {
     };
     friend class PatternCompiler;
 
+    // A pattern that is a plain sequence of single code points, each once, optional or repeated,
+    // with groups around them (an optional group around one of them) is matched by a loop over
+    // that sequence instead of the program: most rules of a list are of that shape.
+    struct ShapeItem {
+        CodeSet set;
+        std::uint32_t min = 1;
+        std::uint32_t max = 1;
+    };
+    struct ShapeSave {
+        std::uint32_t slot;      ///< capture slot
+        std::uint32_t boundary;  ///< set to where item `boundary` begins (the match's end past the last)
+        int unsetIfNone;         ///< an optional group's item: when it took nothing, the slot stays unset
+    };
+    static constexpr std::size_t kMaxShapeItems = 8;
+    void FindShape();
+    bool MatchShape(const std::uint8_t* text, std::size_t n, std::size_t start, bool notEmpty, std::size_t* caps) const;
+    bool shaped_ = false;
+    std::vector<ShapeItem> shapeItems_;
+    std::vector<ShapeSave> shapeSaves_;
+
     std::vector<Inst> program_;
     std::vector<ClassSet> classes_;
     std::vector<CodeSet> codeClasses_;  ///< `classes_` over codes, once bound

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <bitset>
 #include <climits>
 #include <cstdint>
@@ -517,12 +518,21 @@ struct CompiledRule {
     bool anchoredJit = false;
     // Per code (see `TextIndex`; our own matcher's codes past kOtherCode are all "other"), the items it matches.
     std::array<std::uint32_t, 256> itemsMatching{};
-    // Per code: bit 0, a match may begin with it; bit 1, a match's second code point may be it.
+    // Per code: bit 0, a match may begin with it; bit 1, a match's second code point may be it;
+    // bit 2, its third; bit 3, a match may end with it as its second.
     std::array<std::uint8_t, 256> place{};
     bool twoOrMore = false;  ///< every match of the items is two code points or more
     // `place` bits 1 and 2 as nibble tables (see PlacePairs): per low nibble, the high nibbles
     // 0-7 and 8-15 whose code has the bit.
     std::array<std::uint8_t, 16> firstLow{}, firstHigh{}, secondLow{}, secondHigh{};
+    // The tests of the 32-place scan (Places32), every code passing each when a match may be one
+    // code point: the second code point's set, the third's unless the match may end with the
+    // second (`ends`), where the fixed letter is (anchorPass 0xFF when there is none).
+    struct Wide {
+        std::array<std::uint8_t, 16> secondLow{}, secondHigh{}, thirdLow{}, thirdHigh{}, endsLow{}, endsHigh{};
+        std::size_t anchorAt = 0;
+        std::uint8_t anchorPass = 0xFF;
+    } wide;
     Words adds;              ///< letters the replacement's own text brings in
     std::uint32_t optionalItems = 0;
     std::uint32_t repeatedItems = 0;
@@ -599,8 +609,16 @@ void SetUpItems(CompiledRule& rule, const std::string& pattern, std::vector<Item
         afterOne |= PassOptional((matched << 1) | (matched & rule.repeatedItems), rule.optionalItems);
     }
     rule.twoOrMore = (afterOne & rule.accept) == 0;
+    std::uint32_t afterTwo = 0;  // and after any second one
     for (std::size_t code = 0; code < kCodes; ++code) {
-        if ((afterOne & rule.itemsMatching[code]) != 0) rule.place[code] |= 2;
+        const std::uint32_t matched = afterOne & rule.itemsMatching[code];
+        if (matched != 0) rule.place[code] |= 2;
+        const std::uint32_t next = PassOptional((matched << 1) | (matched & rule.repeatedItems), rule.optionalItems);
+        if (next & rule.accept) rule.place[code] |= 8;
+        afterTwo |= next;
+    }
+    for (std::size_t code = 0; code < kCodes; ++code) {
+        if ((afterTwo & rule.itemsMatching[code]) != 0) rule.place[code] |= 4;
     }
     for (std::size_t code = kCodes; code < 256; ++code) {
         rule.itemsMatching[code] = rule.itemsMatching[kOtherCode];
@@ -612,6 +630,12 @@ void SetUpItems(CompiledRule& rule, const std::string& pattern, std::vector<Item
         auto& second = code < 128 ? rule.secondLow : rule.secondHigh;
         if (rule.place[code] & 1) first[code & 15] |= bit;
         if (rule.place[code] & 2) second[code & 15] |= bit;
+        auto& wideSecond = code < 128 ? rule.wide.secondLow : rule.wide.secondHigh;
+        auto& wideThird = code < 128 ? rule.wide.thirdLow : rule.wide.thirdHigh;
+        auto& wideEnds = code < 128 ? rule.wide.endsLow : rule.wide.endsHigh;
+        if (!rule.twoOrMore || (rule.place[code] & 2)) wideSecond[code & 15] |= bit;
+        if (!rule.twoOrMore || (rule.place[code] & 4)) wideThird[code & 15] |= bit;
+        if (!rule.twoOrMore || (rule.place[code] & 8)) wideEnds[code & 15] |= bit;
     }
     // Items after an optional or repeated one are at no fixed distance from the start.
     for (std::size_t j = 0; j < items.size() && !items[j].optional; ++j) {
@@ -620,6 +644,8 @@ void SetUpItems(CompiledRule& rule, const std::string& pattern, std::vector<Item
                 if (items[j].set.test(letter)) rule.anchorCode = static_cast<std::uint8_t>(letter);
             }
             rule.anchorOffset = static_cast<int>(j);
+            rule.wide.anchorAt = j;
+            rule.wide.anchorPass = 0;
             break;
         }
         if (items[j].repeated) break;
@@ -636,11 +662,15 @@ struct RuleFilter {
     std::uint8_t count = 0;
     bool ok = false;
 
+    // All three slots tested, without a branch a need (their number varies from rule to rule,
+    // which the branch predictor cannot follow): the slots past `count` repeat the first need.
     bool MayMatch(const Words& present) const {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!needs[i].Meets(present)) return false;
-        }
-        return ok;
+        const bool all = needs[0].Meets(present) & needs[1].Meets(present) & needs[2].Meets(present);
+        return ok & (all | (count == 0));
+    }
+    // Fills the slots past `count`, once the needs are set.
+    void Seal() {
+        for (std::size_t i = count; i < kMaxNeeds; ++i) needs[i] = count > 0 ? needs[0] : Words();
     }
 };
 
@@ -665,6 +695,11 @@ struct NativeRule {
     std::array<std::uint8_t, 256> mapOne{};  ///< when `mapSameLength`: every code, unmapped ones to themselves
     std::vector<std::uint8_t> mapFrom;       ///< the mapped codes
     std::vector<std::string> mapTo;          ///< otherwise, 256 entries
+    // When `mapSameLength` and the mapped codes lie within 16 of each other (the medials and the
+    // asat of the Burmese list): what codes mapLow.. become, for a 16-entry shuffle table.
+    bool mapNarrow = false;
+    std::uint8_t mapLow = 0;
+    std::array<std::uint8_t, 16> mapShuffle{};
 };
 
 struct NativeList {
@@ -724,6 +759,12 @@ void FuseSingleCodeRuns(std::vector<NativeRule>& rules, const CodeMap& map) {
             first.mapFrom.push_back(source);
             if (text.size() == 1) first.mapOne[source] = static_cast<std::uint8_t>(text[0]);
             first.mapTo[source] = std::move(text);
+        }
+        if (first.mapSameLength) {
+            const auto [low, high] = std::minmax_element(first.mapFrom.begin(), first.mapFrom.end());
+            first.mapNarrow = *high - *low < 16;
+            first.mapLow = *low;
+            for (unsigned i = 0; i < 16 && *low + i < 256; ++i) first.mapShuffle[i] = first.mapOne[*low + i];
         }
         for (std::size_t i = 1; i < run.size(); ++i) rules[r + i].folded = true;
         r += run.size();
@@ -809,11 +850,13 @@ struct RuleProgram::Impl {
     std::vector<CompiledRule> rules;
     std::vector<RuleFilter> filters;
     std::optional<NativeList> native;  ///< every rule, when the list runs on our own matcher
-    // For our own matcher, rules as bit sets (bit r: rule r): per letter, the rules whose narrowest
-    // need holds it; `always`, the rules with no need. Only rules these name can match, so the walk
-    // through the list visits those alone.
+    // For our own matcher, rules as bit sets (bit r: rule r): per letter, the rules whose first
+    // (narrowest), second and third need holds it (the slots past a rule's last need repeat its
+    // first); `always`, the rules with no need. Only rules whose every need some letter of the
+    // text met can match, so the walk through the list visits those alone.
     std::size_t ruleWords = 0;
     std::vector<std::uint64_t> byLetter;  ///< kSetSize rows of `ruleWords`
+    std::vector<std::uint64_t> bySecond, byThird;
     std::vector<std::uint64_t> always;
     std::size_t captureSlots = 2;  ///< of the rule with the most groups
     std::uint32_t ovectorPairs = 1;
@@ -834,6 +877,7 @@ struct RuleProgram::Impl {
         }
         if (filters[i].count == 0) needsMyanmar = false;
         filters[i].ok = true;
+        filters[i].Seal();
     }
     bool ApplyNative(std::string_view text, std::string& out) const;
 };
@@ -858,9 +902,11 @@ RuleProgram::RuleProgram(std::span<const Rule> rules) : impl_(std::make_unique<I
                 if (c >= kSetSize) filter.count = 0;
                 if (c < kSetSize) filter.needs[0].w[c >> 6] |= std::uint64_t{1} << (c & 63);
             }
+            filter.Seal();
         }
         impl_->ruleWords = (rules.size() + 63) / 64;
         impl_->byLetter.assign(kSetSize * impl_->ruleWords, 0);
+        impl_->bySecond = impl_->byThird = impl_->byLetter;
         impl_->always.assign(impl_->ruleWords, 0);
         for (std::size_t i = 0; i < rules.size(); ++i) {
             const RuleFilter& filter = impl_->filters[i];
@@ -871,7 +917,10 @@ RuleProgram::RuleProgram(std::span<const Rule> rules) : impl_(std::make_unique<I
                 continue;
             }
             for (std::size_t c = 0; c < kSetSize; ++c) {
-                if (filter.needs[0].w[c >> 6] >> (c & 63) & 1) impl_->byLetter[c * impl_->ruleWords + (i >> 6)] |= bit;
+                const std::size_t at = c * impl_->ruleWords + (i >> 6);
+                if (filter.needs[0].w[c >> 6] >> (c & 63) & 1) impl_->byLetter[at] |= bit;
+                if (filter.needs[1].w[c >> 6] >> (c & 63) & 1) impl_->bySecond[at] |= bit;
+                if (filter.needs[2].w[c >> 6] >> (c & 63) & 1) impl_->byThird[at] |= bit;
             }
         }
         return;
@@ -1066,6 +1115,74 @@ std::size_t NextCandidate(const CompiledRule& rule, const std::uint8_t* codes, s
         previous = here;
     }
     return std::string_view::npos;
+}
+
+// Bytes the wide scan below may read past the end of a text of codes: our own matcher's working
+// texts always have this much room after their last code.
+constexpr std::size_t kScanRoom = 64;
+
+#if defined(__x86_64__)
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+__attribute__((target("avx2"))) inline __m256i InSet32(__m256i codes, const std::array<std::uint8_t, 16>& low,
+                                                       const std::array<std::uint8_t, 16>& high) {
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i lo = _mm256_and_si256(codes, nibble);
+    const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(codes, 4), nibble);
+    const __m256i tableLow = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low.data())));
+    const __m256i tableHigh =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(high.data())));
+    const __m256i row = _mm256_blendv_epi8(_mm256_shuffle_epi8(tableLow, lo), _mm256_shuffle_epi8(tableHigh, lo),
+                                           _mm256_cmpgt_epi8(hi, _mm256_set1_epi8(7)));
+    const __m256i bits =
+        _mm256_shuffle_epi8(_mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16,
+                                             32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128),
+                            hi);
+    return _mm256_cmpeq_epi8(_mm256_and_si256(row, bits), bits);
+}
+
+// Of the 32 places from `codes`, those that pass every test one look at a place can make: its
+// code may begin a match, the next may follow it and either end the match or be followed by the
+// third, the rule's fixed letter is where it must be. Reads up to kScanRoom bytes past them.
+// Every test is made for every rule, without a branch on which of them it has (those it lacks pass
+// every code: see CompiledRule::wide), since a rule's scans follow other rules' unpredictably.
+__attribute__((target("avx2"))) std::uint32_t Places32(const CompiledRule& rule, const std::uint8_t* codes) {
+    const CompiledRule::Wide& wide = rule.wide;
+    __m256i fits = InSet32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes)), rule.firstLow, rule.firstHigh);
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + 1));
+    fits = _mm256_and_si256(fits, InSet32(next, wide.secondLow, wide.secondHigh));
+    fits =
+        _mm256_and_si256(fits, _mm256_or_si256(InSet32(next, wide.endsLow, wide.endsHigh),
+                                               InSet32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + 2)),
+                                                       wide.thirdLow, wide.thirdHigh)));
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + wide.anchorAt));
+    const __m256i anchored =
+        _mm256_or_si256(_mm256_cmpeq_epi8(at, _mm256_set1_epi8(static_cast<char>(rule.anchorCode))),
+                        _mm256_set1_epi8(static_cast<char>(wide.anchorPass)));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(fits, anchored)));
+}
+#endif
+
+// NextCandidate for a text with kScanRoom bytes of room after its `m` codes: 32 places a step,
+// with no scalar tail, since nearly every text is a step or two long.
+std::size_t NextCandidateInRoom(const CompiledRule& rule, const std::uint8_t* codes, std::size_t m, std::size_t k) {
+#if defined(__x86_64__)
+    if (HasAvx2()) {
+        for (; k < m; k += 32) {
+            const std::uint64_t left = std::min<std::size_t>(m - k, 32);
+            std::uint32_t fits = Places32(rule, codes + k) & static_cast<std::uint32_t>((std::uint64_t{1} << left) - 1);
+            for (; fits != 0; fits &= fits - 1) {
+                const std::size_t j = k + static_cast<std::size_t>(__builtin_ctz(fits));
+                if (BeginsMatch(rule, codes, m, j)) return j;
+            }
+        }
+        return std::string_view::npos;
+    }
+#endif
+    return NextCandidate(rule, codes, m, k);
 }
 
 // One match data per thread, grown to the largest rule list seen, so Apply allocates none.
@@ -1275,7 +1392,18 @@ bool DecodeCodes(std::string_view s, const CodeMap& map, std::string& codes, std
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     std::size_t m = 0;
     for (std::size_t i = 0; i < n;) {
-        // Burmese text is runs of U+1000..U+103F (E1 80 xx): read those without the general path.
+        // Burmese text is runs of the block's letters (E1 80..82 xx): read those four bytes at a
+        // time and one test a letter, without the general path.
+        while (std::endian::native == std::endian::little && i + 4 <= n) {
+            std::uint32_t w;
+            std::memcpy(&w, p + i, 4);
+            if ((w & 0x00C0FCFFu) != 0x008080E1u) break;  // E1, 80..83, a continuation byte
+            const std::uint32_t code = ((w >> 2) & 0xC0u) | ((w >> 16) & 0x3Fu);
+            if (code >= kSetSize) break;
+            letters.Count(static_cast<std::uint8_t>(code));
+            out[m++] = static_cast<char>(code);
+            i += 3;
+        }
         while (i + 3 <= n && p[i] == 0xE1 && p[i + 1] == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
             const auto code = static_cast<std::uint8_t>(p[i + 2] - 0x80u);
             letters.Count(code);
@@ -1372,7 +1500,7 @@ Outcome Substitute(const NativeRule& rule, const CompiledRule& begins, const std
     if (begins.accept != 0) {
         // Tries at the candidates only; every match is non-empty.
         std::size_t k = 0;
-        while ((k = NextCandidate(begins, text, n, k)) != std::string_view::npos) {
+        while ((k = NextCandidateInRoom(begins, text, n, k)) != std::string_view::npos) {
             if (!pattern.MatchAt(text, n, k, false, caps, scratch)) {
                 ++k;
                 continue;
@@ -1410,6 +1538,29 @@ Outcome Substitute(const NativeRule& rule, const CompiledRule& begins, const std
     return Outcome::kWrittenToOut;
 }
 
+#if defined(__x86_64__)
+// A narrow map (see NativeRule::mapNarrow) over `n` codes with kScanRoom bytes of room after them,
+// 32 a step; the room is written back as it was.
+__attribute__((target("avx2"))) void MapNarrow32(const NativeRule& rule, char* codes, std::size_t n) {
+    const __m256i table =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rule.mapShuffle.data())));
+    const __m256i low = _mm256_set1_epi8(static_cast<char>(rule.mapLow));
+    const __m256i fifteen = _mm256_set1_epi8(15);
+    const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                          22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    for (std::size_t i = 0; i < n; i += 32) {
+        auto* at = reinterpret_cast<__m256i*>(codes + i);
+        const __m256i c = _mm256_loadu_si256(at);
+        const __m256i index = _mm256_sub_epi8(c, low);
+        __m256i mapped = _mm256_cmpeq_epi8(_mm256_min_epu8(index, fifteen), index);
+        if (n - i < 32) {
+            mapped = _mm256_and_si256(mapped, _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(n - i)), lane));
+        }
+        _mm256_storeu_si256(at, _mm256_blendv_epi8(c, _mm256_shuffle_epi8(table, index), mapped));
+    }
+}
+#endif
+
 // A fused run of single code point rules (see NativeRule) in one pass.
 Outcome ApplyMap(const NativeRule& rule, std::string& in, std::string& out, LetterCounts& letters) {
     const std::size_t n = in.size();
@@ -1424,6 +1575,12 @@ Outcome ApplyMap(const NativeRule& rule, std::string& in, std::string& out, Lett
         }
         if (!any) return Outcome::kUnchanged;
         for (std::uint8_t c : rule.mapFrom) letters.Put(rule.mapOne[c], moved[c]);
+#if defined(__x86_64__)
+        if (rule.mapNarrow && HasAvx2()) {
+            MapNarrow32(rule, in.data(), n);
+            return Outcome::kChangedInPlace;
+        }
+#endif
         for (std::size_t i = 0; i < n; ++i) in[i] = static_cast<char>(rule.mapOne[static_cast<std::uint8_t>(in[i])]);
         return Outcome::kChangedInPlace;
     }
@@ -1464,21 +1621,27 @@ bool RuleProgram::Impl::ApplyNative(std::string_view text, std::string& out) con
         out.assign(text);
         return true;
     }
-    // The rules that letters of the text may let match, visited in order; rules that letters
-    // coming in make possible join as they come.
-    pending.assign(always.begin(), always.end());
+    // The rules whose every need the letters the text has held meet, visited in order (each need
+    // tested again when the rule is reached, since letters also go); the sets of rules that each
+    // need admits grow as letters come in, so that the walk does not stop at every rule that a
+    // letter present but another one missing lets through.
+    pending.assign(ruleWords * 4, 0);
+    std::uint64_t* met = pending.data() + ruleWords;  // three rows: the first, second, third needs
+    for (std::size_t k = 0; k < ruleWords; ++k) pending[k] = always[k];
     auto admit = [&](std::size_t after) {
+        if ((letters.added.w[0] | letters.added.w[1] | letters.added.w[2]) == 0) return;
         for (std::size_t w = 0; w < 3; ++w) {
             for (std::uint64_t bits = letters.added.w[w]; bits != 0; bits &= bits - 1) {
-                const std::uint64_t* row = &byLetter[(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))) * ruleWords];
-                if (ruleWords == 2) {  // lists of 65 to 128 rules, such as the Unicode-to-Zawgyi one
-                    pending[1] |= row[1];
-                    if (after == 0) pending[0] |= row[0];
-                    continue;
+                const std::size_t row = (w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))) * ruleWords;
+                for (std::size_t k = after; k < ruleWords; ++k) {
+                    met[k] |= byLetter[row + k];
+                    met[ruleWords + k] |= bySecond[row + k];
+                    met[2 * ruleWords + k] |= byThird[row + k];
                 }
-                for (std::size_t k = after; k < ruleWords; ++k) pending[k] |= row[k];
             }
         }
+        for (std::size_t k = after; k < ruleWords; ++k)
+            pending[k] |= met[k] & met[ruleWords + k] & met[2 * ruleWords + k];
         letters.added = Words();
     };
     letters.added = letters.present;
@@ -1490,6 +1653,7 @@ bool RuleProgram::Impl::ApplyNative(std::string_view text, std::string& out) con
             pending[w] &= pending[w] - 1;
             if (!filters[r].MayMatch(letters.present)) continue;
             const NativeRule& rule = list[r];
+            if (current->capacity() < current->size() + kScanRoom) current->reserve(current->size() + kScanRoom);
             const Outcome outcome = rule.isMap ? ApplyMap(rule, *current, *next, letters)
                                                : Substitute(rule, rules[r], *current, *next, letters, caps.data(), scratch);
             if (outcome == Outcome::kWrittenToOut) std::swap(current, next);

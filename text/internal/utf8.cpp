@@ -55,7 +55,42 @@ TextScan ScanText(std::string_view text) {
 }
 
 std::string Sanitise(std::string_view text) {
-    return engine::utf8::Repair(text);
+    // As engine::utf8::Repair, but well-formed runs are found with ScanText's fast steps and
+    // copied whole, so that only the ill-formed parts take the general path.
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(text.size() + 8);
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    std::size_t kept = 0;  // text[kept, i) is well formed and not yet copied
+    while (i < n) {
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        if (p[i] == 0xE1 && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+            i += 3;
+            continue;
+        }
+        const engine::utf8::Step step = engine::utf8::Next(text.substr(i));
+        if (!step.wellFormed) {
+            out.append(text, kept, i - kept);
+            out += kReplacement;
+            kept = i + step.length;
+        }
+        i += step.length;
+    }
+    out.append(text, kept, n - kept);
+    return out;
 }
 
 }  // namespace text::internal

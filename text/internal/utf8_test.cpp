@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
+
+#include "engine/base/utf8.h"
 
 namespace text::internal {
 namespace {
@@ -29,6 +32,23 @@ TEST(Utf8Test, SanitiseReplacesEachMaximalIllFormedSubpart) {
     for (const auto& c : cases) {
         EXPECT_EQ(Sanitise(c.in), c.out) << c.name;
         EXPECT_EQ(ScanText(c.in).valid, c.in == c.out) << c.name;
+    }
+}
+
+// Sanitise steps over well-formed runs its own way (eight ASCII bytes, a Burmese letter at a
+// time) before it copies them: it must still give exactly the engine's repair, whatever mix of
+// runs, letters and ill-formed parts comes in and wherever they fall against those steps.
+TEST(Utf8Test, SanitiseGivesTheEngineRepairOfAnyText) {
+    const std::string pieces[] = {"a",      "abcdefgh",     "\u1000",   "\u103a",   "\u109f",
+                                  "\u10a0", "\U0001F600",   "\xE1",     "\xE1\x80", "\x80",
+                                  "\xC0",   "\xED\xA0\x80", "\xF4\x90", "\xFF",     "\xE1\x80a"};
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    for (int i = 0; i < 20000; ++i) {
+        std::string s;
+        const int count = 1 + i % 12;
+        for (int j = 0; j < count; ++j) s += pieces[pick(rng)];
+        ASSERT_EQ(Sanitise(s), engine::utf8::Repair(s)) << "case " << i;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "text/testing/reference_converter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -76,9 +77,15 @@ struct ReferenceConverter::Impl {
         std::string to;
     };
     std::vector<Compiled> rules;
+    // Made once: pcre2_substitute without a match data block allocates one, with its backtracking
+    // frames, for every call, 79 a text; under a sanitizer that was most of a fuzz input's time.
+    pcre2_match_data* matchData = nullptr;
+    std::vector<PCRE2_UCHAR> buffer;
+    std::string current;
 };
 
 ReferenceConverter::ReferenceConverter(std::span<const Rule> rules) : impl_(std::make_unique<Impl>()) {
+    std::uint32_t pairs = 1;
     for (const Rule& rule : rules) {
         const std::string pattern = PcreEscapes(rule.From);
         int error = 0;
@@ -87,12 +94,19 @@ ReferenceConverter::ReferenceConverter(std::span<const Rule> rules) : impl_(std:
         compiled.code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), PCRE2_UTF, &error,
                                       &offset, nullptr);
         compiled.to = LettersFromEscapes(rule.To);
+        if (compiled.code != nullptr) {
+            std::uint32_t captures = 0;
+            pcre2_pattern_info(compiled.code, PCRE2_INFO_CAPTURECOUNT, &captures);
+            pairs = std::max(pairs, captures + 1);
+        }
         impl_->rules.push_back(std::move(compiled));
     }
+    impl_->matchData = pcre2_match_data_create(pairs, nullptr);
 }
 
 ReferenceConverter::~ReferenceConverter() {
     for (auto& rule : impl_->rules) pcre2_code_free(rule.code);
+    pcre2_match_data_free(impl_->matchData);
 }
 
 bool ReferenceConverter::Compiled(std::size_t index) const {
@@ -100,10 +114,12 @@ bool ReferenceConverter::Compiled(std::size_t index) const {
 }
 
 std::string ReferenceConverter::Apply(std::string_view text) const {
-    std::string current(text);
-    std::vector<PCRE2_UCHAR> buffer(current.size() * 2 + 64);
+    std::string& current = impl_->current;
+    current.assign(text);
+    std::vector<PCRE2_UCHAR>& buffer = impl_->buffer;
+    if (buffer.size() < current.size() * 2 + 64) buffer.resize(current.size() * 2 + 64);
     for (const auto& rule : impl_->rules) {
-        if (rule.code == nullptr) {
+        if (rule.code == nullptr || impl_->matchData == nullptr) {
             ++failures_;
             continue;
         }
@@ -111,9 +127,9 @@ std::string ReferenceConverter::Apply(std::string_view text) const {
             PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | PCRE2_SUBSTITUTE_UNSET_EMPTY;
         for (;;) {
             PCRE2_SIZE length = buffer.size();
-            const int rc = pcre2_substitute(rule.code, reinterpret_cast<PCRE2_SPTR>(current.data()), current.size(), 0,
-                                            options, nullptr, nullptr, reinterpret_cast<PCRE2_SPTR>(rule.to.data()),
-                                            rule.to.size(), buffer.data(), &length);
+            const int rc = pcre2_substitute(
+                rule.code, reinterpret_cast<PCRE2_SPTR>(current.data()), current.size(), 0, options, impl_->matchData,
+                nullptr, reinterpret_cast<PCRE2_SPTR>(rule.to.data()), rule.to.size(), buffer.data(), &length);
             if (rc == PCRE2_ERROR_NOMEMORY) {
                 buffer.resize(length + 1);
                 continue;

@@ -14,7 +14,8 @@
 
 namespace text::testing {
 
-/// Compiles `rules` once; `Apply` then substitutes rule by rule. A rule that does not compile, or
+/// Compiles `rules` once; `Apply` then substitutes rule by rule, one thread at a time (it keeps its
+/// match data and buffers between calls). A rule that does not compile, or
 /// whose substitute fails, leaves the text as it was (`Failures` counts both).
 class ReferenceConverter {
   public:
