@@ -36,54 +36,6 @@ char FoldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// simdjson's DOM is converted into our own tree so that the value outlives the parser's buffers
-// and so that no header outside this file needs simdjson. Each value is built where it stays (an
-// element or member emplaced, then filled), so a string is copied once and nothing is moved.
-void Convert(simdjson::dom::element e, JsonValue& out) {
-    auto& data = ValueAccess::Data(out);
-    switch (e.type()) {
-        case simdjson::dom::element_type::ARRAY: {
-            simdjson::dom::array array = e.get_array().value_unsafe();
-            auto& items = data.emplace<Index::kArray>();
-            items.reserve(array.size());
-            for (simdjson::dom::element item : array) Convert(item, items.emplace_back());
-            return;
-        }
-        case simdjson::dom::element_type::OBJECT: {
-            simdjson::dom::object object = e.get_object().value_unsafe();
-            auto& members = data.emplace<Index::kObject>();
-            members.reserve(object.size());
-            for (simdjson::dom::key_value_pair field : object) {
-                JsonMember& member = members.emplace_back();
-                member.key.assign(field.key.data(), field.key.size());
-                Convert(field.value, member.value);
-            }
-            return;
-        }
-        case simdjson::dom::element_type::INT64:
-            data.emplace<Index::kInt>(e.get_int64().value_unsafe());
-            return;
-        case simdjson::dom::element_type::UINT64:
-            data.emplace<Index::kUInt>(e.get_uint64().value_unsafe());
-            return;
-        case simdjson::dom::element_type::DOUBLE:
-            data.emplace<Index::kDouble>(e.get_double().value_unsafe());
-            return;
-        case simdjson::dom::element_type::STRING: {
-            const std::string_view s = e.get_string().value_unsafe();
-            data.emplace<Index::kString>(s.data(), s.size());
-            return;
-        }
-        case simdjson::dom::element_type::BOOL:
-            data.emplace<Index::kBool>(e.get_bool().value_unsafe());
-            return;
-        case simdjson::dom::element_type::NULL_VALUE:
-            data.emplace<Index::kNull>();
-            return;
-    }
-    data.emplace<Index::kNull>();
-}
-
 // A parser whose depth limit is `maxDepth`, reallocated when the limit changes; false when it
 // cannot be allocated.
 // The parsers live as long as their thread and grow to the largest text they saw (several times its
@@ -298,17 +250,6 @@ JsonValue JsonValue::Null() {
     JsonValue v;
     v.data_ = NullTag{};
     return v;
-}
-
-std::optional<JsonValue> JsonValue::Parse(std::string_view text, ParseError* error, const ParseLimits& limits) {
-    // One parser per thread, reused: its buffers grow to the largest payload seen and stay.
-    thread_local simdjson::dom::parser parser;
-    thread_local std::size_t depth = 0;
-    simdjson::dom::element root;
-    if (!ParseElement(parser, depth, text, error, limits, root)) return std::nullopt;
-    std::optional<JsonValue> value(std::in_place);
-    Convert(root, *value);
-    return value;
 }
 
 std::optional<JsonValue> JsonValue::ParseObject(std::string_view text, ParseError* error, const ParseLimits& limits) {
@@ -564,6 +505,19 @@ struct DomAccess {
         return DomValue(doc.tape.get(), doc.string_buf.get(), 1);
     }
 };
+
+std::optional<JsonValue> JsonValue::Parse(std::string_view text, ParseError* error, const ParseLimits& limits) {
+    // One parser per thread, reused: its buffers grow to the largest payload seen and stay.
+    thread_local simdjson::dom::parser parser;
+    thread_local std::size_t depth = 0;
+    simdjson::dom::element root;
+    if (!ParseElement(parser, depth, text, error, limits, root)) return std::nullopt;
+    // The tree is built from the parser's tape, as DomValue::ToValue does, so that it outlives the
+    // parser's buffers and no header outside this file needs simdjson.
+    std::optional<JsonValue> value(std::in_place);
+    DomAccess::Convert(DomAccess::Root(parser.doc), *value);
+    return value;
+}
 
 JsonType DomValue::Type() const {
     return TypeOf(DomAccess::ScalarOf(*this).kind);
