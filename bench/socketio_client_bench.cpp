@@ -189,7 +189,7 @@ int RunAgainstSender(int argc, char** argv) {
         });
     } else {
         manager.On("notify", [&](const Arguments& args) {
-            router.Dispatch(args[0]);
+            router.Dispatch(args[0], args.LastParsed());
             ++received;
         });
     }

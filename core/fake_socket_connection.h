@@ -39,12 +39,17 @@ class FakeSocketConnection : public SocketConnection {
     void SetOpen(bool open) { open_ = open; }
     /// Runs every handler of `event` with `args`, in the order they were added. Handlers added
     /// meanwhile wait for the next event; handlers removed meanwhile are skipped.
+    /// As the real connection does for the usual event, a lone payload comes with its parse.
     void Raise(std::string_view event, SocketArgs args = {}) {
+        net::json::JsonDocument doc;
+        net::json::JsonTape tape;
+        if (args.size() == 1 && doc.Parse(args[0])) doc.Keep(tape);
+        const SocketArgs view = SocketArgs::View(std::span<const std::string>(args.begin(), args.size()), tape.Root());
         const std::size_t count = handlers_.size();
         for (std::size_t i = 0; i < count; ++i) {
             if (handlers_[i].first != event || !handlers_[i].second) continue;
             SocketHandler handler = handlers_[i].second;
-            handler(args);
+            handler(view);
         }
     }
     void Raise(std::string_view event, std::string payload) { Raise(event, SocketArgs{std::move(payload)}); }

@@ -121,11 +121,13 @@ bool JsonParser::ParseForRecords(std::string_view jsonStr, net::json::JsonDocume
         LogDeserializeFailure(error.message, jsonStr);
         return false;
     }
-    if (!doc.Root().IsObject()) {
-        LogDeserializeFailure("JSON text is not an object", jsonStr);
-        return false;
-    }
-    return true;
+    return IsRecordsRoot(doc.Root(), jsonStr);
+}
+
+bool JsonParser::IsRecordsRoot(const net::json::DomValue& root, std::string_view jsonStr) {
+    if (root.IsObject()) return true;
+    LogDeserializeFailure("JSON text is not an object", jsonStr);
+    return false;
 }
 
 void JsonParser::LogDeserializeFailure(const std::string& error, std::string_view jsonStr) {

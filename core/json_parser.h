@@ -51,6 +51,9 @@ class JsonParser {
     /// The same into a reusable document, read in place without a tree (json_dom.h); false, with
     /// the same failure lines, when the text is no JSON object.
     static bool ParseForRecords(std::string_view jsonStr, net::json::JsonDocument& doc);
+    /// The check ParseForRecords makes after its parse, for a parse made elsewhere: false (and
+    /// logged the same way) when `root`, the parse of `jsonStr`, is not an object.
+    static bool IsRecordsRoot(const net::json::DomValue& root, std::string_view jsonStr);
 
     /// The exact reader (names as declared, case-sensitive) with the same failure lines.
     template <net::json::Record T>

@@ -32,13 +32,19 @@ NotifyRouter& NotifyRouter::Ignore(std::string_view e) {
     return Handle(e, [](std::string_view, const NotifyData&) {});
 }
 
-bool NotifyRouter::Dispatch(std::string_view payload) const {
+bool NotifyRouter::Dispatch(std::string_view payload, const net::json::DomValue& parsed) const {
     if (!logPrefix_.empty()) engine::log::Info(logPrefix_ + JsonParser::ForLog(payload));
-    // One parse for the dispatch and every record a handler reads, into a document that keeps its
-    // buffers from one payload to the next; no tree unless a handler asks for one.
+    // One parse for the dispatch and every record a handler reads (the connection's, or one into a
+    // document that keeps its buffers from one payload to the next); no tree unless a handler asks
+    // for one.
     thread_local net::json::JsonDocument doc;
-    if (!JsonParser::ParseForRecords(payload, doc)) return false;
-    const net::json::DomValue root = doc.Root();
+    net::json::DomValue root = parsed;
+    if (root.Exists()) {
+        if (!JsonParser::IsRecordsRoot(root, payload)) return false;
+    } else {
+        if (!JsonParser::ParseForRecords(payload, doc)) return false;
+        root = doc.Root();
+    }
     NotifyData notify;
     net::json::ReadFrom(root, notify);
     for (const Entry& entry : entries_) {

@@ -8,7 +8,7 @@
 //   router.Handle(notify::kTakeSeat, [](std::string_view payload, const NotifyData&) {
 //       auto seat = JsonParser::ParseObject<CommonResult>(payload); ...
 //   });
-//   socket.On(events::kNotify, [&](const SocketArgs& a) { router.Dispatch(a.empty() ? "" : a[0]); });
+//   socket.On(events::kNotify, [&](const SocketArgs& a) { router.Dispatch(a.empty() ? "" : a[0], a.ParsedPayload()); });
 #pragma once
 
 #include <functional>
@@ -89,8 +89,10 @@ class NotifyRouter {
     NotifyRouter& Ignore(std::string_view e);
 
     /// Reads "e" from `payload` and runs the handler named exactly so. Returns true when one ran.
-    /// A payload that is not a JSON object is logged by JsonParser and ignored.
-    bool Dispatch(std::string_view payload) const;
+    /// A payload that is not a JSON object is logged by JsonParser and ignored. `parsed`, when it
+    /// exists, is `payload` as the connection already parsed it (SocketArgs::ParsedPayload), read
+    /// instead of parsing the text again.
+    bool Dispatch(std::string_view payload, const net::json::DomValue& parsed = {}) const;
 
   private:
     // A record handler reads its record from the document and is done with it before the

@@ -37,14 +37,21 @@ TEST(NotifyRouterTest, SelectsTheHandlerByExactEventName) {
     };
     engine::log::Capture quiet;
     for (const Case& c : cases) {
-        ran.clear();
-        bool handled = router.Dispatch(c.payload);
-        EXPECT_EQ(handled, c.want != nullptr) << c.payload;
-        if (c.want) {
-            ASSERT_EQ(ran.size(), 1u) << c.payload;
-            EXPECT_EQ(ran[0], c.want) << c.payload;
-        } else {
-            EXPECT_TRUE(ran.empty()) << c.payload;
+        // From the text, and from the parse the connection made of it (where the text parses).
+        net::json::JsonDocument doc;
+        net::json::JsonTape tape;
+        if (doc.Parse(c.payload)) doc.Keep(tape);
+        for (const net::json::DomValue& parsed : {net::json::DomValue(), tape.Root()}) {
+            SCOPED_TRACE(parsed.Exists() ? "from the connection's parse" : "from the text");
+            ran.clear();
+            bool handled = router.Dispatch(c.payload, parsed);
+            EXPECT_EQ(handled, c.want != nullptr) << c.payload;
+            if (c.want) {
+                ASSERT_EQ(ran.size(), 1u) << c.payload;
+                EXPECT_EQ(ran[0], c.want) << c.payload;
+            } else {
+                EXPECT_TRUE(ran.empty()) << c.payload;
+            }
         }
     }
 }
@@ -80,19 +87,32 @@ TEST(NotifyRouterTest, ATypedHandlerGetsItsRecordAndAMalformedPayloadIsLoggedOnc
         {R"({"e":"state_countdown","args":{"state":"bet","sec":)", nullptr},  // cut off
     };
     for (const auto& c : cases) {
-        states.clear();
-        engine::log::Capture capture;
-        EXPECT_EQ(router.Dispatch(c.payload), c.want != nullptr) << c.payload;
-        int failures = 0;
-        for (const auto& line : capture.Lines()) failures += line.text.rfind("Cannot deserialize", 0) == 0;
-        if (c.want) {
-            EXPECT_EQ(states, std::vector<std::string>{c.want}) << c.payload;
-            EXPECT_EQ(failures, 0) << c.payload;
-        } else {
-            EXPECT_TRUE(states.empty()) << c.payload;
-            EXPECT_EQ(failures, 1) << c.payload;  // one line, however many readers the push has
+        net::json::JsonDocument doc;
+        net::json::JsonTape tape;
+        if (doc.Parse(c.payload)) doc.Keep(tape);
+        for (const net::json::DomValue& parsed : {net::json::DomValue(), tape.Root()}) {
+            states.clear();
+            engine::log::Capture capture;
+            EXPECT_EQ(router.Dispatch(c.payload, parsed), c.want != nullptr) << c.payload;
+            int failures = 0;
+            for (const auto& line : capture.Lines()) failures += line.text.rfind("Cannot deserialize", 0) == 0;
+            if (c.want) {
+                EXPECT_EQ(states, std::vector<std::string>{c.want}) << c.payload;
+                EXPECT_EQ(failures, 0) << c.payload;
+            } else {
+                EXPECT_TRUE(states.empty()) << c.payload;
+                EXPECT_EQ(failures, 1) << c.payload;  // one line, however many readers the push has
+            }
         }
     }
+    // A parse that is no object is refused as the text would be, with the same line.
+    net::json::JsonDocument doc;
+    net::json::JsonTape tape;
+    ASSERT_TRUE(doc.Parse(R"(["state_countdown"])"));
+    doc.Keep(tape);
+    engine::log::Capture capture;
+    EXPECT_FALSE(router.Dispatch(R"(["state_countdown"])", tape.Root()));
+    EXPECT_TRUE(capture.Contains("Cannot deserialize the Json string : JSON text is not an object"));
 }
 
 TEST(NotifyRouterTest, AParsedHandlerReadsThePayloadAsParsedAndTheLastHandlerOfANameWins) {

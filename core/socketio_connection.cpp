@@ -17,7 +17,9 @@ class SocketIoConnection final : public SocketConnection {
     SocketIoConnection(const std::string& url, net::socketio::Options options) : manager_(url, std::move(options)) {}
 
     void On(std::string_view event, SocketHandler handler) override {
-        manager_.On(event, [h = std::move(handler)](const net::socketio::Arguments& args) { h(args.Json()); });
+        manager_.On(event, [h = std::move(handler)](const net::socketio::Arguments& args) {
+            h(SocketArgs::View(args.Json(), args.LastParsed()));
+        });
         ++handlers_[std::string(event)];
     }
     void Off(std::string_view event) override {

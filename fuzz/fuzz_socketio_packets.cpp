@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "net/json/json_value.h"
 #include "net/socketio/packets.h"
 
 using namespace net::socketio;
@@ -30,7 +31,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DecodeHandshake(input, handshake, error);
 
     SocketPacket socketPacket;
-    if (DecodeSocketPacket(input, socketPacket, error)) {
+    const bool decoded = DecodeSocketPacket(input, socketPacket, error);
+    // The usual event is checked by parsing its payload; with a space after its bracket the scan
+    // checks it instead. Both must accept the same packets and give the same event.
+    if (size_t bracket = input.find('['); bracket != std::string_view::npos) {
+        std::string scanned(input);
+        scanned.insert(bracket + 1, " ");
+        SocketPacket other;
+        std::string otherError;
+        if (DecodeSocketPacket(scanned, other, otherError) != decoded) __builtin_trap();
+        if (decoded && (other.event != socketPacket.event || other.args != socketPacket.args)) __builtin_trap();
+        if (!socketPacket.parsed.Empty() &&
+            socketPacket.parsed.Root().ToValue().ToJson() !=
+                net::json::JsonValue::Parse(socketPacket.args.back())->ToJson())
+            __builtin_trap();
+    }
+    if (decoded) {
         SocketPacket back;
         if (socketPacket.type != SocketPacketType::Connect && socketPacket.type != SocketPacketType::ConnectError &&
             !DecodeSocketPacket(EncodeSocketPacket(socketPacket), back, error))

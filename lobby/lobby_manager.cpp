@@ -268,7 +268,7 @@ void LobbyManager::Subscribe() {
         if (Instance) Instance->OnRefreshCoin(Payload(a));
     });
     s->On(events::kNotify, [](const SocketArgs& a) {
-        if (Instance) Instance->OnNotify(Payload(a));
+        if (Instance) Instance->OnNotify(Payload(a), a.ParsedPayload());
     });
     if (gRpcRetSocket != s) {  // once per connection: it outlives the screen
         gRpcRetSocket = s;
@@ -523,7 +523,7 @@ void LobbyManager::ShowTableFor(const std::string& roomType) {
     GetGameShell().ShowUi(table->screen);
 }
 
-void LobbyManager::OnNotify(std::string_view payload) {
+void LobbyManager::OnNotify(std::string_view payload, const net::json::DomValue& parsed) {
     static const NotifyRouter router = [] {
         NotifyRouter r("Notify callback ");
         r.Handle(notify::kTakeSeat, [](std::string_view p, const NotifyData&) {
@@ -558,7 +558,7 @@ void LobbyManager::OnNotify(std::string_view payload) {
         r.Ignore(notify::kReady).Ignore(notify::kGameStart).Ignore(notify::kEnter).Ignore(notify::kPrompt);
         return r;
     }();
-    router.Dispatch(payload);
+    router.Dispatch(payload, parsed);
 }
 
 void LobbyManager::OnJackpotCoin(std::string_view payload) {

@@ -55,6 +55,7 @@
 #include "effects/counting_label.h"
 #include "engine/scene/behaviour.h"
 #include "lobby/lobby_rules.h"
+#include "net/json/json_dom.h"
 
 namespace engine {
 class Button;
@@ -189,7 +190,7 @@ class LobbyManager : public engine::Behaviour {
     engine::Routine ChangeRoom(float delay);
     void ShowPanel(engine::Node* panel, const char* name);
 
-    void OnNotify(std::string_view payload);
+    void OnNotify(std::string_view payload, const net::json::DomValue& parsed = {});
     void OnJackpotCoin(std::string_view payload);
     void OnJackpot(std::string_view payload);
     void OnWinJackpot(std::string_view payload);

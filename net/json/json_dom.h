@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "net/json/json_value.h"
 
@@ -73,8 +74,17 @@ class DomValue {
     /// The owned tree of this value (the missing value for the missing value).
     JsonValue ToValue() const;
 
+    /// Where this value lies in its document (never 0 for a value that exists), and the value of the
+    /// same document at such a place (0: the missing value): lets a reader keep places in a small
+    /// array instead of whole values.
+    uint32_t Position() const { return tape_ ? static_cast<uint32_t>(index_) : 0; }
+    DomValue AtPosition(uint32_t position) const {
+        return position ? DomValue(tape_, strings_, position) : DomValue();
+    }
+
   private:
     friend class JsonDocument;
+    friend class JsonTape;
     friend struct DomAccess;
     bool TryInt64Other(int64_t& out) const;
 
@@ -169,9 +179,46 @@ inline DomValue::ItemCursor DomValue::Items() const {
     return cursor;
 }
 
+/// A parse kept past its document's next Parse: the document's tape and strings copied into one
+/// block (about four times the text's size), for a value that waits in a queue before it is read.
+///   net::json::JsonTape kept;
+///   if (doc.Parse(text)) doc.Keep(kept);
+///   ...  ReadFrom(kept.Root(), record);          // later, whatever the document parsed since
+/// A copy copies the block; values of a tape are views into it, valid while it lives unchanged.
+class JsonTape {
+  public:
+    JsonTape() = default;
+    JsonTape(JsonTape&& other) noexcept { *this = std::move(other); }
+    JsonTape& operator=(JsonTape&& other) noexcept {
+        block_ = std::move(other.block_);
+        tapeWords_ = std::exchange(other.tapeWords_, 0);
+        words_ = std::exchange(other.words_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+        return *this;
+    }
+    JsonTape(const JsonTape& other) { *this = other; }
+    JsonTape& operator=(const JsonTape& other);
+
+    bool Empty() const { return words_ == 0; }
+    /// The kept value; the missing value when nothing is kept.
+    DomValue Root() const {
+        return Empty() ? DomValue()
+                       : DomValue(block_.get(), reinterpret_cast<const uint8_t*>(block_.get() + tapeWords_), 1);
+    }
+    void Clear() { tapeWords_ = words_ = 0; }
+
+  private:
+    friend class JsonDocument;
+    std::unique_ptr<uint64_t[]> block_;  // the tape's words, then the strings
+    std::size_t tapeWords_ = 0, words_ = 0, capacity_ = 0;
+};
+
 /// A reusable parser and the document it last parsed.
 class JsonDocument {
   public:
+    /// What ParsePadded may read past the end of its text.
+    static constexpr std::size_t kPadding = 64;
+
     JsonDocument();
     ~JsonDocument();
     JsonDocument(const JsonDocument&) = delete;
@@ -180,12 +227,21 @@ class JsonDocument {
     /// Parses `text` as JsonValue::Parse does (same validation, limits and messages). On failure the
     /// root is the missing value and `error`, when given, says why.
     bool Parse(std::string_view text, ParseError* error = nullptr, const ParseLimits& limits = {});
+    /// The same for a text followed by at least kPadding readable bytes (a buffer's spare capacity),
+    /// read where it lies instead of being copied into the parser first. What those bytes hold does
+    /// not matter.
+    bool ParsePadded(std::string_view text, ParseError* error = nullptr, const ParseLimits& limits = {});
     DomValue Root() const { return root_; }
+    /// Copies the last parse into `out`, reusing its block when it is large enough; `out` is
+    /// empty when the last parse failed.
+    void Keep(JsonTape& out) const;
 
   private:
     struct Parser;
+    bool ParseWith(std::string_view text, ParseError* error, const ParseLimits& limits, bool padded);
     std::unique_ptr<Parser> parser_;
     DomValue root_;
+    std::size_t parsedBytes_ = 0;
 };
 
 }  // namespace net::json

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -217,6 +218,58 @@ TEST(JsonDocument, ReadsRightAcrossAHugeText) {
         ASSERT_TRUE(tree);
         EXPECT_EQ(tree->At(80000).AsText(), "end");
         EXPECT_EQ(JsonValue::Parse("[7]")->At(0).AsInt(), 7);
+    }
+}
+
+// A kept parse answers as the document did, after the document has parsed other texts; a padded
+// parse reads only its text, whatever follows it.
+TEST(JsonTape, KeepsWhatTheDocumentParsed) {
+    JsonDocument doc;
+    std::vector<JsonTape> kept;
+    std::vector<std::string> expected;
+    for (const char* text : kTexts) {
+        // Followed by bytes that would change the parse if they were read as part of it.
+        std::string buffer = std::string(text) + "],\"x\":{[" + std::string(JsonDocument::kPadding, '"');
+        ASSERT_TRUE(doc.ParsePadded(std::string_view(buffer).substr(0, std::strlen(text)))) << text;
+        expected.push_back(JsonValue::Parse(text)->ToJson());
+        EXPECT_EQ(doc.Root().ToValue().ToJson(), expected.back());
+        doc.Keep(kept.emplace_back());
+    }
+    ASSERT_TRUE(doc.Parse(R"({"overwritten":[1,2,3]})"));
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        SCOPED_TRACE(kTexts[i]);
+        EXPECT_EQ(kept[i].Root().ToValue().ToJson(), expected[i]);
+        Look fromTape, fromTree;
+        ReadFrom(kept[i].Root(), fromTape);
+        ReadFrom(*JsonValue::Parse(kTexts[i]), fromTree);
+        EXPECT_EQ(fromTape, fromTree);
+    }
+    // Copies own their block; a moved-from tape and a failed parse's keep are empty.
+    JsonTape copy = kept[0];
+    JsonTape moved = std::move(kept[0]);
+    EXPECT_TRUE(kept[0].Empty());
+    EXPECT_FALSE(kept[0].Root().Exists());
+    kept[1] = copy;
+    EXPECT_EQ(kept[1].Root().ToValue().ToJson(), expected[0]);
+    EXPECT_EQ(moved.Root().ToValue().ToJson(), expected[0]);
+    EXPECT_FALSE(doc.Parse("{\"a\":"));
+    doc.Keep(copy);
+    EXPECT_TRUE(copy.Empty());
+}
+
+// A tape reused for a larger text, then a smaller one, holds each whole.
+TEST(JsonTape, ReusesItsBlockAcrossSizes) {
+    std::string big = "[";
+    for (int i = 0; i < 3000; ++i) big += "{\"k\":\"value " + std::to_string(i) + "\"},";
+    big += "\"end\"]";
+    const std::string small = R"(["a","b"])";
+    JsonDocument doc;
+    JsonTape tape;
+    for (const std::string* text : std::vector<const std::string*>{&small, &big, &small, &big}) {
+        ASSERT_TRUE(doc.Parse(*text, nullptr, {.maxBytes = 1 << 20}));
+        doc.Keep(tape);
+        ASSERT_TRUE(doc.Parse("[0]"));
+        EXPECT_EQ(tape.Root().ToValue().ToJson(), JsonValue::Parse(*text, nullptr, {.maxBytes = 1 << 20})->ToJson());
     }
 }
 

@@ -233,7 +233,9 @@ void ReadRecord(const DomValue& object, T& out, KeyMatch match) {
     constexpr auto keys = FieldKeys(fields);
     constexpr std::size_t n = keys.size();
     constexpr bool distinct = KeysDistinctIgnoringCase(keys);
-    std::array<DomValue, n> found{};
+    // Places, not values: the array is zeroed for every object read, and at a third of the size
+    // that costs far less than the walk.
+    std::array<uint32_t, n> found{};
     std::size_t next = 0;
     for (auto m = object.Members(); m.Next();) {
         const std::string_view key = m.Key();
@@ -244,19 +246,19 @@ void ReadRecord(const DomValue& object, T& out, KeyMatch match) {
                 if (KeyMatches(key, keys[j], match)) i = j;
             }
             if (i < n) {
-                found[i] = m.Value();
+                found[i] = m.Value().Position();
                 next = i + 1;
             }
         } else {
             for (std::size_t j = 0; j < n; ++j) {
-                if (KeyMatches(key, keys[j], match)) found[j] = m.Value();
+                if (KeyMatches(key, keys[j], match)) found[j] = m.Value().Position();
             }
         }
     }
     std::apply(
         [&](const auto&... field) {
             std::size_t i = 0;
-            (ReadValue(found[i++], out.*(field.member), match), ...);
+            (ReadValue(object.AtPosition(found[i++]), out.*(field.member), match), ...);
         },
         fields);
 }
@@ -272,11 +274,8 @@ bool ReadValue(const V& v, T& out, KeyMatch match) {
         if (!v.IsArray()) return false;
         T items;
         items.reserve(v.Size());
-        ForEachItem(v, [&](const V& item) {
-            typename T::value_type element{};
-            ReadValue(item, element, match);
-            items.push_back(std::move(element));
-        });
+        // Read where the element stays: no temporary to clear, move and destroy.
+        ForEachItem(v, [&](const V& item) { ReadValue(item, items.emplace_back(), match); });
         out = std::move(items);
         return true;
     } else if constexpr (IsOptional<T>::value) {

@@ -53,7 +53,7 @@ bool PrepareParser(simdjson::dom::parser& parser, std::size_t& depth, std::size_
 
 // The one parse behind JsonValue::Parse and JsonDocument::Parse: limits, validation, messages.
 bool ParseElement(simdjson::dom::parser& parser, std::size_t& depth, std::string_view text, ParseError* error,
-                  const ParseLimits& limits, simdjson::dom::element& root) {
+                  const ParseLimits& limits, simdjson::dom::element& root, bool padded = false) {
     auto fail = [&](std::string message) {
         if (error) error->message = std::move(message);
         return false;
@@ -64,7 +64,7 @@ bool ParseElement(simdjson::dom::parser& parser, std::size_t& depth, std::string
     }
     if (limits.maxDepth == 0) return fail("JSON depth limit is 0");
     if (!PrepareParser(parser, depth, limits.maxDepth, text.size())) return fail("JSON parser could not be allocated");
-    if (const auto code = parser.parse(text.data(), text.size()).get(root); code != simdjson::SUCCESS) {
+    if (const auto code = parser.parse(text.data(), text.size(), !padded).get(root); code != simdjson::SUCCESS) {
         return fail(simdjson::error_message(code));
     }
     return true;
@@ -623,12 +623,57 @@ struct JsonDocument::Parser {
 JsonDocument::JsonDocument() : parser_(std::make_unique<Parser>()) {}
 JsonDocument::~JsonDocument() = default;
 
+static_assert(JsonDocument::kPadding >= simdjson::SIMDJSON_PADDING);
+
 bool JsonDocument::Parse(std::string_view text, ParseError* error, const ParseLimits& limits) {
+    return ParseWith(text, error, limits, false);
+}
+
+bool JsonDocument::ParsePadded(std::string_view text, ParseError* error, const ParseLimits& limits) {
+    return ParseWith(text, error, limits, true);
+}
+
+bool JsonDocument::ParseWith(std::string_view text, ParseError* error, const ParseLimits& limits, bool padded) {
     root_ = DomValue();
     simdjson::dom::element root;
-    if (!ParseElement(parser_->parser, parser_->depth, text, error, limits, root)) return false;
+    if (!ParseElement(parser_->parser, parser_->depth, text, error, limits, root, padded)) return false;
     root_ = DomAccess::Root(parser_->parser.doc);
+    parsedBytes_ = text.size();
     return true;
+}
+
+void JsonDocument::Keep(JsonTape& out) const {
+    out.Clear();
+    if (!root_.Exists()) return;
+    const simdjson::dom::document& doc = parser_->parser.doc;
+    // Word 0 is the root marker, whose payload is the tape's length. The strings are not counted
+    // anywhere; the parser sizes their buffer for the worst a text of this size can need (5/3 of
+    // it), so that much is copied.
+    const std::size_t tapeWords = static_cast<std::size_t>(doc.tape[0] & DomValue::kPayloadMask);
+    const std::size_t stringBytes = 5 * parsedBytes_ / 3 + simdjson::SIMDJSON_PADDING;
+    const std::size_t words = tapeWords + (stringBytes + 7) / 8;
+    if (out.capacity_ < words) {
+        out.block_.reset(new uint64_t[words]);  // not zeroed: every word is written below
+        out.capacity_ = words;
+    }
+    std::memcpy(out.block_.get(), doc.tape.get(), tapeWords * sizeof(uint64_t));
+    std::memcpy(out.block_.get() + tapeWords, doc.string_buf.get(), stringBytes);
+    out.tapeWords_ = tapeWords;
+    out.words_ = words;
+}
+
+JsonTape& JsonTape::operator=(const JsonTape& other) {
+    if (this == &other) return *this;
+    Clear();
+    if (other.Empty()) return *this;
+    if (capacity_ < other.words_) {
+        block_.reset(new uint64_t[other.words_]);
+        capacity_ = other.words_;
+    }
+    std::memcpy(block_.get(), other.block_.get(), other.words_ * sizeof(uint64_t));
+    tapeWords_ = other.tapeWords_;
+    words_ = other.words_;
+    return *this;
 }
 
 }  // namespace net::json

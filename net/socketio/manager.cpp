@@ -33,6 +33,7 @@ bool ParseTransports(std::string_view text, Transports& out) {
 }
 
 Arguments& Arguments::Binary(std::string bytes) {
+    lastParsed_.Clear();
     json_.push_back(Placeholder(attachments_.size()));
     attachments_.push_back(std::move(bytes));
     return *this;
@@ -256,7 +257,7 @@ void Manager::HandlePacket(SocketPacket& packet, std::vector<std::string> attach
             }
             Delivery delivery;
             delivery.event = std::move(packet.event);
-            delivery.args = Arguments(std::move(packet.args), std::move(attachments));
+            delivery.args = Arguments(std::move(packet.args), std::move(attachments), std::move(packet.parsed));
             delivery.ackId = packet.ackId;
             delivery.epoch = epoch_;
             delivery.fromServer = true;

@@ -98,11 +98,13 @@ class Arguments {
     Arguments(std::initializer_list<std::string_view> json) {
         for (auto j : json) json_.emplace_back(j);
     }
-    Arguments(std::vector<std::string> json, std::vector<std::string> attachments = {})
-        : json_(std::move(json)), attachments_(std::move(attachments)) {}
+    Arguments(std::vector<std::string> json, std::vector<std::string> attachments = {},
+              net::json::JsonTape lastParsed = {})
+        : json_(std::move(json)), attachments_(std::move(attachments)), lastParsed_(std::move(lastParsed)) {}
 
     Arguments& Json(std::string_view raw) {
         json_.emplace_back(raw);
+        lastParsed_.Clear();  // it was the parse of the argument before this one
         return *this;
     }
     /// Appends a binary argument (a placeholder in the JSON, the bytes as an attachment).
@@ -115,10 +117,14 @@ class Arguments {
     const std::vector<std::string>& Attachments() const { return attachments_; }
     /// Attachment `num`, or null.
     const std::string* Attachment(size_t num) const { return num < attachments_.size() ? &attachments_[num] : nullptr; }
+    /// The last argument as parsed when its packet was checked, or the missing value when the
+    /// packet was checked otherwise (see packets.h): a handler that reads it saves a parse.
+    net::json::DomValue LastParsed() const { return lastParsed_.Root(); }
 
   private:
     std::vector<std::string> json_;
     std::vector<std::string> attachments_;
+    net::json::JsonTape lastParsed_;
 };
 
 using Handler = std::function<void(const Arguments&)>;

@@ -633,6 +633,50 @@ bool IsReservedEventName(std::string_view name) {
 
 namespace {
 
+// Moves the packet's own buffer into the argument `part` when it is at least half of it (so a small
+// argument never pins a large buffer); copies it otherwise.
+void AddArgument(std::string_view part, std::string* owner, SocketPacket& out) {
+    if (owner && part.data() >= owner->data() && part.data() + part.size() <= owner->data() + owner->size() &&
+        part.size() * 2 >= owner->size()) {
+        size_t offset = static_cast<size_t>(part.data() - owner->data());
+        owner->resize(offset + part.size());
+        owner->erase(0, offset);
+        out.args.push_back(std::move(*owner));
+        owner->clear();
+    } else {
+        out.args.emplace_back(part);
+    }
+}
+
+// The usual event, ["name",payload] with a plain name and no space around the payload: the
+// payload is checked by parsing it, and the parse is kept in `out.parsed`, so that a handler that
+// reads records from it does not parse it again. False for anything that parse refuses (a second
+// argument, escapes in the name, a deeper or larger text than the parse's defaults, bad JSON):
+// the scan decides those, so nothing is accepted here that it would refuse.
+bool DecodeParsedEvent(std::string_view payload, std::string* owner, bool utf8Checked, SocketPacket& out) {
+    if (payload.size() < 6 || payload[0] != '[' || payload[1] != '"' || payload.back() != ']') return false;
+    size_t close = 2;
+    for (; close < payload.size() && payload[close] != '"'; ++close) {
+        const auto c = static_cast<unsigned char>(payload[close]);
+        if (c == '\\' || c < 0x20) return false;
+    }
+    if (close + 3 >= payload.size() || payload[close + 1] != ',') return false;
+    const std::string_view name = payload.substr(2, close - 2);
+    const std::string_view arg = payload.substr(close + 2, payload.size() - close - 3);
+    if (IsJsonSpace(arg.front()) || IsJsonSpace(arg.back()) || IsReservedEventName(name)) return false;
+    if (!utf8Checked && !simdjson::validate_utf8(name.data(), name.size())) return false;
+    // Past the argument lie its closing bracket and, in an owned buffer, the spare capacity the
+    // network leaves (kJsonPadding): then it is parsed where it lies.
+    thread_local net::json::JsonDocument doc;
+    const size_t end = owner ? static_cast<size_t>(arg.data() + arg.size() - owner->data()) : 0;
+    const bool padded = owner && arg.data() >= owner->data() && owner->capacity() - end >= doc.kPadding;
+    if (!(padded ? doc.ParsePadded(arg) : doc.Parse(arg))) return false;
+    doc.Keep(out.parsed);
+    out.event.assign(name);
+    AddArgument(arg, owner, out);
+    return true;
+}
+
 // The decoder behind both entry points. `owner`, when set, is the string that `text` views: the
 // last argument may take its buffer over instead of copying it.
 bool DecodeSocketPacketFrom(std::string_view text, std::string* owner, bool utf8Checked, SocketPacket& out,
@@ -645,6 +689,7 @@ bool DecodeSocketPacketFrom(std::string_view text, std::string* owner, bool utf8
     out.event.clear();
     out.args.clear();
     out.data.clear();
+    out.parsed.Clear();
     if (text.empty() || text[0] < '0' || text[0] > '6') {
         error = "unknown packet type";
         return false;
@@ -683,6 +728,7 @@ bool DecodeSocketPacketFrom(std::string_view text, std::string* owner, bool utf8
     const bool isArrayPacket = out.type == SocketPacketType::Event || out.type == SocketPacketType::BinaryEvent ||
                                out.type == SocketPacketType::Ack || out.type == SocketPacketType::BinaryAck;
     // Scratch reused across packets, like the parser: no allocation per packet once warm.
+    if (out.type == SocketPacketType::Event && DecodeParsedEvent(payload, owner, utf8Checked, out)) return true;
     thread_local std::vector<std::string_view> parts;
     parts.clear();
     if (!payload.empty() && !ScanJson(payload, isArrayPacket ? &parts : nullptr, utf8Checked)) {
@@ -744,21 +790,7 @@ bool DecodeSocketPacketFrom(std::string_view text, std::string* owner, bool utf8
             }
             if (parts.size() > firstArg) out.args.reserve(parts.size() - firstArg);
             for (size_t k = firstArg; k < parts.size(); ++k) {
-                std::string_view part = parts[k];
-                // The last argument is usually the payload and most of the packet: trim the
-                // packet's own buffer down to it instead of copying. Only when it is at least half
-                // the buffer, so a small argument never pins a large buffer.
-                bool last = k + 1 == parts.size();
-                if (last && owner && part.data() >= owner->data() &&
-                    part.data() + part.size() <= owner->data() + owner->size() && part.size() * 2 >= owner->size()) {
-                    size_t offset = static_cast<size_t>(part.data() - owner->data());
-                    owner->resize(offset + part.size());
-                    owner->erase(0, offset);
-                    out.args.push_back(std::move(*owner));
-                    owner->clear();
-                } else {
-                    out.args.emplace_back(part);
-                }
+                AddArgument(parts[k], k + 1 == parts.size() ? owner : nullptr, out);
             }
             return true;
         }

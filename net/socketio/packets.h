@@ -15,9 +15,11 @@
 // allocated; text must be valid UTF-8 and JSON must be complete and valid (RFC 8259 grammar,
 // at most 1024 levels deep, escapes well formed and surrogates paired).
 //
-// Cost: an event is checked in one pass that also records where its arguments start and end
-// (no DOM is built), and the owned variants move the frame's buffer from the socket into the
-// event's payload argument, so a large event is copied once, out of the socket's read buffer.
+// Cost: the usual event, ["name",payload], is checked by parsing its payload, and that parse is
+// kept with the packet (SocketPacket::parsed) for the handler that reads it; any other packet is
+// checked in one pass that also records where its arguments start and end (no DOM is built). The
+// owned variants move the frame's buffer from the socket into the event's payload argument, so a
+// large event is copied once, out of the socket's read buffer.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +28,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "net/json/json_dom.h"
 
 namespace net::socketio {
 
@@ -100,6 +104,9 @@ struct SocketPacket {
     std::string event;              ///< events: the name (first array element, unescaped)
     std::vector<std::string> args;  ///< events: raw JSON of each argument after the name; acks: of each element
     std::string data;               ///< connect / connect error: raw JSON payload, may be empty
+    /// Events: the parse of the last argument when the decoder checked it by parsing it (the usual
+    /// ["name",payload]); empty when the scan checked the packet instead.
+    net::json::JsonTape parsed;
 };
 
 bool DecodeSocketPacket(std::string_view text, SocketPacket& out, std::string& error);

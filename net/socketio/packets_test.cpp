@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "net/json/json_value.h"
+
 namespace net::socketio {
 namespace {
 
@@ -422,6 +427,102 @@ TEST(SocketPacketTest, OwnedDecodeMovesTheFrameIntoTheLastArgumentWithItsPadding
                                         true, EioVersion::V3, engine, error));
     EXPECT_EQ(engine.data, "ab");
     EXPECT_TRUE(engine.binary);
+}
+
+// The same packet decoded through the scan: a space after the opening bracket keeps the parse
+// from taking it, and changes nothing else the decoder gives.
+struct Decoded {
+    bool ok = false;
+    SocketPacket packet;
+};
+Decoded DecodeBoth(const std::string& text, bool owned, bool scanned) {
+    std::string input = text;
+    if (scanned) {
+        size_t bracket = input.find('[');
+        if (bracket != std::string::npos) input.insert(bracket + 1, " ");
+    }
+    Decoded d;
+    std::string error;
+    if (owned) {
+        input.reserve(input.size() + kJsonPadding);
+        d.ok = DecodeOwnedSocketPacket(std::move(input), d.packet, error);
+    } else {
+        d.ok = DecodeSocketPacket(input, d.packet, error);
+    }
+    return d;
+}
+
+TEST(SocketPacketTest, TheUsualEventKeepsTheParseOfItsPayload) {
+    const std::string deep = std::string(70, '[') + std::string(70, ']');
+    struct Case {
+        std::string text;
+        bool ok, parsed;
+    };
+    const Case cases[] = {
+        {R"(2["notify",{"e":"look","seats":[{"uid":"1002","coins":1250000}]}])", true, true},
+        {R"(2["notify",[1,2.5,"\u1000",null,true]])", true, true},
+        {R"(2["notify","text"])", true, true},
+        {R"(2["notify",5])", true, true},
+        {R"(212["notify",{"a":1}])", true, true},
+        {R"(2/admin,["notify",{}])", true, true},
+        {R"(2["notify",{"a":1},2])", true, false},       // two arguments: the scan splits them
+        {R"(2["no\"tify",{}])", true, false},             // an escape in the name
+        {R"(2["notify", {"a":1} ])", true, false},       // space around the payload
+        {R"(2["notify"])", true, false},
+        {R"(2["notify",)" + deep + "]", true, false},    // deeper than a record is read
+        {R"(2["notify",[1e400]])", true, false},         // valid JSON the parse refuses
+        {R"(2["notify",{"e":"\ud800"}])", false, false},  // a lone surrogate
+        {R"(2["notify",{"e":1,}])", false, false},
+        {R"(2["notify",{"e":1}}])", false, false},
+        {R"(2["notify",{"e":1}],])", false, false},
+        {R"(2["connect",{}])", false, false},              // reserved
+        {"2[\"notify\",\"\xC3\"]", false, false},
+        {"2[\"no\xC3\",{}]", false, false},
+        {R"(51-["baz",{"_placeholder":true,"num":0}])", true, false},
+    };
+    for (const Case& c : cases) {
+        for (bool owned : {false, true}) {
+            SCOPED_TRACE(c.text + (owned ? " (owned)" : ""));
+            const Decoded fast = DecodeBoth(c.text, owned, false);
+            const Decoded scanned = DecodeBoth(c.text, owned, true);
+            ASSERT_EQ(fast.ok, c.ok);
+            EXPECT_EQ(scanned.ok, c.ok);
+            if (!c.ok) continue;
+            EXPECT_EQ(fast.packet.event, scanned.packet.event);
+            EXPECT_EQ(fast.packet.args, scanned.packet.args);
+            EXPECT_EQ(fast.packet.ackId, scanned.packet.ackId);
+            EXPECT_EQ(fast.packet.nsp, scanned.packet.nsp);
+            EXPECT_TRUE(scanned.packet.parsed.Empty());
+            ASSERT_EQ(!fast.packet.parsed.Empty(), c.parsed);
+            if (c.parsed) {
+                EXPECT_EQ(fast.packet.parsed.Root().ToValue().ToJson(),
+                          net::json::JsonValue::Parse(fast.packet.args.back())->ToJson());
+            }
+        }
+    }
+}
+
+// Every byte of an event replaced by bytes that matter to JSON: the parse accepts only what the
+// scan accepts, with the same event and arguments.
+TEST(SocketPacketTest, TheParseAndTheScanAgreeOnEveryOneByteChange) {
+    const std::string base = R"(2["notify",{"e":"look","a":[1,-2.5e3,"x\u1000\n"],"b":true,"c":null}])";
+    const std::string bytes = "\"\\,:]}{[ 0e-.tn\x01\xC3";
+    int parsed = 0;
+    for (size_t at = 1; at < base.size(); ++at) {
+        for (char b : bytes) {
+            std::string text = base;
+            text[at] = b;
+            SCOPED_TRACE(text);
+            const Decoded fast = DecodeBoth(text, true, false);
+            const Decoded scanned = DecodeBoth(text, true, true);
+            ASSERT_EQ(fast.ok, scanned.ok);
+            if (!fast.ok) continue;
+            EXPECT_EQ(fast.packet.event, scanned.packet.event);
+            EXPECT_EQ(fast.packet.args, scanned.packet.args);
+            parsed += !fast.packet.parsed.Empty();
+        }
+    }
+    EXPECT_GT(parsed, 100) << "the parse should take most of the valid changes";
 }
 
 TEST(CodecHelpersTest, Base64RoundTripsAndRefusesForeignCharacters) {

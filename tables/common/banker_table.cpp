@@ -130,7 +130,7 @@ void BankerTable::OnEnable() {
     GetGameShell().ShowCover(false);
     GetGameShell().ClosePopUp();
     ApplyTableDecoration();
-    socket_.On(events::kNotify, [this](const SocketArgs& a) { OnNotify(a.empty() ? "" : a[0]); });
+    socket_.On(events::kNotify, [this](const SocketArgs& a) { OnNotify(a.empty() ? "" : a[0], a.ParsedPayload()); });
     socket_.On(events::kNotifyAll, [loud = spec_.logNotifyAll](const SocketArgs& a) {
         if (loud) log::Info("Notify-All " + (a.empty() ? "" : a[0]));
     });
@@ -367,8 +367,8 @@ void BankerTable::StartRound() {
 
 // ---- Dispatch ---------------------------------------------------------------------------------------
 
-void BankerTable::OnNotify(std::string_view payload) {
-    router_.Dispatch(payload);
+void BankerTable::OnNotify(std::string_view payload, const net::json::DomValue& parsed) {
+    router_.Dispatch(payload, parsed);
 }
 
 namespace {

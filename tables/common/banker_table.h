@@ -101,7 +101,7 @@ class BankerTable : public engine::Behaviour, public RoundState, private TableHo
     void OnApplicationPause(bool paused) override;
 
     /// Every "notify" payload of the table goes here.
-    void OnNotify(std::string_view payload);
+    void OnNotify(std::string_view payload, const net::json::DomValue& parsed = {});
 
     // --- Operations the panels and seats call ---
     void OnClickBet(int32_t amount, int32_t doneAmount);

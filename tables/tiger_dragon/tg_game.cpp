@@ -154,7 +154,7 @@ void TGGame::OnEnable() {
     GetGameShell().ShowCover(false);
     GetGameShell().ClosePopUp();
     ApplyTableDecoration();
-    socket_.On(events::kNotify, [this](const SocketArgs& a) { OnNotify(a.empty() ? "" : a[0]); });
+    socket_.On(events::kNotify, [this](const SocketArgs& a) { OnNotify(a.empty() ? "" : a[0], a.ParsedPayload()); });
     socket_.On(events::kNotifyAll,
                [](const SocketArgs& a) { log::Error("Notify-All " + JsonParser::ForLog(a.empty() ? "" : a[0])); });
     services_.Subscribe(socket_);
@@ -343,8 +343,8 @@ void TGGame::UpdateHistoryDisplay(const std::vector<std::string>& list) {
 
 // ---- Dispatch ---------------------------------------------------------------------------------------
 
-void TGGame::OnNotify(std::string_view payload) {
-    router_.Dispatch(payload);
+void TGGame::OnNotify(std::string_view payload, const net::json::DomValue& parsed) {
+    router_.Dispatch(payload, parsed);
 }
 
 void TGGame::BuildRouter() {

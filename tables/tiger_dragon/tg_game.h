@@ -73,7 +73,7 @@ class TGGame : public engine::Behaviour, private TableHost {
     void OnApplicationPause(bool paused) override;
 
     /// Every "notify" payload of the table goes here.
-    void OnNotify(std::string_view payload);
+    void OnNotify(std::string_view payload, const net::json::DomValue& parsed = {});
 
     // --- Screen callbacks ---
     void OnClickBet(const std::string& type);
