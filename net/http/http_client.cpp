@@ -1,6 +1,7 @@
 #include "net/http/http_client.h"
 
 #include <curl/curl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "engine/platform/log.h"
+#include "net/http/internal/system_ca.h"
 
 namespace net::http {
 namespace {
@@ -40,6 +42,17 @@ void InitCurlOnce() {
         return true;
     }();
     (void)done;
+}
+
+// libcurl's built-in CA bundle: what an easy handle reports as its CA file before it is set.
+std::string CurlDefaultBundle() {
+    CURL* easy = curl_easy_init();
+    if (!easy) return {};
+    char* path = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_CAINFO, &path);
+    std::string bundle = path ? path : "";
+    curl_easy_cleanup(easy);
+    return bundle;
 }
 
 }  // namespace
@@ -90,6 +103,7 @@ struct HttpClient::Impl {
     std::deque<Delivery> ready;  // ended, waiting for Pump() to deliver them
     std::vector<std::weak_ptr<detail::AwaitState>> awaiting;
     uint64_t nextId = 1;
+    std::string caDirectory;  // set: the only CA path, in place of libcurl's bundle and path
 
     void Remove(std::map<uint64_t, std::unique_ptr<Transfer>>::iterator it) {
         curl_multi_remove_handle(multi, it->second->easy);
@@ -152,6 +166,12 @@ HttpAwaitable::~HttpAwaitable() {
 HttpClient::HttpClient(ClientOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
     InitCurlOnce();
     impl_->multi = curl_multi_init();
+    if (options_.caFile.empty()) {
+        impl_->caDirectory = !options_.caDirectoryForTests.empty()
+                                 ? options_.caDirectoryForTests
+                                 : internal::SystemCaDirectory(CurlDefaultBundle(), X509_get_default_cert_file(),
+                                                               X509_get_default_cert_dir());
+    }
 }
 
 HttpClient::~HttpClient() {
@@ -209,7 +229,13 @@ RequestHandle HttpClient::Send(Request request, Completion completion) {
     // it off.
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!options_.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options_.caFile.c_str());
+    if (!options_.caFile.empty()) {
+        curl_easy_setopt(e, CURLOPT_CAINFO, options_.caFile.c_str());
+    } else if (!impl_->caDirectory.empty()) {
+        // No bundle to parse at the first handshake: the directory holds the same CAs.
+        curl_easy_setopt(e, CURLOPT_CAINFO, static_cast<char*>(nullptr));
+        curl_easy_setopt(e, CURLOPT_CAPATH, impl_->caDirectory.c_str());
+    }
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
                      Milliseconds(request.connectTimeoutSeconds.value_or(options_.connectTimeoutSeconds)));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Milliseconds(request.timeoutSeconds.value_or(options_.timeoutSeconds)));

@@ -41,9 +41,12 @@
 //   - A completion may Send() or Abort() others; it must not destroy the client.
 //
 // Security: TLS peer and host verification are always on and cannot be switched off; the CA bundle
-// is the system's unless ClientOptions::caFile names one. Only http and https URLs are accepted;
-// redirects from an https URL may only go to https. A header whose name or value holds a line
-// break is refused. Response bodies beyond maxBodyBytes end the request with state Error.
+// is the system's unless ClientOptions::caFile names one. Where libcurl's built-in bundle is the
+// system's and the system's hashed certificate directory stands in for it, that directory alone is
+// given to libcurl (internal/system_ca.h): the same CAs, read as a handshake needs them instead of
+// the whole bundle being parsed in the frame of the first handshake. Only http and https URLs are
+// accepted; redirects from an https URL may only go to https. A header whose name or value holds a
+// line break is refused. Response bodies beyond maxBodyBytes end the request with state Error.
 #pragma once
 
 #include <coroutine>
@@ -113,6 +116,9 @@ struct ClientOptions {
     double timeoutSeconds = 30;         ///< a whole request
     std::size_t maxBodyBytes = 8 * 1024 * 1024;
     std::string userAgent = "casino-client";
+    /// Internal, for tests: a hashed certificate directory given to libcurl as its only CA path, as
+    /// the client does with the system's directory on its own. Ignored when caFile is set.
+    std::string caDirectoryForTests;
 };
 
 /// Names one request; stays harmless after the request is gone (ids are never reused).

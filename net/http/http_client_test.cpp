@@ -1,12 +1,16 @@
 // The HTTP client against a real HTTPS server on loopback (testdata/https_test_server.mjs, with its
-// own throw-away CA). Pumping a network needs real time: requests are pumped until they end or a
-// generous deadline passes; no assertion depends on how long anything took.
+// own throw-away CA), trusted through a CA file or a hashed CA directory. Pumping a network needs
+// real time: requests are pumped until they end or a generous deadline passes; no assertion depends
+// on how long anything took.
 #include "net/http/http_client.h"
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <coroutine>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -238,6 +242,64 @@ TEST_F(HttpClientTest, CertificateFromAnotherCaIsRefused) {
     }
     // The right CA with a host name the certificate names works too.
     EXPECT_EQ(RunOne(*http_, {.url = server_->LocalhostUrl("/echo")}).state, RequestState::Finished);
+}
+
+// A client given a hashed CA directory as its only CA path, as it gives the system's directory in
+// place of libcurl's bundle. Needs the server: fails, rather than skips, without it.
+class HttpClientCaDirectoryTest : public HttpClientTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_) << why_;
+        std::string pattern = (std::filesystem::temp_directory_path() / "http-ca-dir-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    }
+    // A folder holding a copy of `pem`, with the name the rehash gives it when `hashed`.
+    std::string Folder(const char* name, const std::string& pem, bool hashed) {
+        const std::filesystem::path folder = dir_ / name;
+        std::filesystem::create_directory(folder);
+        std::filesystem::copy_file(pem, folder / "ca.pem");
+        if (hashed) {
+            EXPECT_EQ(engine::testing::ChildProcess::Run({"openssl", "rehash", folder.string()}), 0);
+        }
+        return folder.string();
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(HttpClientCaDirectoryTest, ServerIsAcceptedOnlyWhenTheDirectoryHoldsItsCaUnderItsHashedName) {
+    struct Case {
+        const char* name;
+        ClientOptions options;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"the directory holds the CA", {.caDirectoryForTests = Folder("ca", server_->Ca(), true)}, true},
+        {"the directory holds another CA", {.caDirectoryForTests = Folder("other", server_->OtherCa(), true)}, false},
+        {"the CA is there but not under its hashed name",
+         {.caDirectoryForTests = Folder("unhashed", server_->Ca(), false)},
+         false},
+        {"a CA file that did not sign it wins over a directory with the CA",
+         {.caFile = server_->OtherCa(), .caDirectoryForTests = dir_ / "ca"},
+         false},
+    };
+    for (const Case& c : cases) {
+        HttpClient http(c.options);
+        const Response r = RunOne(http, {.url = server_->Url("/echo")});
+        if (c.accepted) {
+            EXPECT_EQ(r.state, RequestState::Finished) << c.name << ": " << r.error;
+            EXPECT_EQ(r.status, 200) << c.name;
+        } else {
+            EXPECT_EQ(r.state, RequestState::Error) << c.name;
+            EXPECT_EQ(r.status, 0) << c.name;
+            EXPECT_NE(r.error.find("certificate"), std::string::npos) << c.name << ": " << r.error;
+        }
+    }
 }
 
 TEST_F(HttpClientTest, BodyBeyondTheLimitEndsInError) {

@@ -15,18 +15,15 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
-#include <cctype>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <random>
 #include <string_view>
 
 #include "net/socketio/internal/network.h"
-#include "net/socketio/internal/tls_network.h"
 #include "net/socketio/internal/websocket_frames.h"
 #include "net/socketio/packets.h"
+#include "net/tls/system_trust.h"
 
 namespace net::socketio::internal {
 
@@ -68,26 +65,13 @@ tcp::socket& SocketOf(tcp::socket& socket) {
     return socket;
 }
 
-// A name OpenSSL's rehash gives a certificate: <8 hex digits of the subject hash>.<n> (a CRL's is
-// .r<n>).
-bool IsHashedCertificateName(std::string_view name) {
-    size_t dot = name.find('.');
-    if (dot != 8 || name.size() == 9) return false;
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (i == dot) continue;
-        unsigned char c = static_cast<unsigned char>(name[i]);
-        if (i < dot ? !std::isxdigit(c) : !std::isdigit(c)) return false;
-    }
-    return true;
-}
-
 // The system's trust store, as OpenSSL's default verify paths make it (the CA bundle file, the
 // hashed certificate directory, the directory as a store), but without the bundle where the
-// system's directory stands in for it (tls_network.h). False when OpenSSL cannot add a lookup (no
-// memory): a missing file or directory is no error, as with the defaults.
+// system's directory stands in for it (net/tls/system_trust.h). False when OpenSSL cannot add a
+// lookup (no memory): a missing file or directory is no error, as with the defaults.
 bool UseSystemTrustStore(SSL_CTX* ctx) {
     X509_STORE* store = SSL_CTX_get_cert_store(ctx);
-    if (ChooseSystemTrust(X509_get_default_cert_file(), X509_get_default_cert_dir()) == SystemTrust::Bundle) {
+    if (tls::ChooseSystemTrust(X509_get_default_cert_file(), X509_get_default_cert_dir()) == tls::SystemTrust::Bundle) {
         X509_LOOKUP* file = X509_STORE_add_lookup(store, X509_LOOKUP_file());
         if (!file) return false;
         X509_LOOKUP_load_file(file, nullptr, X509_FILETYPE_DEFAULT);
@@ -637,30 +621,6 @@ void HttpConnection::Finish(beast::error_code ec) {
 }
 
 }  // namespace
-
-SystemTrust ChooseSystemTrust(const std::string& systemFile, const std::string& systemDir) {
-    namespace fs = std::filesystem;
-    auto same = [](const std::string& a, const std::string& b) {
-        std::error_code ec;
-        return a == b || fs::equivalent(a, b, ec);
-    };
-    const char* file = std::getenv(X509_get_default_cert_file_env());
-    if (file && !same(file, systemFile)) return SystemTrust::Bundle;
-    const char* dirs = std::getenv(X509_get_default_cert_dir_env());
-    bool searched = !dirs;
-    for (std::string_view list = dirs ? dirs : ""; !searched && !list.empty();) {
-        size_t end = list.find(':');
-        searched = same(std::string(list.substr(0, end)), systemDir);
-        list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
-    }
-    if (!searched) return SystemTrust::Bundle;
-    // The first hashed name settles it: a few entries are read, not the whole folder.
-    std::error_code ec;
-    for (fs::directory_iterator it(systemDir, ec), last; !ec && it != last; it.increment(ec)) {
-        if (IsHashedCertificateName(it->path().filename().native())) return SystemTrust::Directory;
-    }
-    return SystemTrust::Bundle;
-}
 
 std::unique_ptr<Network> MakeTlsNetwork(TlsSettings settings) {
     return std::make_unique<TlsNetwork>(std::move(settings));

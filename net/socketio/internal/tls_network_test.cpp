@@ -3,9 +3,7 @@
 // only, signed by a CA made for the run). The system store is pointed at test folders through
 // OpenSSL's own SSL_CERT_DIR and SSL_CERT_FILE, so the hashed directory lookup and the bundle file
 // are exercised without the machine's CAs; whether the system's bundle is parsed is decided by
-// ChooseSystemTrust, tested with test folders standing for the system's.
-#include "net/socketio/internal/tls_network.h"
-
+// net::tls::ChooseSystemTrust, tested with its code (net/tls/system_trust_test.cpp).
 #include <stdlib.h>
 
 #include <chrono>
@@ -23,46 +21,24 @@
 
 #include "engine/base/testing/child_process.h"
 #include "net/socketio/internal/network.h"
+#include "net/tls/testing/scoped_trust_environment.h"
 
 namespace net::socketio::internal {
 namespace {
 
 namespace fs = std::filesystem;
 using engine::testing::ChildProcess;
+using tls::testing::ScopedTrustEnvironment;
 
 bool Run(const std::vector<std::string>& argv) {
     return ChildProcess::Run(argv) == 0;
 }
 
-// Sets (nullopt: clears) the two variables OpenSSL reads for its default paths, and puts them back.
-class ScopedTrustEnvironment {
-  public:
-    ScopedTrustEnvironment(const std::optional<std::string>& certDir, const std::optional<std::string>& certFile) {
-        Set("SSL_CERT_DIR", certDir);
-        Set("SSL_CERT_FILE", certFile);
-    }
-    ~ScopedTrustEnvironment() {
-        for (const auto& [name, value] : saved_) Set(name, value);
-    }
-
-  private:
-    void Set(const std::string& name, const std::optional<std::string>& value) {
-        if (saved_.size() < 2) {
-            const char* old = getenv(name.c_str());
-            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        }
-        value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
 // The test's certificates and trust folders:
 //   ca.pem, other-ca.pem      two unrelated CAs; server.pem (IP:127.0.0.1) is signed by ca.pem
 //   hashed-ca/, hashed-other/ the CA under its name and its rehash link
 //   plain-ca/                 ca.pem without a rehash link
-//   crl-only/                 names of a CRL's form and another form only
 //   garbage.pem               not a certificate
-//   link-ca.pem, link-hashed-ca  symbolic links to ca.pem and hashed-ca/
 struct Pki {
     fs::path dir;
     std::string error;
@@ -92,11 +68,6 @@ struct Pki {
             fs::copy_file(dir / pem, dir / folder / pem);
             if (rehash && !Run({"openssl", "rehash", File(folder)})) error = "openssl rehash failed";
         }
-        fs::create_directory(dir / "crl-only");
-        std::ofstream(dir / "crl-only" / "abcdef01.r0") << "";
-        std::ofstream(dir / "crl-only" / "README.0") << "";
-        fs::create_symlink(dir / "ca.pem", dir / "link-ca.pem");
-        fs::create_directory_symlink(dir / "hashed-ca", dir / "link-hashed-ca");
     }
     ~Pki() {
         std::error_code ec;
@@ -229,49 +200,6 @@ TEST_F(TlsNetworkTrustTest, AServerIsAcceptedOnlyWhenItsCaIsTrustedAndItsNameMat
         EXPECT_EQ(result->status, 0);
         EXPECT_NE(result->error.find(expected), std::string::npos) << result->error;
         EXPECT_NE(listener.reason->find(expected), std::string::npos) << *listener.reason;
-    }
-}
-
-class SystemTrustChoiceTest : public ::testing::Test {
-  protected:
-    Pki pki_;
-};
-
-// The system's bundle is ca.pem and its directory hashed-ca/ here, unless a case says otherwise.
-TEST_F(SystemTrustChoiceTest, TheSystemBundleIsLeftToTheSystemDirectoryOnlyWhereThatIsSearchedAndHashed) {
-    ASSERT_EQ(pki_.error, "");
-    using Env = std::optional<std::string>;
-    const auto p = [&](const char* name) { return pki_.File(name); };
-    struct Case {
-        const char* what;
-        Env certDir, certFile;
-        std::string systemDir;
-        SystemTrust expected;
-    };
-    const Case cases[] = {
-        {"no variables", {}, {}, p("hashed-ca"), SystemTrust::Directory},
-        {"both variables name the system's through links", p("link-hashed-ca"), p("link-ca.pem"), p("hashed-ca"),
-         SystemTrust::Directory},
-        {"a list that holds the system directory second",
-         p("hashed-other") + ":" + p("hashed-ca"),
-         {},
-         p("hashed-ca"),
-         SystemTrust::Directory},
-        {"SSL_CERT_FILE names another bundle", {}, p("other-ca.pem"), p("hashed-ca"), SystemTrust::Bundle},
-        {"SSL_CERT_DIR names other directories only",
-         p("hashed-other") + ":" + p("plain-ca"),
-         {},
-         p("hashed-ca"),
-         SystemTrust::Bundle},
-        {"SSL_CERT_DIR is empty", "", {}, p("hashed-ca"), SystemTrust::Bundle},
-        {"the system directory has no rehash links", {}, {}, p("plain-ca"), SystemTrust::Bundle},
-        {"the system directory holds only other names", {}, {}, p("crl-only"), SystemTrust::Bundle},
-        {"there is no system directory", {}, {}, p("absent"), SystemTrust::Bundle},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ScopedTrustEnvironment environment(c.certDir, c.certFile);
-        EXPECT_EQ(ChooseSystemTrust(p("ca.pem"), c.systemDir), c.expected);
     }
 }
 
