@@ -12,6 +12,7 @@
 #include "text/internal/rule_program.h"
 #include "text/testing/burmese_corpus.h"
 #include "text/testing/reference_converter.h"
+#include "engine/base/testing/peers.h"
 
 namespace text {
 namespace {
@@ -115,7 +116,7 @@ TEST(ConverterTest, MatchesThePlainRuleByRuleApplicationOnRandomStrings) {
 
 TEST(ConverterTest, MatchesThePlainRuleByRuleApplicationOnTheBurmeseCatalogues) {
     const std::vector<std::string> corpus = testing::LoadCatalogueStrings(testing::kBurmeseCatalogueDir);
-    if (corpus.empty()) GTEST_SKIP() << "no Burmese message catalogue installed";
+    if (corpus.empty()) CLIENT_SKIP_OR_FAIL("no Burmese message catalogue installed");
     const testing::ReferenceConverter reference(Converter::UniRules());
     int differences = 0;
     std::size_t changed = 0;

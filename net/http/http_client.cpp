@@ -231,6 +231,8 @@ RequestHandle HttpClient::Send(Request request, Completion completion) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options_.caFile.empty()) {
         curl_easy_setopt(e, CURLOPT_CAINFO, options_.caFile.c_str());
+        // That file alone: libcurl would search its built-in CA directory as well.
+        curl_easy_setopt(e, CURLOPT_CAPATH, static_cast<char*>(nullptr));
     } else if (!impl_->caDirectory.empty()) {
         // No bundle to parse at the first handshake: the directory holds the same CAs.
         curl_easy_setopt(e, CURLOPT_CAINFO, static_cast<char*>(nullptr));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/base/testing/child_process.h"
+#include "engine/base/testing/peers.h"
 #include "net/json/json_value.h"
 
 namespace net::http {
@@ -107,7 +108,7 @@ class HttpClientTest : public ::testing::Test {
         server_ = nullptr;
     }
     void SetUp() override {
-        if (!server_ && skip_) GTEST_SKIP() << why_;
+        if (!server_ && skip_) CLIENT_SKIP_OR_FAIL(why_);
         ASSERT_TRUE(server_) << why_;
         http_ = std::make_unique<HttpClient>(ClientOptions{.caFile = server_->Ca()});
     }

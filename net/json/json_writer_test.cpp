@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/base/testing/child_process.h"
+#include "engine/base/testing/peers.h"
 #include "net/json/json_value.h"
 
 namespace net::json {
@@ -128,7 +129,7 @@ TEST(JsonWriterWire, NodeReadsBackWhatWasMeant) {
         "for (const s of a) console.log(Buffer.from(s, 'utf8').toString('hex'));";
     auto output = RunNode(script, file.string());
     std::filesystem::remove(file);
-    if (!output) GTEST_SKIP() << "node is not on PATH";
+    if (!output) CLIENT_SKIP_OR_FAIL("node is not on PATH");
 
     std::istringstream lines(*output);
     std::string line;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/testing/child_process.h"
+#include "engine/base/testing/peers.h"
 #include "net/socketio/manager.h"
 
 namespace {
@@ -139,7 +140,7 @@ bool PeersInstalled() {
 class ConformanceTest : public ::testing::TestWithParam<Mode> {
   protected:
     void SetUp() override {
-        if (!PeersInstalled()) GTEST_SKIP() << "npm packages missing: run scripts/setup";
+        if (!PeersInstalled()) CLIENT_SKIP_OR_FAIL("npm packages missing: run scripts/setup");
         ASSERT_TRUE(pki.ok) << "openssl could not make the test certificates";
     }
     Options ClientOptions() const {
@@ -298,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, ConformanceTest,
 class TlsRefusalTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!PeersInstalled()) GTEST_SKIP() << "npm packages missing: run scripts/setup";
+        if (!PeersInstalled()) CLIENT_SKIP_OR_FAIL("npm packages missing: run scripts/setup");
         ASSERT_TRUE(pki.ok);
     }
     TestPki pki;
