@@ -203,7 +203,9 @@ TEST_P(ConformanceTest, TenThousandPushedEventsArriveInOrder) {
     int next = 0;
     bool inOrder = true;
     manager->On("notify", [&](const Arguments& a) {
-        inOrder = inOrder && a[0] == R"({"e":"seq","i":)" + std::to_string(next) + "}";
+        // The payload comes with the parse its check made, on every transport.
+        inOrder = inOrder && a[0] == R"({"e":"seq","i":)" + std::to_string(next) + "}" &&
+                  a.LastParsed()["i"].AsInt(-1) == next;
         ++next;
     });
     manager->Emit("push", {"10000"});
