@@ -37,20 +37,23 @@ sink=$(node "$here/socketio_node_client.mjs" --url "$url" --ca "$work/ca.pem" --
 ours=$("$bin" --url "$url" --ca "$work/ca.pem" --events "$events" --rtt "$rtt")
 light=$("$bin" --url "$url" --ca "$work/ca.pem" --events "$events" --rtt "$rtt" --dispatch simdjson)
 tree=$("$bin" --url "$url" --ca "$work/ca.pem" --events "$events" --rtt "$rtt" --dispatch tree)
+only_e=$("$bin" --url "$url" --ca "$work/ca.pem" --events "$events" --rtt "$rtt" --dispatch e)
 theirs=$(node "$here/socketio_node_client.mjs" --url "$url" --ca "$work/ca.pem" --events "$events" --rtt "$rtt")
 echo "$sink"
 echo "$ours"
 echo "$light"
 echo "$tree"
+echo "$only_e"
 echo "$theirs"
 node -e '
-const [a, b, s, l, t] = process.argv.slice(1, 6).map((x) => JSON.parse(x));
+const [a, b, s, l, t, e] = process.argv.slice(1, 7).map((x) => JSON.parse(x));
 const ratio = (x, y) => (x / y).toFixed(2);
 console.log(`sender alone: ${s.events_per_s} events/s (ours at ${ratio(a.events_per_s, s.events_per_s)} of it, target >= 0.9; near 1 means the sender is the cap)`);
 console.log(`events/s: ours ${a.events_per_s}, node ${b.events_per_s}, ratio ${ratio(a.events_per_s, b.events_per_s)} (target >= 5)`);
 console.log(`events/s with the simdjson handler instead of the game dispatch: ${l.events_per_s}, ratio ${ratio(l.events_per_s, b.events_per_s)}`);
 console.log(`events/s with a handler of the parsed tree instead of the record: ${t.events_per_s}, ratio ${ratio(t.events_per_s, b.events_per_s)}`);
+console.log(`events/s reading only "e" from the parse the socket layer made (that layer alone): ${e.events_per_s}, ratio ${ratio(e.events_per_s, b.events_per_s)}`);
 console.log(`peak RSS: ours ${(a.rss_peak_kb / 1024).toFixed(1)} MB, node ${(b.rss_peak_kb / 1024).toFixed(1)} MB, ratio ${ratio(a.rss_peak_kb, b.rss_peak_kb)} (target <= 0.25)`);
 console.log(`rpc round trip p50: ours ${a.rtt_p50_us} us, node ${b.rtt_p50_us} us`);
 console.log(`rpc round trip p99: ours ${a.rtt_p99_us} us, node ${b.rtt_p99_us} us (target: ours <= node)`);
-' "$ours" "$theirs" "$sink" "$light" "$tree"
+' "$ours" "$theirs" "$sink" "$light" "$tree" "$only_e"

@@ -4,7 +4,8 @@
 //       dispatches them (game::NotifyRouter: the payload parsed once, its "e" read, the handler of
 //       that name run with the table's record read from the parse), then M "rpc" round trips; prints one JSON line.
 //       `--dispatch simdjson` reads "e" with a reused simdjson parser instead (lighter than the game;
-//       earlier figures); `--dispatch tree` hands the handler the parse as a JsonValue tree.
+//       earlier figures); `--dispatch tree` hands the handler the parse as a JsonValue tree;
+//       `--dispatch e` reads only "e" from the parse the socket's check made (the socket layer alone).
 //   socketio_client_bench [Google Benchmark flags]
 //       decoder micro-benchmarks, no network.
 // bench/socketio_bench.sh runs the first form for our client and the official node client.
@@ -178,7 +179,13 @@ int RunAgainstSender(int argc, char** argv) {
     } else {
         router.On<BenchLook>("look", [&](const BenchLook& look) { looks += look.args.seats.size() == 8; });
     }
-    if (dispatch == "simdjson") {
+    if (dispatch == "e") {
+        // Nothing but "e", read from the parse the socket's check made: the socket layer's own cost.
+        manager.On("notify", [&](const Arguments& args) {
+            if (args.LastParsed()["e"].StringView() == "look") ++looks;
+            ++received;
+        });
+    } else if (dispatch == "simdjson") {
         manager.On("notify", [&](const Arguments& args) {
             std::string_view e;
             simdjson::dom::element root;
