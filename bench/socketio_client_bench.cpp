@@ -120,6 +120,22 @@ void BM_DispatchNotifyRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchNotifyRecord);
 
+// Only the record's reading, from a payload parsed once: what a typed handler adds to a parse.
+void BM_ReadTableRecord(benchmark::State& state) {
+    const std::string payload = TablePayload();
+    net::json::JsonDocument doc;
+    if (!doc.Parse(payload)) return state.SkipWithError("the payload did not parse");
+    size_t seats = 0;
+    for (auto _ : state) {
+        BenchLook look;
+        net::json::ReadFrom(doc.Root(), look);
+        seats += look.args.seats.size();
+        benchmark::DoNotOptimize(look);
+    }
+    if (seats != 8 * static_cast<size_t>(state.iterations())) state.SkipWithError("the record was not read");
+}
+BENCHMARK(BM_ReadTableRecord);
+
 // The same with a handler that asks for the parse as a tree.
 void BM_DispatchNotifyPayload(benchmark::State& state) {
     const std::string payload = TablePayload();
