@@ -8,7 +8,9 @@
 //   router.Handle(notify::kTakeSeat, [](std::string_view payload, const NotifyData&) {
 //       auto seat = JsonParser::ParseObject<CommonResult>(payload); ...
 //   });
-//   socket.On(events::kNotify, [&](const SocketArgs& a) { router.Dispatch(a.empty() ? "" : a[0], a.ParsedPayload()); });
+//   socket.On(events::kNotify, [&](const SocketArgs& a) {
+//       router.Dispatch(a.empty() ? "" : a[0], a.ParsedPayload());   // the connection's parse, when it has one
+//   });
 #pragma once
 
 #include <functional>
