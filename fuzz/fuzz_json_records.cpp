@@ -117,5 +117,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckSameScalar(member, last);
         CheckSameScalar(value->GetIgnoreCase(m.Key())["x"], doc.Root().GetIgnoreCase(m.Key())["x"]);
     }
+    // A kept parse answers as the document did once the document has parsed another text, and the
+    // text parsed where it lies (with spare room after it) is the same parse.
+    static JsonTape kept;
+    doc.Keep(kept);
+    std::string padded(text);
+    padded.reserve(padded.size() + JsonDocument::kPadding);
+    if (!doc.ParsePadded(padded) || !(doc.Root().ToValue() == *value)) std::abort();
+    if (!doc.Parse("[0]") || !(kept.Root().ToValue() == *value)) std::abort();
     return 0;
 }
