@@ -20,9 +20,11 @@ inline bool PeersRequired() {
 
 }  // namespace engine::testing
 
-// Returns from the test (or SetUp) like GTEST_SKIP and GTEST_FAIL do.
-#define CLIENT_SKIP_OR_FAIL(why)                    \
-    if (::engine::testing::PeersRequired()) {       \
-        GTEST_FAIL() << (why) << " (peers required)"; \
-    } else                                          \
-        GTEST_SKIP() << (why)
+// Returns from the test (or SetUp) like GTEST_SKIP and GTEST_FAIL do; one statement.
+#define CLIENT_SKIP_OR_FAIL(why)                              \
+    do {                                                      \
+        if (::engine::testing::PeersRequired()) {             \
+            GTEST_FAIL() << (why) << " (peers required)";     \
+        }                                                     \
+        GTEST_SKIP() << (why);                                \
+    } while (false)
