@@ -103,7 +103,18 @@ struct HttpClient::Impl {
     std::deque<Delivery> ready;  // ended, waiting for Pump() to deliver them
     std::vector<std::weak_ptr<detail::AwaitState>> awaiting;
     uint64_t nextId = 1;
-    std::string caDirectory;  // set: the only CA path, in place of libcurl's bundle and path
+    // Set: the only CA path, in place of libcurl's bundle and path. Decided at the first request,
+    // not at start-up, which makes no request.
+    std::optional<std::string> caDirectory;
+    const std::string& CaDirectory(const ClientOptions& options) {
+        if (!caDirectory) {
+            caDirectory = !options.caDirectoryForTests.empty()
+                              ? options.caDirectoryForTests
+                              : internal::SystemCaDirectory(CurlDefaultBundle(), X509_get_default_cert_file(),
+                                                            X509_get_default_cert_dir());
+        }
+        return *caDirectory;
+    }
 
     void Remove(std::map<uint64_t, std::unique_ptr<Transfer>>::iterator it) {
         curl_multi_remove_handle(multi, it->second->easy);
@@ -166,12 +177,6 @@ HttpAwaitable::~HttpAwaitable() {
 HttpClient::HttpClient(ClientOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
     InitCurlOnce();
     impl_->multi = curl_multi_init();
-    if (options_.caFile.empty()) {
-        impl_->caDirectory = !options_.caDirectoryForTests.empty()
-                                 ? options_.caDirectoryForTests
-                                 : internal::SystemCaDirectory(CurlDefaultBundle(), X509_get_default_cert_file(),
-                                                               X509_get_default_cert_dir());
-    }
 }
 
 HttpClient::~HttpClient() {
@@ -233,10 +238,10 @@ RequestHandle HttpClient::Send(Request request, Completion completion) {
         curl_easy_setopt(e, CURLOPT_CAINFO, options_.caFile.c_str());
         // That file alone: libcurl would search its built-in CA directory as well.
         curl_easy_setopt(e, CURLOPT_CAPATH, static_cast<char*>(nullptr));
-    } else if (!impl_->caDirectory.empty()) {
+    } else if (!impl_->CaDirectory(options_).empty()) {
         // No bundle to parse at the first handshake: the directory holds the same CAs.
         curl_easy_setopt(e, CURLOPT_CAINFO, static_cast<char*>(nullptr));
-        curl_easy_setopt(e, CURLOPT_CAPATH, impl_->caDirectory.c_str());
+        curl_easy_setopt(e, CURLOPT_CAPATH, impl_->caDirectory->c_str());
     }
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
                      Milliseconds(request.connectTimeoutSeconds.value_or(options_.connectTimeoutSeconds)));

@@ -3,21 +3,17 @@
 // folders hold empty files under the names the rehash would give.
 #include "net/tls/system_trust.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "net/tls/testing/name_tree.h"
 #include "net/tls/testing/scoped_trust_environment.h"
 
 namespace net::tls {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::ScopedTrustEnvironment;
 
 // The test's folders:
@@ -28,27 +24,12 @@ using testing::ScopedTrustEnvironment;
 //   link-ca.pem, link-hashed-ca symbolic links to ca.pem and hashed-ca/
 class SystemTrustChoiceTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "system-trust-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        for (const char* folder : {"hashed-ca", "hashed-other", "plain-ca", "crl-only"}) {
-            fs::create_directory(dir_ / folder);
-        }
-        for (const char* file : {"ca.pem", "other-ca.pem", "hashed-ca/5c1ab0e4.0", "hashed-other/0f2d73a9.1",
-                                 "plain-ca/ca.pem", "crl-only/abcdef01.r0", "crl-only/README.0"}) {
-            std::ofstream(dir_ / file) << "";
-        }
-        fs::create_symlink(dir_ / "ca.pem", dir_ / "link-ca.pem");
-        fs::create_directory_symlink(dir_ / "hashed-ca", dir_ / "link-hashed-ca");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
-    }
-    std::string File(const char* name) const { return (dir_ / name).string(); }
+    void SetUp() override { ASSERT_TRUE(tree_.ok); }
+    std::string File(const char* name) const { return tree_.Path(name); }
 
-    fs::path dir_;
+    testing::NameTree tree_{{"ca.pem", "other-ca.pem", "hashed-ca/5c1ab0e4.0", "hashed-other/0f2d73a9.1",
+                             "plain-ca/ca.pem", "crl-only/abcdef01.r0", "crl-only/README.0"},
+                            {{"ca.pem", "link-ca.pem"}, {"hashed-ca", "link-hashed-ca"}}};
 };
 
 // The system's bundle is ca.pem and its directory hashed-ca/ here, unless a case says otherwise.

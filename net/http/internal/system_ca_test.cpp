@@ -3,21 +3,17 @@
 // folders hold empty files under the names the rehash would give.
 #include "net/http/internal/system_ca.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "net/tls/testing/name_tree.h"
 #include "net/tls/testing/scoped_trust_environment.h"
 
 namespace net::http::internal {
 namespace {
 
-namespace fs = std::filesystem;
 using tls::testing::ScopedTrustEnvironment;
 
 // The test's folders, laid out as on a system whose OpenSSL names its default file through a link:
@@ -27,25 +23,12 @@ using tls::testing::ScopedTrustEnvironment;
 //   plain/                    a certificate without a rehash name
 class SystemCaDirectoryTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "system-ca-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        for (const char* folder : {"hashed", "hashed-other", "plain"}) fs::create_directory(dir_ / folder);
-        for (const char* file :
-             {"bundle.pem", "copy.pem", "other.pem", "hashed/5c1ab0e4.0", "hashed-other/0f2d73a9.0", "plain/ca.pem"}) {
-            std::ofstream(dir_ / file) << "";
-        }
-        fs::create_symlink(dir_ / "bundle.pem", dir_ / "cert.pem");
-        fs::create_directory_symlink(dir_ / "hashed", dir_ / "link-hashed");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
-    }
-    std::string File(const char* name) const { return *name ? (dir_ / name).string() : ""; }
+    void SetUp() override { ASSERT_TRUE(tree_.ok); }
+    std::string File(const char* name) const { return *name ? tree_.Path(name) : ""; }
 
-    fs::path dir_;
+    tls::testing::NameTree tree_{
+        {"bundle.pem", "copy.pem", "other.pem", "hashed/5c1ab0e4.0", "hashed-other/0f2d73a9.0", "plain/ca.pem"},
+        {{"bundle.pem", "cert.pem"}, {"hashed", "link-hashed"}}};
 };
 
 TEST_F(SystemCaDirectoryTest, TheSystemDirectoryReplacesLibcurlsBundleOnlyWhereItIsTheSystemsAndTheDirectoryStandsIn) {
