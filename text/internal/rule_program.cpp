@@ -43,6 +43,7 @@ struct Words {
     std::uint64_t w[3] = {0, 0, 0};
     Words() = default;
     explicit Words(const std::uint64_t (&words)[3]) : w{words[0], words[1], words[2]} {}
+    Words(std::uint64_t w0, std::uint64_t w1, std::uint64_t w2) : w{w0, w1, w2} {}
     explicit Words(const LetterSet& set) {
         for (std::size_t i = 0; i < kSetSize; ++i) {
             if (set.test(i)) w[i >> 6] |= std::uint64_t{1} << (i & 63);
@@ -80,8 +81,6 @@ std::optional<char32_t> ReadU4(std::string_view s, std::size_t at) {
     }
     return cp;
 }
-
-
 
 // ---- [2] Letter sets --------------------------------------------------------------------------
 //
@@ -533,7 +532,7 @@ struct CompiledRule {
         std::size_t anchorAt = 0;
         std::uint8_t anchorPass = 0xFF;
     } wide;
-    Words adds;              ///< letters the replacement's own text brings in
+    Words adds;  ///< letters the replacement's own text brings in
     std::uint32_t optionalItems = 0;
     std::uint32_t repeatedItems = 0;
     std::uint32_t startState = 0;
@@ -850,15 +849,30 @@ struct RuleProgram::Impl {
     std::vector<CompiledRule> rules;
     std::vector<RuleFilter> filters;
     std::optional<NativeList> native;  ///< every rule, when the list runs on our own matcher
-    // For our own matcher, rules as bit sets (bit r: rule r): per letter, the rules whose first
-    // (narrowest), second and third need holds it (the slots past a rule's last need repeat its
-    // first); `always`, the rules with no need. Only rules whose every need some letter of the
-    // text met can match, so the walk through the list visits those alone.
-    std::size_t ruleWords = 0;
-    std::vector<std::uint64_t> byLetter;  ///< kSetSize rows of `ruleWords`
-    std::vector<std::uint64_t> bySecond, byThird;
-    std::vector<std::uint64_t> always;
-    std::size_t captureSlots = 2;  ///< of the rule with the most groups
+    // For our own matcher, the rules in blocks of kBlockRules as bit sets (bit r: rule r of the
+    // block): per block and letter, the rules whose first (narrowest), second and third need holds
+    // it (the slots past a rule's last need repeat its first), side by side, so that a letter's
+    // rows are one short read; `always`, the rules with no need. Only rules whose every need some
+    // letter of the text met can match, so the walk through the list visits those alone.
+    static constexpr std::size_t kBlockWords = 2;
+    static constexpr std::size_t kBlockRules = 64 * kBlockWords;
+    struct NeedRows {
+        std::uint64_t first[kBlockWords] = {};
+        std::uint64_t second[kBlockWords] = {};
+        std::uint64_t third[kBlockWords] = {};
+        void Add(const NeedRows& o) {
+            for (std::size_t k = 0; k < kBlockWords; ++k) {
+                first[k] |= o.first[k];
+                second[k] |= o.second[k];
+                third[k] |= o.third[k];
+            }
+        }
+        std::uint64_t AllMet(std::size_t k) const { return first[k] & second[k] & third[k]; }
+    };
+    std::size_t blocks = 0;
+    std::vector<NeedRows> needRows;  ///< kSetSize a block
+    std::vector<NeedRows> always;    ///< one a block, in `first`
+    std::size_t captureSlots = 2;    ///< of the rule with the most groups
     std::uint32_t ovectorPairs = 1;
     bool needsMyanmar = true;
 
@@ -904,23 +918,24 @@ RuleProgram::RuleProgram(std::span<const Rule> rules) : impl_(std::make_unique<I
             }
             filter.Seal();
         }
-        impl_->ruleWords = (rules.size() + 63) / 64;
-        impl_->byLetter.assign(kSetSize * impl_->ruleWords, 0);
-        impl_->bySecond = impl_->byThird = impl_->byLetter;
-        impl_->always.assign(impl_->ruleWords, 0);
+        impl_->blocks = (rules.size() + Impl::kBlockRules - 1) / Impl::kBlockRules;
+        impl_->needRows.assign(impl_->blocks * kSetSize, {});
+        impl_->always.assign(impl_->blocks, {});
         for (std::size_t i = 0; i < rules.size(); ++i) {
             const RuleFilter& filter = impl_->filters[i];
             if (native[i].folded || !filter.ok) continue;
+            const std::size_t block = i / Impl::kBlockRules;
+            const std::size_t word = i / 64 % Impl::kBlockWords;
             const std::uint64_t bit = std::uint64_t{1} << (i & 63);
             if (filter.count == 0) {
-                impl_->always[i >> 6] |= bit;
+                impl_->always[block].first[word] |= bit;
                 continue;
             }
             for (std::size_t c = 0; c < kSetSize; ++c) {
-                const std::size_t at = c * impl_->ruleWords + (i >> 6);
-                if (filter.needs[0].w[c >> 6] >> (c & 63) & 1) impl_->byLetter[at] |= bit;
-                if (filter.needs[1].w[c >> 6] >> (c & 63) & 1) impl_->bySecond[at] |= bit;
-                if (filter.needs[2].w[c >> 6] >> (c & 63) & 1) impl_->byThird[at] |= bit;
+                Impl::NeedRows& rows = impl_->needRows[block * kSetSize + c];
+                if (filter.needs[0].w[c >> 6] >> (c & 63) & 1) rows.first[word] |= bit;
+                if (filter.needs[1].w[c >> 6] >> (c & 63) & 1) rows.second[word] |= bit;
+                if (filter.needs[2].w[c >> 6] >> (c & 63) & 1) rows.third[word] |= bit;
             }
         }
         return;
@@ -1055,7 +1070,7 @@ bool HasSsse3() {
 
 // The codes of 16 bytes that are in a set given as nibble tables (see CompiledRule::firstLow).
 __attribute__((target("ssse3"))) inline __m128i InSet(__m128i codes, const std::array<std::uint8_t, 16>& low,
-                                                       const std::array<std::uint8_t, 16>& high) {
+                                                      const std::array<std::uint8_t, 16>& high) {
     const __m128i nibble = _mm_set1_epi8(0x0F);
     const __m128i lo = _mm_and_si128(codes, nibble);
     const __m128i hi = _mm_and_si128(_mm_srli_epi16(codes, 4), nibble);
@@ -1063,7 +1078,8 @@ __attribute__((target("ssse3"))) inline __m128i InSet(__m128i codes, const std::
     const __m128i rowHigh = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(high.data())), lo);
     const __m128i upper = _mm_cmpgt_epi8(hi, _mm_set1_epi8(7));
     const __m128i row = _mm_or_si128(_mm_and_si128(upper, rowHigh), _mm_andnot_si128(upper, rowLow));
-    const __m128i bits = _mm_shuffle_epi8(_mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128), hi);
+    const __m128i bits =
+        _mm_shuffle_epi8(_mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128), hi);
     return _mm_cmpeq_epi8(_mm_and_si128(row, bits), bits);
 }
 
@@ -1072,7 +1088,8 @@ __attribute__((target("ssse3"))) inline __m128i InSet(__m128i codes, const std::
 __attribute__((target("ssse3"))) std::uint32_t PlacePairs(const CompiledRule& rule, const std::uint8_t* codes) {
     const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + 1));
-    const __m128i fits = _mm_and_si128(InSet(here, rule.firstLow, rule.firstHigh), InSet(next, rule.secondLow, rule.secondHigh));
+    const __m128i fits =
+        _mm_and_si128(InSet(here, rule.firstLow, rule.firstHigh), InSet(next, rule.secondLow, rule.secondHigh));
     return static_cast<std::uint32_t>(_mm_movemask_epi8(fits));
 }
 #endif
@@ -1324,12 +1341,10 @@ bool ApplyPattern(const CompiledRule& rule, const std::string& in, const TextInd
 }
 
 // How often each letter occurs in the text, kept as rules rewrite it, so that the letters present
-// stay exact without a pass over the text after every change. `added`: letters that came in since
-// it was last cleared.
+// stay exact without a pass over the text after every change.
 struct LetterCounts {
     std::array<std::uint32_t, 256> count{};  ///< every code, so that counting needs no test
     Words present;
-    Words added;
 
     // For the first text: every code counted, the letters' bits set, without a branch.
     void Count(std::uint8_t c) {
@@ -1343,10 +1358,7 @@ struct LetterCounts {
         whole[0] = whole[1] = whole[2] = whole[3] = 0;
     }
     void Add(std::uint8_t c) {
-        if (count[c]++ == 0 && c < kSetSize) {
-            present.w[c >> 6] |= std::uint64_t{1} << (c & 63);
-            added.w[c >> 6] |= std::uint64_t{1} << (c & 63);
-        }
+        if (count[c]++ == 0 && c < kSetSize) present.w[c >> 6] |= std::uint64_t{1} << (c & 63);
     }
     void Add(std::string_view codes) {
         for (char c : codes) Add(static_cast<std::uint8_t>(c));
@@ -1363,16 +1375,13 @@ struct LetterCounts {
     }
     void Put(std::uint8_t c, std::uint32_t k) {
         if (k == 0) return;
-        if (count[c] == 0 && c < kSetSize) {
-            present.w[c >> 6] |= std::uint64_t{1} << (c & 63);
-            added.w[c >> 6] |= std::uint64_t{1} << (c & 63);
-        }
+        if (count[c] == 0 && c < kSetSize) present.w[c >> 6] |= std::uint64_t{1} << (c & 63);
         count[c] += k;
     }
     // Back to no letters, given the text they count.
     void Clear(std::string_view codes) {
         for (char c : codes) count[static_cast<std::uint8_t>(c)] = 0;
-        present = added = Words();
+        present = Words();
     }
 
   private:
@@ -1421,7 +1430,8 @@ bool DecodeCodes(std::string_view s, const CodeMap& map, std::string& codes, std
             // E1 and two continuation bytes is always well formed: U+1000..U+1FFF.
             const std::size_t letter = ((p[i + 1] - 0x80u) << 6) | (p[i + 2] - 0x80u);
             len = 3;
-            code = letter < kSetSize ? static_cast<std::uint8_t>(letter) : map.Code(static_cast<char32_t>(0x1000 + letter));
+            code = letter < kSetSize ? static_cast<std::uint8_t>(letter)
+                                     : map.Code(static_cast<char32_t>(0x1000 + letter));
         } else {
             len = WellFormedLength(s.substr(i));
             if (len == 0) {
@@ -1601,20 +1611,26 @@ Outcome ApplyMap(const NativeRule& rule, std::string& in, std::string& out, Lett
     return Outcome::kWrittenToOut;
 }
 
+// Working texts, counts and matcher state, kept per thread for their buffers; one object, so that
+// a conversion looks up its thread's storage once.
+struct NativeScratch {
+    std::string bufferA, bufferB;
+    std::vector<std::uint32_t> unnamed;
+    std::vector<std::size_t> caps;
+    CodePointPattern::Scratch scratch;
+    LetterCounts letters;
+};
+
 }  // namespace
 
 bool RuleProgram::Impl::ApplyNative(std::string_view text, std::string& out) const {
-    // Working texts, counts and matcher state are kept per thread for their buffers.
-    thread_local std::string bufferA, bufferB;
-    thread_local std::vector<std::uint32_t> unnamed;
-    thread_local std::vector<std::size_t> caps;
-    thread_local std::vector<std::uint64_t> pending;
-    thread_local CodePointPattern::Scratch scratch;
-    thread_local LetterCounts letters;
-    if (caps.size() < captureSlots) caps.resize(captureSlots);
-    std::string* current = &bufferA;
-    std::string* next = &bufferB;
-    if (!DecodeCodes(text, native->map, *current, unnamed, letters)) return false;
+    thread_local NativeScratch local;
+    LetterCounts& letters = local.letters;
+    if (local.caps.size() < captureSlots) local.caps.resize(captureSlots);
+    std::size_t* caps = local.caps.data();
+    std::string* current = &local.bufferA;
+    std::string* next = &local.bufferB;
+    if (!DecodeCodes(text, native->map, *current, local.unnamed, letters)) return false;
     if (needsMyanmar && letters.present.w[0] == 0 && letters.present.w[1] == 0 && letters.present.w[2] == 0) {
         // No rule can match: the text is returned as it came.
         letters.Clear(*current);
@@ -1624,46 +1640,46 @@ bool RuleProgram::Impl::ApplyNative(std::string_view text, std::string& out) con
     // The rules whose every need the letters the text has held meet, visited in order (each need
     // tested again when the rule is reached, since letters also go); the sets of rules that each
     // need admits grow as letters come in, so that the walk does not stop at every rule that a
-    // letter present but another one missing lets through.
-    pending.assign(ruleWords * 4, 0);
-    std::uint64_t* met = pending.data() + ruleWords;  // three rows: the first, second, third needs
-    for (std::size_t k = 0; k < ruleWords; ++k) pending[k] = always[k];
-    auto admit = [&](std::size_t after) {
-        if ((letters.added.w[0] | letters.added.w[1] | letters.added.w[2]) == 0) return;
-        for (std::size_t w = 0; w < 3; ++w) {
-            for (std::uint64_t bits = letters.added.w[w]; bits != 0; bits &= bits - 1) {
-                const std::size_t row = (w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))) * ruleWords;
-                for (std::size_t k = after; k < ruleWords; ++k) {
-                    met[k] |= byLetter[row + k];
-                    met[ruleWords + k] |= bySecond[row + k];
-                    met[2 * ruleWords + k] |= byThird[row + k];
-                }
+    // letter present but another one missing lets through. `seen`: the letters whose rows are in.
+    const std::vector<NativeRule>& list = native->rules;
+    Words seen = letters.present;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const NeedRows* rows = needRows.data() + b * kSetSize;
+        NeedRows met;
+        auto meet = [&](const Words& in) {
+            for (std::size_t w = 0; w < 3; ++w) {
+                for (std::uint64_t bits = in.w[w]; bits != 0; bits &= bits - 1)
+                    met.Add(rows[w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))]);
+            }
+        };
+        meet(seen);
+        std::uint64_t pending[kBlockWords];
+        for (std::size_t k = 0; k < kBlockWords; ++k) pending[k] = always[b].first[k] | met.AllMet(k);
+        for (std::size_t w = 0; w < kBlockWords; ++w) {
+            while (pending[w] != 0) {
+                const auto bit = static_cast<unsigned>(__builtin_ctzll(pending[w]));
+                pending[w] &= pending[w] - 1;
+                const std::size_t r = (b * kBlockWords + w) * 64 + bit;
+                if (!filters[r].MayMatch(letters.present)) continue;
+                const NativeRule& rule = list[r];
+                if (current->capacity() < current->size() + kScanRoom) current->reserve(current->size() + kScanRoom);
+                const Outcome outcome = rule.isMap
+                                            ? ApplyMap(rule, *current, *next, letters)
+                                            : Substitute(rule, rules[r], *current, *next, letters, caps, local.scratch);
+                if (outcome == Outcome::kUnchanged) continue;
+                if (outcome == Outcome::kWrittenToOut) std::swap(current, next);
+                const Words added(letters.present.w[0] & ~seen.w[0], letters.present.w[1] & ~seen.w[1],
+                                  letters.present.w[2] & ~seen.w[2]);
+                if ((added.w[0] | added.w[1] | added.w[2]) == 0) continue;
+                seen.Add(added);
+                meet(added);
+                // Rules up to r are behind: only the later ones of what the new letters admit.
+                pending[w] |= met.AllMet(w) & ~((std::uint64_t{2} << bit) - 1);
+                for (std::size_t k = w + 1; k < kBlockWords; ++k) pending[k] |= met.AllMet(k);
             }
         }
-        for (std::size_t k = after; k < ruleWords; ++k)
-            pending[k] |= met[k] & met[ruleWords + k] & met[2 * ruleWords + k];
-        letters.added = Words();
-    };
-    letters.added = letters.present;
-    admit(0);
-    const std::vector<NativeRule>& list = native->rules;
-    for (std::size_t w = 0; w < ruleWords; ++w) {
-        while (pending[w] != 0) {
-            const std::size_t r = w * 64 + static_cast<std::size_t>(__builtin_ctzll(pending[w]));
-            pending[w] &= pending[w] - 1;
-            if (!filters[r].MayMatch(letters.present)) continue;
-            const NativeRule& rule = list[r];
-            if (current->capacity() < current->size() + kScanRoom) current->reserve(current->size() + kScanRoom);
-            const Outcome outcome = rule.isMap ? ApplyMap(rule, *current, *next, letters)
-                                               : Substitute(rule, rules[r], *current, *next, letters, caps.data(), scratch);
-            if (outcome == Outcome::kWrittenToOut) std::swap(current, next);
-            // Rules up to r are behind: keep only the later ones of what the new letters admit.
-            const std::uint64_t done = pending[w];
-            admit(w);
-            pending[w] &= done | ~((std::uint64_t{2} << (r & 63)) - 1);
-        }
     }
-    EncodeCodes(*current, *native, text, unnamed, out);
+    EncodeCodes(*current, *native, text, local.unnamed, out);
     letters.Clear(*current);
     return true;
 }

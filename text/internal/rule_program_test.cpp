@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 #include <vector>
 
+#include "text/converter.h"
 #include "text/testing/burmese_corpus.h"
 #include "text/testing/reference_converter.h"
 
@@ -75,8 +77,9 @@ TEST(RuleProgramTest, SkippingAndPlainLetterRulesGiveTheSubstituteResult) {
         const RuleProgram program(rules);
         const testing::ReferenceConverter reference(rules);
         // Repeated letters in a row, which random text seldom holds.
-        for (const char* input : {"\u1000\u103b\u103c\u103e\u1031 \u1000\u1031", "x\u1000\u1000\u1000\u102c",
-                                  "\u103c\u103b\u103c\u1036\u1037\u1036\u1037", "\u1004\u103a\u1039\u103a\u1038\u1000"}) {
+        for (const char* input :
+             {"\u1000\u103b\u103c\u103e\u1031 \u1000\u1031", "x\u1000\u1000\u1000\u102c",
+              "\u103c\u103b\u103c\u1036\u1037\u1036\u1037", "\u1004\u103a\u1039\u103a\u1038\u1000"}) {
             EXPECT_EQ(program.Apply(input), reference.Apply(input)) << "list " << list << ", " << input;
         }
         std::mt19937 rng(7);
@@ -84,6 +87,22 @@ TEST(RuleProgramTest, SkippingAndPlainLetterRulesGiveTheSubstituteResult) {
             const std::string input = testing::RandomBurmese(rng, 1 + i % 25, i % 2 == 0);
             ASSERT_EQ(program.Apply(input), reference.Apply(input)) << "list " << list << ", case " << i;
         }
+    }
+}
+
+// The walk takes the rules in blocks of 128; a list past one block must still see, in its later
+// blocks, the letters that rules of earlier blocks brought in or took out. The Burmese list twice
+// over (158 rules) runs its second copy on text the first one converted.
+TEST(RuleProgramTest, AListLongerThanOneBlockOfRulesGivesTheSubstituteResult) {
+    const std::span<const Rule> once = Converter::UniRules();
+    std::vector<Rule> rules(once.begin(), once.end());
+    rules.insert(rules.end(), once.begin(), once.end());
+    const RuleProgram program(rules);
+    const testing::ReferenceConverter reference(rules);
+    std::mt19937 rng(11);
+    for (int i = 0; i < 3000; ++i) {
+        const std::string input = testing::RandomBurmese(rng, 1 + i % 40, i % 3 != 0);
+        ASSERT_EQ(program.Apply(input), reference.Apply(input)) << "case " << i;
     }
 }
 
