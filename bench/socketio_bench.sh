@@ -5,10 +5,15 @@
 # Builds nothing:
 #   bench/socketio_bench.sh build/release/bench/socketio_client_bench           # 200,000 events, 10,000 round trips
 #   bench/socketio_bench.sh build/dev/bench/socketio_client_bench --short       # 20,000 and 1,000 (CI)
+# On a shared machine a process's rate depends on the core it lands on (here up to 1.8x), so each
+# client runs ROUNDS times (default 3, 1 with --short), the clients taking turns, and the round
+# with the most events/s of each is reported: every client gets the same chances. For steadier
+# figures pin them: CLIENT_CORES=4,5 runs every client on those cores (the same ones for all),
+# SENDER_CORES=8-11 the sender on others.
 set -euo pipefail
 bin=${1:?usage: socketio_bench.sh PATH_TO_socketio_client_bench [--short]}
-events=200000 rtt=10000
-[ "${2:-}" = "--short" ] && events=20000 rtt=1000
+events=200000 rtt=10000 rounds=${ROUNDS:-3}
+[ "${2:-}" = "--short" ] && events=20000 rtt=1000 rounds=${ROUNDS:-1}
 here=$(cd "$(dirname "$0")" && pwd)
 [ -d "$here/../tests/integration/node_modules/socket.io-client" ] || { echo "run scripts/setup first (npm packages)"; exit 1; }
 
@@ -24,27 +29,42 @@ printf 'subjectAltName=IP:127.0.0.1\n' > "$work/ext.cnf"
 openssl x509 -req -in "$work/server.csr" -CA "$work/ca.pem" -CAkey "$work/ca.key" -CAcreateserial \
   -out "$work/server.pem" -days 1 -extfile "$work/ext.cnf" 2>/dev/null
 
+client_pin=() sender_pin=()
+[ -n "${CLIENT_CORES:-}" ] && client_pin=(taskset -c "$CLIENT_CORES")
+[ -n "${SENDER_CORES:-}" ] && sender_pin=(taskset -c "$SENDER_CORES")
 mkfifo "$work/ready"
-node "$here/socketio_sender.mjs" --cert "$work/server.pem" --key "$work/server.key" > "$work/ready" &
+"${sender_pin[@]}" node "$here/socketio_sender.mjs" --cert "$work/server.pem" --key "$work/server.key" > "$work/ready" &
 sender_pid=$!
 read -r word port < "$work/ready"
 [ "$word" = READY ] || { echo "sender did not start"; exit 1; }
 url="https://127.0.0.1:$port/socket.io/"
 
-sink=$(node "$here/socketio_node_client.mjs" --url "$url" --ca "$work/ca.pem" --events "$events" --sink 1)
-# Ours dispatches as the game does (NotifyRouter, the table's record read); the lighter simdjson
-# handler of earlier rounds and a handler of the parsed tree run too, for comparison.
-ours=$("$bin" --url "$url" --ca "$work/ca.pem" --events "$events" --rtt "$rtt")
-light=$("$bin" --url "$url" --ca "$work/ca.pem" --events "$events" --rtt "$rtt" --dispatch simdjson)
-tree=$("$bin" --url "$url" --ca "$work/ca.pem" --events "$events" --rtt "$rtt" --dispatch tree)
-only_e=$("$bin" --url "$url" --ca "$work/ca.pem" --events "$events" --rtt "$rtt" --dispatch e)
-theirs=$(node "$here/socketio_node_client.mjs" --url "$url" --ca "$work/ca.pem" --events "$events" --rtt "$rtt")
+# best PREVIOUS NEW: of two result lines, the one with more events/s (PREVIOUS may be empty).
+best() {
+  [ -z "$1" ] && { echo "$2"; return; }
+  node -e 'const [a, b] = process.argv.slice(1).map((x) => JSON.parse(x)); console.log(JSON.stringify(b.events_per_s > a.events_per_s ? b : a));' "$1" "$2"
+}
+# ours [ARGS]: our client; theirs [ARGS]: the node client; both against the sender, pinned alike.
+ours() { "${client_pin[@]}" "$bin" --url "$url" --ca "$work/ca.pem" --events "$events" "$@"; }
+theirs() { "${client_pin[@]}" node "$here/socketio_node_client.mjs" --url "$url" --ca "$work/ca.pem" --events "$events" "$@"; }
+sink= game= light= tree= only_e= node_client=
+for ((round = 0; round < rounds; round++)); do
+  sink=$(best "$sink" "$(theirs --sink 1)")
+  # Ours dispatches as the game does (NotifyRouter, the table's record read); the lighter simdjson
+  # handler of earlier rounds and a handler of the parsed tree run too, for comparison.
+  game=$(best "$game" "$(ours --rtt "$rtt")")
+  light=$(best "$light" "$(ours --rtt "$rtt" --dispatch simdjson)")
+  tree=$(best "$tree" "$(ours --rtt "$rtt" --dispatch tree)")
+  only_e=$(best "$only_e" "$(ours --rtt "$rtt" --dispatch e)")
+  node_client=$(best "$node_client" "$(theirs --rtt "$rtt")")
+done
+echo "best of $rounds rounds each"
 echo "$sink"
-echo "$ours"
+echo "$game"
 echo "$light"
 echo "$tree"
 echo "$only_e"
-echo "$theirs"
+echo "$node_client"
 node -e '
 const [a, b, s, l, t, e] = process.argv.slice(1, 7).map((x) => JSON.parse(x));
 const ratio = (x, y) => (x / y).toFixed(2);
@@ -56,4 +76,4 @@ console.log(`events/s reading only "e" from the parse the socket layer made (tha
 console.log(`peak RSS: ours ${(a.rss_peak_kb / 1024).toFixed(1)} MB, node ${(b.rss_peak_kb / 1024).toFixed(1)} MB, ratio ${ratio(a.rss_peak_kb, b.rss_peak_kb)} (target <= 0.25)`);
 console.log(`rpc round trip p50: ours ${a.rtt_p50_us} us, node ${b.rtt_p50_us} us`);
 console.log(`rpc round trip p99: ours ${a.rtt_p99_us} us, node ${b.rtt_p99_us} us (target: ours <= node)`);
-' "$ours" "$theirs" "$sink" "$light" "$tree" "$only_e"
+' "$game" "$node_client" "$sink" "$light" "$tree" "$only_e"
