@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -684,6 +685,8 @@ struct NativeRule {
         int group = -1;     ///< or -1
     };
     std::vector<Piece> pieces;
+    std::size_t literalCodes = 0;  ///< codes of all the pieces together
+    std::size_t groupWrites = 0;   ///< groups the replacement writes, each as often as it does
     // A run of rules that each replace one code point by fixed text acts on every code point alone,
     // so the run is one map, held by its first rule (the others are `folded`): what each code
     // becomes once the rules have run in turn.
@@ -828,6 +831,8 @@ std::optional<NativeList> CompileNative(std::span<const Rule> rules) {
             for (char32_t cp : texts[text]) p.codes += static_cast<char>(list.map.Code(cp));
             ++text;
             p.group = piece.group;
+            native.literalCodes += p.codes.size();
+            if (p.group >= 0) ++native.groupWrites;
             native.pieces.push_back(std::move(p));
         }
     }
@@ -1138,6 +1143,36 @@ std::size_t NextCandidate(const CompiledRule& rule, const std::uint8_t* codes, s
 // texts always have this much room after their last code.
 constexpr std::size_t kScanRoom = 64;
 
+// A working text of codes for our own matcher, written through its pointer: sizing it fills
+// nothing (a std::string would zero what it grows by on every call), and the kScanRoom bytes after
+// its end are always there, zeroed when first allocated.
+class CodeBuffer {
+  public:
+    char* Data() { return data_.get(); }
+    const char* Data() const { return data_.get(); }
+    const std::uint8_t* Codes() const { return reinterpret_cast<const std::uint8_t*>(data_.get()); }
+    std::size_t Size() const { return size_; }
+    std::string_view View() const { return {data_.get(), size_}; }
+    /// At most the room last reserved.
+    void SetSize(std::size_t n) { size_ = n; }
+    /// Room for `n` codes, all written so far kept (also past Size(), as a writer goes).
+    void Reserve(std::size_t n) {
+        if (n + kScanRoom > capacity_) Grow(n);
+    }
+
+  private:
+    void Grow(std::size_t n) {
+        const std::size_t capacity = std::max(n + kScanRoom, 2 * capacity_);
+        std::unique_ptr<char[]> data(new char[capacity]());
+        if (capacity_ > 0) std::memcpy(data.get(), data_.get(), capacity_);
+        data_ = std::move(data);
+        capacity_ = capacity;
+    }
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
 #if defined(__x86_64__)
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
@@ -1392,12 +1427,12 @@ struct LetterCounts {
 // The text as codes (see CodeMap), and where in the original text each unnamed code point was,
 // since codes cannot tell them apart. The rules keep those code points in order (KeepsUnnamed).
 // False, with nothing counted, when `s` is not well-formed UTF-8.
-bool DecodeCodes(std::string_view s, const CodeMap& map, std::string& codes, std::vector<std::uint32_t>& unnamed,
+bool DecodeCodes(std::string_view s, const CodeMap& map, CodeBuffer& codes, std::vector<std::uint32_t>& unnamed,
                  LetterCounts& letters) {
     const std::size_t n = s.size();
-    codes.resize(n);
+    codes.Reserve(n);
     unnamed.clear();
-    char* out = codes.data();
+    char* out = codes.Data();
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     std::size_t m = 0;
     for (std::size_t i = 0; i < n;) {
@@ -1435,9 +1470,9 @@ bool DecodeCodes(std::string_view s, const CodeMap& map, std::string& codes, std
         } else {
             len = WellFormedLength(s.substr(i));
             if (len == 0) {
-                codes.resize(m);
+                codes.SetSize(m);
                 letters.Counted();
-                letters.Clear(codes);
+                letters.Clear(codes.View());
                 return false;
             }
             code = map.Code(engine::utf8::DecodeChecked(reinterpret_cast<const unsigned char*>(s.data()) + i, len));
@@ -1448,20 +1483,21 @@ bool DecodeCodes(std::string_view s, const CodeMap& map, std::string& codes, std
         i += len;
     }
     letters.Counted();
-    codes.resize(m);
+    codes.SetSize(m);
     return true;
 }
 
-void EncodeCodes(const std::string& codes, const NativeList& list, std::string_view original,
-                 const std::vector<std::uint32_t>& unnamed, std::string& out) {
-    out.resize(codes.size() * 4);
-    char* o = out.data();
+// Written into `bytes` first, so that `out` is allocated once, at its length, and not filled.
+void EncodeCodes(const CodeBuffer& codes, const NativeList& list, std::string_view original,
+                 const std::vector<std::uint32_t>& unnamed, CodeBuffer& bytes, std::string& out) {
+    bytes.Reserve(codes.Size() * 4);
+    char* o = bytes.Data();
     std::size_t m = 0;
     std::size_t next = 0;
-    for (char ch : codes) {
+    for (char ch : codes.View()) {
         const auto c = static_cast<std::uint8_t>(ch);
         if (c != CodeMap::kUnnamed) {
-            // Four bytes written, the code point's length kept: `out` has room for four a code.
+            // Four bytes written, the code point's length kept: `bytes` has room for four a code.
             const NativeList::Utf8& u = list.utf8[c];
             std::memcpy(o + m, u.bytes, 4);
             m += u.length;
@@ -1472,40 +1508,56 @@ void EncodeCodes(const std::string& codes, const NativeList& list, std::string_v
             m += len;
         }
     }
-    out.resize(m);
+    out.assign(o, m);
 }
 
 enum class Outcome { kUnchanged, kChangedInPlace, kWrittenToOut };
 
 // One rule over the whole text as a global substitute (see ApplyPattern), written into `out`.
-Outcome Substitute(const NativeRule& rule, const CompiledRule& begins, const std::string& in, std::string& out,
+Outcome Substitute(const NativeRule& rule, const CompiledRule& begins, const CodeBuffer& in, CodeBuffer& out,
                    LetterCounts& letters, std::size_t* caps, CodePointPattern::Scratch& scratch) {
     const CodePointPattern& pattern = rule.pattern;
-    const auto* text = reinterpret_cast<const std::uint8_t*>(in.data());
-    const std::size_t n = in.size();
+    const std::uint8_t* text = in.Codes();
+    const std::size_t n = in.Size();
     std::size_t start = 0;
     std::size_t copied = 0;
+    std::size_t m = 0;  // codes written to `out`
     bool retryNotEmpty = false;
     bool any = false;
     auto replace = [&] {
-        if (!any) {
-            out.clear();
-            any = true;
-        }
-        out.append(in, copied, caps[0] - copied);
-        const std::size_t written = out.size();
+        const std::size_t before = caps[0] - copied;
+        // Room for the text before the match and the longest replacement it can have (a group in a
+        // lookahead may reach past the match, never before it).
+        out.Reserve(m + before + rule.literalCodes + rule.groupWrites * (n - caps[0]));
+        auto* o = reinterpret_cast<std::uint8_t*>(out.Data());
+        std::memcpy(o + m, text + copied, before);
+        m += before;
+        // Counted in as written, before the match's own are taken out: a letter the match moves
+        // never reaches zero, so it does not come back in as a new one.
         for (const NativeRule::Piece& piece : rule.pieces) {
-            out += piece.codes;
+            for (char c : piece.codes) {
+                const auto code = static_cast<std::uint8_t>(c);
+                letters.Add(code);
+                o[m++] = code;
+            }
             if (piece.group < 0) continue;
             const std::size_t from = caps[2 * static_cast<std::size_t>(piece.group)];
             const std::size_t to = caps[2 * static_cast<std::size_t>(piece.group) + 1];
-            if (from != CodePointPattern::kUnset && to != CodePointPattern::kUnset) out.append(in, from, to - from);
+            if (from == CodePointPattern::kUnset || to == CodePointPattern::kUnset) continue;
+            for (std::size_t i = from; i < to; ++i) {
+                letters.Add(text[i]);
+                o[m++] = text[i];
+            }
         }
-        // Counted in before the match's own are taken out: a letter the match moves never reaches
-        // zero, so it does not come back in as a new one.
-        letters.Add(std::string_view(out).substr(written));
         for (std::size_t i = caps[0]; i < caps[1]; ++i) letters.Remove(text[i]);
         copied = caps[1];
+        any = true;
+    };
+    auto finish = [&] {
+        out.Reserve(m + n - copied);
+        std::memcpy(out.Data() + m, text + copied, n - copied);
+        out.SetSize(m + n - copied);
+        return Outcome::kWrittenToOut;
     };
     if (begins.accept != 0) {
         // Tries at the candidates only; every match is non-empty.
@@ -1518,9 +1570,7 @@ Outcome Substitute(const NativeRule& rule, const CompiledRule& begins, const std
             replace();
             k = caps[1];
         }
-        if (!any) return Outcome::kUnchanged;
-        out.append(in, copied);
-        return Outcome::kWrittenToOut;
+        return any ? finish() : Outcome::kUnchanged;
     }
     for (;;) {
         if (retryNotEmpty) {
@@ -1543,9 +1593,7 @@ Outcome Substitute(const NativeRule& rule, const CompiledRule& begins, const std
         retryNotEmpty = caps[0] == caps[1];
         start = caps[1];
     }
-    if (!any) return Outcome::kUnchanged;
-    out.append(in, copied);
-    return Outcome::kWrittenToOut;
+    return any ? finish() : Outcome::kUnchanged;
 }
 
 #if defined(__x86_64__)
@@ -1572,8 +1620,9 @@ __attribute__((target("avx2"))) void MapNarrow32(const NativeRule& rule, char* c
 #endif
 
 // A fused run of single code point rules (see NativeRule) in one pass.
-Outcome ApplyMap(const NativeRule& rule, std::string& in, std::string& out, LetterCounts& letters) {
-    const std::size_t n = in.size();
+Outcome ApplyMap(const NativeRule& rule, CodeBuffer& in, CodeBuffer& out, LetterCounts& letters) {
+    const std::size_t n = in.Size();
+    char* codes = in.Data();
     bool any = false;
     if (rule.mapSameLength) {
         // Every code through the table, and the counts moved over in bulk (the old counts of all
@@ -1587,34 +1636,42 @@ Outcome ApplyMap(const NativeRule& rule, std::string& in, std::string& out, Lett
         for (std::uint8_t c : rule.mapFrom) letters.Put(rule.mapOne[c], moved[c]);
 #if defined(__x86_64__)
         if (rule.mapNarrow && HasAvx2()) {
-            MapNarrow32(rule, in.data(), n);
+            MapNarrow32(rule, codes, n);
             return Outcome::kChangedInPlace;
         }
 #endif
-        for (std::size_t i = 0; i < n; ++i) in[i] = static_cast<char>(rule.mapOne[static_cast<std::uint8_t>(in[i])]);
+        for (std::size_t i = 0; i < n; ++i)
+            codes[i] = static_cast<char>(rule.mapOne[static_cast<std::uint8_t>(codes[i])]);
         return Outcome::kChangedInPlace;
     }
     std::size_t copied = 0;
+    std::size_t m = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const auto c = static_cast<std::uint8_t>(in[i]);
+        const auto c = static_cast<std::uint8_t>(codes[i]);
         if (!rule.mapped.test(c)) continue;
-        if (!any) out.clear();
         any = true;
-        out.append(in, copied, i - copied);
-        out += rule.mapTo[c];
-        letters.Add(rule.mapTo[c]);
+        const std::string& to = rule.mapTo[c];
+        out.Reserve(m + (i - copied) + to.size());
+        std::memcpy(out.Data() + m, codes + copied, i - copied);
+        m += i - copied;
+        std::memcpy(out.Data() + m, to.data(), to.size());
+        m += to.size();
+        letters.Add(to);
         letters.Remove(c);
         copied = i + 1;
     }
     if (!any) return Outcome::kUnchanged;
-    out.append(in, copied);
+    out.Reserve(m + n - copied);
+    std::memcpy(out.Data() + m, codes + copied, n - copied);
+    out.SetSize(m + n - copied);
     return Outcome::kWrittenToOut;
 }
 
 // Working texts, counts and matcher state, kept per thread for their buffers; one object, so that
 // a conversion looks up its thread's storage once.
 struct NativeScratch {
-    std::string bufferA, bufferB;
+    CodeBuffer bufferA, bufferB;
+    CodeBuffer bytes;  ///< the result as UTF-8, before it is copied out
     std::vector<std::uint32_t> unnamed;
     std::vector<std::size_t> caps;
     CodePointPattern::Scratch scratch;
@@ -1628,12 +1685,12 @@ bool RuleProgram::Impl::ApplyNative(std::string_view text, std::string& out) con
     LetterCounts& letters = local.letters;
     if (local.caps.size() < captureSlots) local.caps.resize(captureSlots);
     std::size_t* caps = local.caps.data();
-    std::string* current = &local.bufferA;
-    std::string* next = &local.bufferB;
+    CodeBuffer* current = &local.bufferA;
+    CodeBuffer* next = &local.bufferB;
     if (!DecodeCodes(text, native->map, *current, local.unnamed, letters)) return false;
     if (needsMyanmar && letters.present.w[0] == 0 && letters.present.w[1] == 0 && letters.present.w[2] == 0) {
         // No rule can match: the text is returned as it came.
-        letters.Clear(*current);
+        letters.Clear(current->View());
         out.assign(text);
         return true;
     }
@@ -1662,7 +1719,6 @@ bool RuleProgram::Impl::ApplyNative(std::string_view text, std::string& out) con
                 const std::size_t r = (b * kBlockWords + w) * 64 + bit;
                 if (!filters[r].MayMatch(letters.present)) continue;
                 const NativeRule& rule = list[r];
-                if (current->capacity() < current->size() + kScanRoom) current->reserve(current->size() + kScanRoom);
                 const Outcome outcome = rule.isMap
                                             ? ApplyMap(rule, *current, *next, letters)
                                             : Substitute(rule, rules[r], *current, *next, letters, caps, local.scratch);
@@ -1679,8 +1735,8 @@ bool RuleProgram::Impl::ApplyNative(std::string_view text, std::string& out) con
             }
         }
     }
-    EncodeCodes(*current, *native, text, local.unnamed, out);
-    letters.Clear(*current);
+    EncodeCodes(*current, *native, text, local.unnamed, local.bytes, out);
+    letters.Clear(current->View());
     return true;
 }
 
