@@ -707,9 +707,9 @@ struct NativeRule {
 struct NativeList {
     CodeMap map;
     std::vector<NativeRule> rules;
-    struct Utf8 {
+    struct alignas(8) Utf8 {  // eight bytes, so that a code's entry is one scaled index away
         char bytes[4];
-        std::uint8_t length;
+        std::uint32_t length;
     };
     std::array<Utf8, 256> utf8{};  ///< each named code written out (the unnamed code excepted)
 };
@@ -898,7 +898,8 @@ struct RuleProgram::Impl {
         filters[i].ok = true;
         filters[i].Seal();
     }
-    bool ApplyNative(std::string_view text, std::string& out) const;
+    /// Nothing when `text` is not well-formed UTF-8.
+    std::optional<std::string> ApplyNative(std::string_view text) const;
 };
 
 RuleProgram::RuleProgram(std::span<const Rule> rules) : impl_(std::make_unique<Impl>(rules.size())) {
@@ -1487,9 +1488,10 @@ bool DecodeCodes(std::string_view s, const CodeMap& map, CodeBuffer& codes, std:
     return true;
 }
 
-// Written into `bytes` first, so that `out` is allocated once, at its length, and not filled.
-void EncodeCodes(const CodeBuffer& codes, const NativeList& list, std::string_view original,
-                 const std::vector<std::uint32_t>& unnamed, CodeBuffer& bytes, std::string& out) {
+// Written into `bytes` (its length returned), so that the result is allocated once, at its length,
+// and not filled.
+std::size_t EncodeCodes(const CodeBuffer& codes, const NativeList& list, std::string_view original,
+                        const std::vector<std::uint32_t>& unnamed, CodeBuffer& bytes) {
     bytes.Reserve(codes.Size() * 4);
     char* o = bytes.Data();
     std::size_t m = 0;
@@ -1508,7 +1510,7 @@ void EncodeCodes(const CodeBuffer& codes, const NativeList& list, std::string_vi
             m += len;
         }
     }
-    out.assign(o, m);
+    return m;
 }
 
 enum class Outcome { kUnchanged, kChangedInPlace, kWrittenToOut };
@@ -1680,19 +1682,18 @@ struct NativeScratch {
 
 }  // namespace
 
-bool RuleProgram::Impl::ApplyNative(std::string_view text, std::string& out) const {
+std::optional<std::string> RuleProgram::Impl::ApplyNative(std::string_view text) const {
     thread_local NativeScratch local;
     LetterCounts& letters = local.letters;
     if (local.caps.size() < captureSlots) local.caps.resize(captureSlots);
     std::size_t* caps = local.caps.data();
     CodeBuffer* current = &local.bufferA;
     CodeBuffer* next = &local.bufferB;
-    if (!DecodeCodes(text, native->map, *current, local.unnamed, letters)) return false;
+    if (!DecodeCodes(text, native->map, *current, local.unnamed, letters)) return std::nullopt;
     if (needsMyanmar && letters.present.w[0] == 0 && letters.present.w[1] == 0 && letters.present.w[2] == 0) {
         // No rule can match: the text is returned as it came.
         letters.Clear(current->View());
-        out.assign(text);
-        return true;
+        return std::optional<std::string>(std::in_place, text);
     }
     // The rules whose every need the letters the text has held meet, visited in order (each need
     // tested again when the rule is reached, since letters also go); the sets of rules that each
@@ -1735,9 +1736,9 @@ bool RuleProgram::Impl::ApplyNative(std::string_view text, std::string& out) con
             }
         }
     }
-    EncodeCodes(*current, *native, text, local.unnamed, local.bytes, out);
+    const std::size_t length = EncodeCodes(*current, *native, text, local.unnamed, local.bytes);
     letters.Clear(current->View());
-    return true;
+    return std::optional<std::string>(std::in_place, local.bytes.Data(), length);
 }
 
 std::optional<std::string> RuleProgram::ApplyIfWellFormed(std::string_view text) const {
@@ -1746,9 +1747,7 @@ std::optional<std::string> RuleProgram::ApplyIfWellFormed(std::string_view text)
         std::size_t i = 0;
         while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
         if (i == text.size() && impl_->needsMyanmar) return std::string(text);
-        std::string out;
-        if (!impl_->ApplyNative(text, out)) return std::nullopt;
-        return out;
+        return impl_->ApplyNative(text);
     }
     const TextScan scan = ScanText(text);
     if (!scan.valid) return std::nullopt;
@@ -1759,8 +1758,7 @@ std::optional<std::string> RuleProgram::ApplyIfWellFormed(std::string_view text)
 
 std::string RuleProgram::Apply(std::string_view text) const {
     if (impl_->native) {
-        std::string out;
-        if (impl_->ApplyNative(text, out)) return out;
+        if (auto out = impl_->ApplyNative(text)) return std::move(*out);
         engine::log::Error("Text conversion was handed ill-formed UTF-8; the text is repaired first");
         return Apply(Sanitise(text));
     }
