@@ -1219,24 +1219,60 @@ __attribute__((target("avx2"))) std::uint32_t Places32(const CompiledRule& rule,
 }
 #endif
 
-// NextCandidate for a text with kScanRoom bytes of room after its `m` codes: 32 places a step,
-// with no scalar tail, since nearly every text is a step or two long.
-std::size_t NextCandidateInRoom(const CompiledRule& rule, const std::uint8_t* codes, std::size_t m, std::size_t k) {
+// The candidates (see NextCandidate) of a text with kScanRoom bytes of room after its `m` codes,
+// in order: 32 places a step, with no scalar tail, since nearly every text is a step or two long.
+// A step's places are kept, so that the candidates after a match or a failed try in the same 32
+// cost no new scan.
+class Candidates {
+  public:
+    Candidates(const CompiledRule& rule, const std::uint8_t* codes, std::size_t m)
+        : rule_(rule), codes_(codes), m_(m), wide_(HasWideScan()) {}
+
+    /// The first candidate at or after `k`, which never goes below one returned before.
+    std::size_t Next(std::size_t k) {
 #if defined(__x86_64__)
-    if (HasAvx2()) {
-        for (; k < m; k += 32) {
-            const std::uint64_t left = std::min<std::size_t>(m - k, 32);
-            std::uint32_t fits = Places32(rule, codes + k) & static_cast<std::uint32_t>((std::uint64_t{1} << left) - 1);
-            for (; fits != 0; fits &= fits - 1) {
-                const std::size_t j = k + static_cast<std::size_t>(__builtin_ctz(fits));
-                if (BeginsMatch(rule, codes, m, j)) return j;
+        if (wide_) {
+            if (k < end_) {
+                fits_ &= ~std::uint32_t{0} << (k - base_);
+            } else {
+                fits_ = 0;
+                end_ = k;
+            }
+            for (;;) {
+                for (; fits_ != 0; fits_ &= fits_ - 1) {
+                    const std::size_t j = base_ + static_cast<std::size_t>(__builtin_ctz(fits_));
+                    if (BeginsMatch(rule_, codes_, m_, j)) {
+                        fits_ &= fits_ - 1;
+                        return j;
+                    }
+                }
+                if (end_ >= m_) return std::string_view::npos;
+                base_ = end_;
+                end_ = base_ + 32;
+                const std::uint64_t left = std::min<std::size_t>(m_ - base_, 32);
+                fits_ = Places32(rule_, codes_ + base_) & static_cast<std::uint32_t>((std::uint64_t{1} << left) - 1);
             }
         }
-        return std::string_view::npos;
-    }
 #endif
-    return NextCandidate(rule, codes, m, k);
-}
+        return NextCandidate(rule_, codes_, m_, k);
+    }
+
+  private:
+    static bool HasWideScan() {
+#if defined(__x86_64__)
+        return HasAvx2();
+#else
+        return false;
+#endif
+    }
+    const CompiledRule& rule_;
+    const std::uint8_t* codes_;
+    std::size_t m_;
+    bool wide_;
+    std::size_t base_ = 0;  ///< the kept step's first place
+    std::size_t end_ = 0;   ///< and the place after its last
+    std::uint32_t fits_ = 0;
+};
 
 // One match data per thread, grown to the largest rule list seen, so Apply allocates none.
 pcre2_match_data* ThreadMatchData(std::uint32_t pairs) {
@@ -1563,8 +1599,9 @@ Outcome Substitute(const NativeRule& rule, const CompiledRule& begins, const Cod
     };
     if (begins.accept != 0) {
         // Tries at the candidates only; every match is non-empty.
+        Candidates candidates(begins, text, n);
         std::size_t k = 0;
-        while ((k = NextCandidateInRoom(begins, text, n, k)) != std::string_view::npos) {
+        while ((k = candidates.Next(k)) != std::string_view::npos) {
             if (!pattern.MatchAt(text, n, k, false, caps, scratch)) {
                 ++k;
                 continue;
