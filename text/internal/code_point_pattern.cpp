@@ -48,11 +48,11 @@ constexpr std::uint32_t kMaxGroups = 32;
 
 struct Node {
     enum Kind { kEmpty, kChar, kClass, kConcat, kAlt, kGroup, kRepeat, kLook, kBackref } kind = kEmpty;
-    char32_t cp = 0;           ///< kChar
-    std::uint32_t index = 0;   ///< kClass: class; kGroup: capture number (0: not capturing); kBackref: group
-    bool negated = false;      ///< kLook
-    std::uint32_t min = 1;     ///< kRepeat
-    std::uint32_t max = 1;     ///< kRepeat
+    char32_t cp = 0;          ///< kChar
+    std::uint32_t index = 0;  ///< kClass: class; kGroup: capture number (0: not capturing); kBackref: group
+    bool negated = false;     ///< kLook
+    std::uint32_t min = 1;    ///< kRepeat
+    std::uint32_t max = 1;    ///< kRepeat
     std::vector<Node> kids;
 };
 
@@ -589,7 +589,8 @@ void CodePointPattern::Bind(const CodeMap& map) {
     first_ = CodeSet{};
     for (unsigned c = 0; c < 256; ++c) {
         const auto code = static_cast<std::uint8_t>(c);
-        const bool may = nullable_ || (c < CodeMap::kFirstNamed ? firstBlock_.Has(BlockWords::kBase + code) : firstOther_);
+        const bool may =
+            nullable_ || (c < CodeMap::kFirstNamed ? firstBlock_.Has(BlockWords::kBase + code) : firstOther_);
         if (may) first_.Set(code);
     }
     FindShape();
@@ -620,10 +621,21 @@ void CodePointPattern::FindShape() {
         if (shapeItems_.size() > kMaxShapeItems) return;
         if (in.op == kMatch) {
             shaped_ = pc + 1 == program_.size();
+            // When the saves write each group slot once, every slot is written, set or unset, and none
+            // need be unset first.
+            std::uint64_t slots = 0;
+            bool once = true;
+            for (const ShapeSave& save : shapeSaves_) {
+                if (save.slot >= 64 || (slots >> save.slot & 1)) once = false;
+                if (save.slot < 64) slots |= std::uint64_t{1} << save.slot;
+            }
+            const std::size_t count = 2 * (static_cast<std::size_t>(groups_) + 1);
+            shapeFills_ = !once || count > 64 ||
+                          slots != (((count == 64 ? 0 : std::uint64_t{1} << count) - 1) & ~std::uint64_t{3});
             return;
         }
         if (in.op == kSave) {
-            shapeSaves_.push_back({in.a, static_cast<std::uint32_t>(shapeItems_.size()), -1});
+            shapeSaves_.push_back({in.a, static_cast<std::uint32_t>(shapeItems_.size())});
             ++pc;
             continue;
         }
@@ -638,12 +650,12 @@ void CodePointPattern::FindShape() {
             if (open.op != kSave || close.op != kSave || close.a != open.a + 1 || open.a % 2 != 0) return;
             auto it = item(program_[pc + 2]);
             if (!it) return;
-            const int index = static_cast<int>(shapeItems_.size());
-            const int unset = it->min == 1 ? index : -1;
+            const auto index = static_cast<std::uint32_t>(shapeItems_.size());
+            const std::uint32_t unset = it->min == 1 ? index : kAlwaysTakes;
             it->min = 0;
             shapeItems_.push_back(*it);
-            shapeSaves_.push_back({open.a, static_cast<std::uint32_t>(index), unset});
-            shapeSaves_.push_back({close.a, static_cast<std::uint32_t>(index + 1), unset});
+            shapeSaves_.push_back({open.a, index, unset});
+            shapeSaves_.push_back({close.a, index + 1, unset});
             pc += 4;
             continue;
         }
@@ -659,7 +671,8 @@ bool CodePointPattern::MatchShape(const std::uint8_t* text, std::size_t n, std::
     const ShapeItem* items = shapeItems_.data();
     const std::size_t count = shapeItems_.size();
     std::size_t at[kMaxShapeItems + 2];  // where item i begins
-    std::uint32_t took[kMaxShapeItems + 1];
+    std::uint32_t took[kAlwaysTakes + 1];
+    took[kAlwaysTakes] = 1;
     at[0] = start;
     std::size_t i = 0;
     for (;;) {
@@ -670,7 +683,11 @@ bool CodePointPattern::MatchShape(const std::uint8_t* text, std::size_t n, std::
             const ShapeItem& it = items[i];
             const std::size_t from = at[i];
             std::uint32_t k = 0;
-            while (k < it.max && from + k < n && it.set.Has(text[from + k])) ++k;
+            if (it.max == 1) {
+                k = from < n && it.set.Has(text[from]);
+            } else {
+                while (from + k < n && it.set.Has(text[from + k])) ++k;  // the other maximum is none
+            }
             if (k >= it.min) {
                 took[i] = k;
                 at[i + 1] = from + k;
@@ -691,12 +708,16 @@ bool CodePointPattern::MatchShape(const std::uint8_t* text, std::size_t n, std::
         }
     }
     const std::size_t slots = 2 * (static_cast<std::size_t>(groups_) + 1);
-    std::fill(caps + 2, caps + slots, kUnset);
     caps[0] = start;
     caps[1] = at[count];
-    for (const ShapeSave& save : shapeSaves_) {
-        if (save.unsetIfNone >= 0 && took[save.unsetIfNone] == 0) continue;
-        caps[save.slot] = at[save.boundary];
+    if (shapeFills_) {
+        std::fill(caps + 2, caps + slots, kUnset);
+        for (const ShapeSave& save : shapeSaves_) {
+            if (took[save.unsetIfNone] != 0) caps[save.slot] = at[save.boundary];
+        }
+    } else {
+        for (const ShapeSave& save : shapeSaves_)
+            caps[save.slot] = took[save.unsetIfNone] != 0 ? at[save.boundary] : kUnset;
     }
     return true;
 }

@@ -140,11 +140,11 @@ class CodePointPattern {
     enum Op : std::uint8_t { kChar, kClass, kRepeat, kSplit, kJmp, kSave, kBackref, kLook, kLookEnd, kMatch };
     struct Inst {
         Op op;
-        bool negated = false;     ///< kLook: negative lookahead; kRepeat: `a` names a class
-        std::uint32_t a = 0;      ///< code point (code once bound), class index, target, capture slot or group
-        std::uint32_t b = 0;      ///< kSplit: the other target; kLook: where the text after it goes on
-        std::uint32_t min = 0;    ///< kRepeat
-        std::uint32_t max = 0;    ///< kRepeat (UINT32_MAX when unbounded)
+        bool negated = false;   ///< kLook: negative lookahead; kRepeat: `a` names a class
+        std::uint32_t a = 0;    ///< code point (code once bound), class index, target, capture slot or group
+        std::uint32_t b = 0;    ///< kSplit: the other target; kLook: where the text after it goes on
+        std::uint32_t min = 0;  ///< kRepeat
+        std::uint32_t max = 0;  ///< kRepeat (UINT32_MAX when unbounded)
     };
     friend class PatternCompiler;
 
@@ -156,15 +156,18 @@ class CodePointPattern {
         std::uint32_t min = 1;
         std::uint32_t max = 1;
     };
+    static constexpr std::size_t kMaxShapeItems = 8;
+    static constexpr std::uint32_t kAlwaysTakes = kMaxShapeItems + 1;  ///< an item index that never took nothing
     struct ShapeSave {
         std::uint32_t slot;      ///< capture slot
         std::uint32_t boundary;  ///< set to where item `boundary` begins (the match's end past the last)
-        int unsetIfNone;         ///< an optional group's item: when it took nothing, the slot stays unset
+        std::uint32_t unsetIfNone =
+            kAlwaysTakes;  ///< an optional group's item: when it took nothing, the slot is unset
     };
-    static constexpr std::size_t kMaxShapeItems = 8;
     void FindShape();
     bool MatchShape(const std::uint8_t* text, std::size_t n, std::size_t start, bool notEmpty, std::size_t* caps) const;
     bool shaped_ = false;
+    bool shapeFills_ = true;  ///< some capture slot is in no ShapeSave, so all are unset first
     std::vector<ShapeItem> shapeItems_;
     std::vector<ShapeSave> shapeSaves_;
 
