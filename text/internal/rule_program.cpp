@@ -1525,15 +1525,16 @@ bool DecodeCodes(std::string_view s, const CodeMap& map, CodeBuffer& codes, std:
 }
 
 // Written into `bytes` (its length returned), so that the result is allocated once, at its length,
-// and not filled.
+// and not filled. `letters`, which count `codes`, go back to none on the way: this is the last pass.
 std::size_t EncodeCodes(const CodeBuffer& codes, const NativeList& list, std::string_view original,
-                        const std::vector<std::uint32_t>& unnamed, CodeBuffer& bytes) {
+                        const std::vector<std::uint32_t>& unnamed, CodeBuffer& bytes, LetterCounts& letters) {
     bytes.Reserve(codes.Size() * 4);
     char* o = bytes.Data();
     std::size_t m = 0;
     std::size_t next = 0;
     for (char ch : codes.View()) {
         const auto c = static_cast<std::uint8_t>(ch);
+        letters.count[c] = 0;
         if (c != CodeMap::kUnnamed) {
             // Four bytes written, the code point's length kept: `bytes` has room for four a code.
             const NativeList::Utf8& u = list.utf8[c];
@@ -1546,6 +1547,7 @@ std::size_t EncodeCodes(const CodeBuffer& codes, const NativeList& list, std::st
             m += len;
         }
     }
+    letters.present = Words();
     return m;
 }
 
@@ -1773,8 +1775,7 @@ std::optional<std::string> RuleProgram::Impl::ApplyNative(std::string_view text)
             }
         }
     }
-    const std::size_t length = EncodeCodes(*current, *native, text, local.unnamed, local.bytes);
-    letters.Clear(current->View());
+    const std::size_t length = EncodeCodes(*current, *native, text, local.unnamed, local.bytes, letters);
     return std::optional<std::string>(std::in_place, local.bytes.Data(), length);
 }
 
