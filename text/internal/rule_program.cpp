@@ -1473,8 +1473,23 @@ bool DecodeCodes(std::string_view s, const CodeMap& map, CodeBuffer& codes, std:
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     std::size_t m = 0;
     for (std::size_t i = 0; i < n;) {
-        // Burmese text is runs of the block's letters (E1 80..82 xx): read those four bytes at a
-        // time and one test a letter, without the general path.
+        // Burmese text is runs of the block's letters (E1 80..82 xx): read those eight bytes at a
+        // time and one test for two letters, then four and one test a letter, without the general
+        // path.
+        while (std::endian::native == std::endian::little && i + 8 <= n) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            if ((w & 0xC0FCFFC0FCFFull) != 0x8080E18080E1ull) break;
+            const auto first = static_cast<std::uint32_t>(((w >> 2) & 0xC0u) | ((w >> 16) & 0x3Fu));
+            const auto second = static_cast<std::uint32_t>(((w >> 26) & 0xC0u) | ((w >> 40) & 0x3Fu));
+            if ((first >= kSetSize) | (second >= kSetSize)) break;
+            letters.Count(static_cast<std::uint8_t>(first));
+            letters.Count(static_cast<std::uint8_t>(second));
+            out[m] = static_cast<char>(first);
+            out[m + 1] = static_cast<char>(second);
+            m += 2;
+            i += 6;
+        }
         while (std::endian::native == std::endian::little && i + 4 <= n) {
             std::uint32_t w;
             std::memcpy(&w, p + i, 4);
