@@ -728,9 +728,8 @@ namespace {
 enum FrameKind : std::uint32_t { kBranch, kStar, kRestore, kBarrier };
 }
 
-bool CodePointPattern::MatchAt(const std::uint8_t* text, std::size_t n, std::size_t start, bool notEmpty,
-                               std::size_t* caps, Scratch& scratch) const {
-    if (shaped_) return MatchShape(text, n, start, notEmpty, caps);
+bool CodePointPattern::MatchProgram(const std::uint8_t* text, std::size_t n, std::size_t start, bool notEmpty,
+                                    std::size_t* caps, Scratch& scratch) const {
     using Frame = Scratch::Frame;
     const std::size_t slots = 2 * (static_cast<std::size_t>(groups_) + 1);
     std::fill(caps, caps + slots, kUnset);

@@ -122,7 +122,11 @@ class CodePointPattern {
     /// after it, kUnset where a group took no part. `notEmpty` refuses an empty match, as
     /// PCRE2_NOTEMPTY_ATSTART does.
     bool MatchAt(const std::uint8_t* text, std::size_t n, std::size_t start, bool notEmpty, std::size_t* caps,
-                 Scratch& scratch) const;
+                 Scratch& scratch) const {
+        // Here, so that a shaped match does not pay for the program's frame.
+        return shaped_ ? MatchShape(text, n, start, notEmpty, caps)
+                       : MatchProgram(text, n, start, notEmpty, caps, scratch);
+    }
 
   private:
     // A class as written: letters of the block, named code points outside it.
@@ -165,6 +169,8 @@ class CodePointPattern {
             kAlwaysTakes;  ///< an optional group's item: when it took nothing, the slot is unset
     };
     void FindShape();
+    bool MatchProgram(const std::uint8_t* text, std::size_t n, std::size_t start, bool notEmpty, std::size_t* caps,
+                      Scratch& scratch) const;
     bool MatchShape(const std::uint8_t* text, std::size_t n, std::size_t start, bool notEmpty, std::size_t* caps) const;
     bool shaped_ = false;
     bool shapeFills_ = true;  ///< some capture slot is in no ShapeSave, so all are unset first
