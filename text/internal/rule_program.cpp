@@ -1568,6 +1568,17 @@ std::size_t EncodeCodes(const CodeBuffer& codes, const NativeList& list, std::st
 
 enum class Outcome { kUnchanged, kChangedInPlace, kWrittenToOut };
 
+// Copies `count` codes from one working text to another that has room for them: up to 32 as one
+// fixed-size copy, which the room after both allows, since most runs between matches are short.
+void CopyCodes(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
+    static_assert(kScanRoom >= 32);
+    if (count <= 32) {
+        std::memcpy(to, from, 32);
+    } else {
+        std::memcpy(to, from, count);
+    }
+}
+
 // One rule over the whole text as a global substitute (see ApplyPattern), written into `out`.
 Outcome Substitute(const NativeRule& rule, const CompiledRule& begins, const CodeBuffer& in, CodeBuffer& out,
                    LetterCounts& letters, std::size_t* caps, CodePointPattern::Scratch& scratch) {
@@ -1585,7 +1596,7 @@ Outcome Substitute(const NativeRule& rule, const CompiledRule& begins, const Cod
         // lookahead may reach past the match, never before it).
         out.Reserve(m + before + rule.literalCodes + rule.groupWrites * (n - caps[0]));
         auto* o = reinterpret_cast<std::uint8_t*>(out.Data());
-        std::memcpy(o + m, text + copied, before);
+        CopyCodes(o + m, text + copied, before);
         m += before;
         // Counted in as written, before the match's own are taken out: a letter the match moves
         // never reaches zero, so it does not come back in as a new one.
@@ -1610,7 +1621,7 @@ Outcome Substitute(const NativeRule& rule, const CompiledRule& begins, const Cod
     };
     auto finish = [&] {
         out.Reserve(m + n - copied);
-        std::memcpy(out.Data() + m, text + copied, n - copied);
+        CopyCodes(reinterpret_cast<std::uint8_t*>(out.Data()) + m, text + copied, n - copied);
         out.SetSize(m + n - copied);
         return Outcome::kWrittenToOut;
     };
