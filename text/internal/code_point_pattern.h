@@ -165,8 +165,8 @@ class CodePointPattern {
     struct ShapeSave {
         std::uint32_t slot;      ///< capture slot
         std::uint32_t boundary;  ///< set to where item `boundary` begins (the match's end past the last)
-        std::uint32_t unsetIfNone =
-            kAlwaysTakes;  ///< an optional group's item: when it took nothing, the slot is unset
+        /// An optional group's item: when it took nothing, the slot is unset.
+        std::uint32_t unsetIfNone = kAlwaysTakes;
     };
     void FindShape();
     bool MatchProgram(const std::uint8_t* text, std::size_t n, std::size_t start, bool notEmpty, std::size_t* caps,
