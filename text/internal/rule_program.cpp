@@ -1807,8 +1807,12 @@ std::optional<std::string> RuleProgram::Impl::ApplyNative(std::string_view text)
 
 std::optional<std::string> RuleProgram::ApplyIfWellFormed(std::string_view text) const {
     if (impl_->native) {
-        // Text without a byte past ASCII holds no letter and needs no decoding.
+        // Text without a byte past ASCII holds no letter and needs no decoding. Eight bytes a test.
         std::size_t i = 0;
+        for (std::uint64_t w; i + 8 <= text.size(); i += 8) {
+            std::memcpy(&w, text.data() + i, 8);
+            if ((w & 0x8080808080808080ull) != 0) break;
+        }
         while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
         if (i == text.size() && impl_->needsMyanmar) return std::string(text);
         return impl_->ApplyNative(text);
