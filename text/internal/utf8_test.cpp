@@ -41,7 +41,7 @@ TEST(Utf8Test, SanitiseReplacesEachMaximalIllFormedSubpart) {
 TEST(Utf8Test, SanitiseGivesTheEngineRepairOfAnyText) {
     const std::string pieces[] = {"a",      "abcdefgh",     "\u1000",   "\u103a",   "\u109f",
                                   "\u10a0", "\U0001F600",   "\xE1",     "\xE1\x80", "\x80",
-                                  "\xC0",   "\xED\xA0\x80", "\xF4\x90", "\xFF",     "\xE1\x80a"};
+                                  "\xC0",   "\xED\xA0\x80", "\xF4\x90", "\xFF",     "\xE1\x80" "a"};
     std::mt19937 rng(7);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
     for (int i = 0; i < 20000; ++i) {
