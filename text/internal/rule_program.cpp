@@ -1146,7 +1146,8 @@ constexpr std::size_t kScanRoom = 64;
 
 // A working text of codes for our own matcher, written through its pointer: sizing it fills
 // nothing (a std::string would zero what it grows by on every call), and the kScanRoom bytes after
-// its end are always there, zeroed when first allocated.
+// its end are always there. What they hold is left over from earlier texts (copies write past a
+// text's end): the scans mask every place past it, so it is never read as a code.
 class CodeBuffer {
   public:
     char* Data() { return data_.get(); }
@@ -1807,14 +1808,8 @@ std::optional<std::string> RuleProgram::Impl::ApplyNative(std::string_view text)
 
 std::optional<std::string> RuleProgram::ApplyIfWellFormed(std::string_view text) const {
     if (impl_->native) {
-        // Text without a byte past ASCII holds no letter and needs no decoding. Eight bytes a test.
-        std::size_t i = 0;
-        for (std::uint64_t w; i + 8 <= text.size(); i += 8) {
-            std::memcpy(&w, text.data() + i, 8);
-            if ((w & 0x8080808080808080ull) != 0) break;
-        }
-        while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
-        if (i == text.size() && impl_->needsMyanmar) return std::string(text);
+        // Text without a byte past ASCII holds no letter and needs no decoding.
+        if (impl_->needsMyanmar && AsciiPrefixLength(text) == text.size()) return std::string(text);
         return impl_->ApplyNative(text);
     }
     const TextScan scan = ScanText(text);

@@ -17,11 +17,7 @@ namespace {
 // Bytes at `i` that the common cases step over: eight ASCII bytes (most UI text), one, or E1 and
 // two continuation bytes (Burmese, always well formed); 0 where the general decoder must look.
 std::size_t QuickStep(const unsigned char* p, std::size_t n, std::size_t i) {
-    if (i + 8 <= n) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        if ((word & 0x8080808080808080ULL) == 0) return 8;
-    }
+    if (i + 8 <= n && EightAscii(p + i)) return 8;
     if (p[i] < 0x80) return 1;
     if (p[i] == 0xE1 && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) return 3;
     return 0;

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,22 @@ TextScan ScanText(std::string_view text);
 /// Replaces every ill-formed part of `text` by U+FFFD, one per maximal ill-formed subpart (the
 /// practice the Unicode standard recommends), and keeps every well-formed sequence as it is.
 std::string Sanitise(std::string_view text);
+
+/// True when the eight bytes at `p` are all ASCII: one test for eight bytes of Latin text.
+inline bool EightAscii(const unsigned char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return (word & 0x8080808080808080ULL) == 0;
+}
+
+/// How many bytes at the start of `text` are ASCII.
+inline std::size_t AsciiPrefixLength(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t i = 0;
+    while (i + 8 <= text.size() && EightAscii(p + i)) i += 8;
+    while (i < text.size() && p[i] < 0x80) ++i;
+    return i;
+}
 
 /// Length in bytes of the well-formed sequence at the start of `text`, or 0 when it does not start
 /// with one. `text` must not be empty.
