@@ -185,11 +185,17 @@ inline DomValue::ItemCursor DomValue::Items() const {
 ///   if (doc.Parse(text)) doc.Keep(kept);
 ///   ...  ReadFrom(kept.Root(), record);          // later, whatever the document parsed since
 /// A copy copies the block; values of a tape are views into it, valid while it lives unchanged.
+/// Blocks are reused: one given up (the tape destroyed or assigned over) waits on its thread for
+/// the next Keep, since a socket keeps a parse for every event waiting for delivery and a fresh
+/// block of several KB each time cost malloc about as much as the copy into it.
 class JsonTape {
   public:
     JsonTape() = default;
+    ~JsonTape() { GiveUpBlock(); }
     JsonTape(JsonTape&& other) noexcept { *this = std::move(other); }
     JsonTape& operator=(JsonTape&& other) noexcept {
+        if (this == &other) return *this;
+        GiveUpBlock();
         block_ = std::move(other.block_);
         tapeWords_ = std::exchange(other.tapeWords_, 0);
         words_ = std::exchange(other.words_, 0);
@@ -209,6 +215,9 @@ class JsonTape {
 
   private:
     friend class JsonDocument;
+    /// Makes room for `words`, from this thread's given-up blocks when one is large enough.
+    void Reserve(std::size_t words);
+    void GiveUpBlock() noexcept;
     std::unique_ptr<uint64_t[]> block_;  // the tape's words, then the strings
     std::size_t tapeWords_ = 0, words_ = 0, capacity_ = 0;
 };

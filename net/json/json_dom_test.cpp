@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/json/json_record.h"
@@ -271,6 +272,57 @@ TEST(JsonTape, ReusesItsBlockAcrossSizes) {
         ASSERT_TRUE(doc.Parse("[0]"));
         EXPECT_EQ(tape.Root().ToValue().ToJson(), JsonValue::Parse(*text, nullptr, {.maxBytes = 1 << 20})->ToJson());
     }
+}
+
+// Blocks given up by tapes are taken by later keeps: a block that held a larger parse serves a
+// smaller one, and a tape that needs more than any block given up gets its own.
+TEST(JsonTape, ABlockGivenUpServesTheNextKeepWhole) {
+    std::string big = "[";
+    for (int i = 0; i < 400; ++i) big += "{\"k\":\"value " + std::to_string(i) + "\"},";
+    big += "\"end\"]";
+    const std::string small = R"({"a":[1,"b"]})";
+    const ParseLimits limits{.maxBytes = 1 << 20};
+    JsonDocument doc;
+    for (bool bigFirst : {true, false}) {
+        const std::string& first = bigFirst ? big : small;
+        const std::string& second = bigFirst ? small : big;
+        std::vector<JsonTape> tapes(8);
+        for (JsonTape& tape : tapes) {
+            ASSERT_TRUE(doc.Parse(first, nullptr, limits));
+            doc.Keep(tape);
+        }
+        tapes.clear();  // all eight given up
+        std::vector<JsonTape> again(10);
+        for (JsonTape& tape : again) {
+            ASSERT_TRUE(doc.Parse(second, nullptr, limits));
+            doc.Keep(tape);
+        }
+        ASSERT_TRUE(doc.Parse("[0]"));
+        for (const JsonTape& tape : again)
+            EXPECT_EQ(tape.Root().ToValue().ToJson(), JsonValue::Parse(second, nullptr, limits)->ToJson());
+    }
+}
+
+// A tape that outlives its thread's given-up blocks (a thread_local made before them, destroyed
+// after them at the thread's exit) frees its block itself.
+TEST(JsonTape, OutlivesItsThreadsGivenUpBlocks) {
+    std::thread([] {
+        thread_local JsonTape early;
+        JsonDocument doc;
+        ASSERT_TRUE(doc.Parse(R"({"a":"b"})"));
+        doc.Keep(early);
+        JsonTape given;
+        doc.Keep(given);
+    }).join();
+    // And a tape destroyed on another thread than the one that kept it.
+    JsonDocument doc;
+    ASSERT_TRUE(doc.Parse(R"(["x"])"));
+    auto tape = std::make_unique<JsonTape>();
+    doc.Keep(*tape);
+    std::thread([&] { tape.reset(); }).join();
+    JsonTape next;
+    doc.Keep(next);
+    EXPECT_EQ(next.Root().ToValue().ToJson(), R"(["x"])");
 }
 
 }  // namespace

@@ -642,6 +642,69 @@ bool JsonDocument::ParseWith(std::string_view text, ParseError* error, const Par
     return true;
 }
 
+namespace {
+
+// The blocks given up on this thread, most recent last. Bounded in bytes: after a burst of large
+// events no more than this stays behind, and blocks larger than a quarter of it go back to malloc.
+struct TapeBlocks {
+    static constexpr std::size_t kMaxBytes = 1 << 20;
+    struct Block {
+        std::unique_ptr<uint64_t[]> words;
+        std::size_t capacity;
+    };
+    std::vector<Block> blocks;
+    std::size_t bytes = 0;
+    ~TapeBlocks();
+};
+
+// Set when this thread's blocks are gone: a tape destroyed after them (a static's, at exit) frees
+// its own block.
+thread_local bool tTapeBlocksGone = false;
+
+TapeBlocks::~TapeBlocks() {
+    tTapeBlocksGone = true;
+}
+
+TapeBlocks* ThreadTapeBlocks() {
+    if (tTapeBlocksGone) return nullptr;
+    thread_local TapeBlocks blocks;
+    return &blocks;
+}
+
+}  // namespace
+
+void JsonTape::GiveUpBlock() noexcept {
+    const std::size_t bytes = capacity_ * sizeof(uint64_t);
+    TapeBlocks* pool = block_ && bytes <= TapeBlocks::kMaxBytes / 4 ? ThreadTapeBlocks() : nullptr;
+    if (pool && pool->bytes + bytes <= TapeBlocks::kMaxBytes) {
+        try {
+            pool->blocks.push_back({std::move(block_), capacity_});
+            pool->bytes += bytes;
+        } catch (...) {  // no room to keep it: it is freed below
+        }
+    }
+    block_.reset();
+    tapeWords_ = words_ = capacity_ = 0;
+}
+
+void JsonTape::Reserve(std::size_t words) {
+    if (capacity_ >= words) return;
+    GiveUpBlock();
+    if (TapeBlocks* pool = ThreadTapeBlocks(); pool && !pool->blocks.empty()) {
+        // Events come in runs of one size, so the last block given up is the one to try.
+        TapeBlocks::Block& last = pool->blocks.back();
+        if (last.capacity >= words) {
+            block_ = std::move(last.words);
+            capacity_ = last.capacity;
+            pool->bytes -= capacity_ * sizeof(uint64_t);
+            pool->blocks.pop_back();
+            return;
+        }
+    }
+    block_.reset(new uint64_t[words]);  // not zeroed: every word used is written before it is read
+    capacity_ = words;
+}
+
 void JsonDocument::Keep(JsonTape& out) const {
     out.Clear();
     if (!root_.Exists()) return;
@@ -652,10 +715,7 @@ void JsonDocument::Keep(JsonTape& out) const {
     const std::size_t tapeWords = static_cast<std::size_t>(doc.tape[0] & DomValue::kPayloadMask);
     const std::size_t stringBytes = 5 * parsedBytes_ / 3 + simdjson::SIMDJSON_PADDING;
     const std::size_t words = tapeWords + (stringBytes + 7) / 8;
-    if (out.capacity_ < words) {
-        out.block_.reset(new uint64_t[words]);  // not zeroed: every word is written below
-        out.capacity_ = words;
-    }
+    out.Reserve(words);
     std::memcpy(out.block_.get(), doc.tape.get(), tapeWords * sizeof(uint64_t));
     std::memcpy(out.block_.get() + tapeWords, doc.string_buf.get(), stringBytes);
     out.tapeWords_ = tapeWords;
@@ -666,10 +726,7 @@ JsonTape& JsonTape::operator=(const JsonTape& other) {
     if (this == &other) return *this;
     Clear();
     if (other.Empty()) return *this;
-    if (capacity_ < other.words_) {
-        block_.reset(new uint64_t[other.words_]);
-        capacity_ = other.words_;
-    }
+    Reserve(other.words_);
     std::memcpy(block_.get(), other.block_.get(), other.words_ * sizeof(uint64_t));
     tapeWords_ = other.tapeWords_;
     words_ = other.words_;
