@@ -15,6 +15,7 @@
 // handler that may parse with the same document must read what it needs first.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -44,6 +45,9 @@ class DomValue {
     DomValue GetIgnoreCase(std::string_view key) const;
     /// Elements of an array, members of an object, 0 for anything else.
     std::size_t Size() const;
+    /// Size() without counting: the same below 2^24 - 1, that many above (a lower bound, enough to
+    /// reserve for).
+    std::size_t SizeHint() const { return IsArray() || IsObject() ? (Payload() >> 32) & 0xFFFFFF : 0; }
 
     /// Walks the members of an object in document order (nothing for anything else).
     ///   for (auto m = value.Members(); m.Next();) Use(m.Key(), m.Value());
@@ -97,72 +101,83 @@ class DomValue {
         : tape_(tape), strings_(strings), index_(index) {}
     char Tag() const { return tape_ ? static_cast<char>(tape_[index_] >> 56) : '\0'; }
     uint64_t Payload() const { return tape_[index_] & kPayloadMask; }
-    std::string_view StringAt(uint64_t offset) const {
+    std::string_view StringAt(uint64_t offset) const { return StringAt(strings_, offset); }
+    static std::string_view StringAt(const uint8_t* strings, uint64_t offset) {
         uint32_t length;
-        std::memcpy(&length, strings_ + offset, sizeof length);
-        return {reinterpret_cast<const char*>(strings_ + offset + sizeof length), length};
+        std::memcpy(&length, strings + offset, sizeof length);
+        return {reinterpret_cast<const char*>(strings + offset + sizeof length), length};
     }
     /// The index of the value after this one.
-    std::size_t After() const {
-        switch (Tag()) {
-            case '{':
-            case '[':
-                return static_cast<uint32_t>(Payload());
-            case 'l':
-            case 'u':
-            case 'd':
-                return index_ + 2;
-            default:
-                return index_ + 1;
-        }
+    std::size_t After() const { return tape_ ? IndexAfter(tape_, index_) : index_ + 1; }
+    /// The same for the value at `index` of a tape: the cursors' step, with no missing value to test.
+    /// A table by type character instead of a switch: one load where the switch tested in turn.
+    static std::size_t IndexAfter(const uint64_t* tape, std::size_t index) {
+        const uint64_t word = tape[index];
+        const uint8_t words = kWordsOf[word >> 56];
+        return words ? index + words : static_cast<uint32_t>(word);
     }
+    // Words a value takes by its type character; 0 for '{' and '[', which say where they end.
+    static constexpr std::array<uint8_t, 256> kWordsOf = [] {
+        std::array<uint8_t, 256> words{};
+        for (uint8_t& w : words) w = 1;
+        words['{'] = words['['] = 0;
+        words['l'] = words['u'] = words['d'] = 2;
+        return words;
+    }();
 
     const uint64_t* tape_ = nullptr;  // null: the missing value
     const uint8_t* strings_ = nullptr;
     std::size_t index_ = 0;
 };
 
+// The cursors keep the tape's pointers and indexes rather than whole values: a walk's step is then
+// a few loads with nothing to test for the missing value.
 class DomValue::MemberCursor {
   public:
     bool Next() {
         if (at_ >= end_) return false;
-        key_ = object_.StringAt(object_.tape_[at_] & kPayloadMask);
-        value_ = DomValue(object_.tape_, object_.strings_, at_ + 1);
-        at_ = value_.After();
+        key_ = StringAt(strings_, tape_[at_] & kPayloadMask);
+        value_ = at_ + 1;
+        at_ = IndexAfter(tape_, value_);
         return true;
     }
     std::string_view Key() const { return key_; }
-    DomValue Value() const { return value_; }
+    DomValue Value() const { return value_ ? DomValue(tape_, strings_, value_) : DomValue(); }
+    /// Value().Position(), without making the value.
+    uint32_t ValuePosition() const { return static_cast<uint32_t>(value_); }
 
   private:
     friend class DomValue;
-    DomValue object_;
+    const uint64_t* tape_ = nullptr;  // null: nothing to walk
+    const uint8_t* strings_ = nullptr;
     std::size_t at_ = 0, end_ = 0;  // the next key, and the closing word
+    std::size_t value_ = 0;         // the current member's value (0 before the first)
     std::string_view key_;
-    DomValue value_;
 };
 
 class DomValue::ItemCursor {
   public:
     bool Next() {
         if (at_ >= end_) return false;
-        value_ = DomValue(array_.tape_, array_.strings_, at_);
-        at_ = value_.After();
+        value_ = at_;
+        at_ = IndexAfter(tape_, value_);
         return true;
     }
-    DomValue Value() const { return value_; }
+    DomValue Value() const { return value_ ? DomValue(tape_, strings_, value_) : DomValue(); }
 
   private:
     friend class DomValue;
-    DomValue array_;
+    const uint64_t* tape_ = nullptr;  // null: nothing to walk
+    const uint8_t* strings_ = nullptr;
     std::size_t at_ = 0, end_ = 0;
-    DomValue value_;
+    std::size_t value_ = 0;  // the current element (0 before the first)
 };
 
 inline DomValue::MemberCursor DomValue::Members() const {
     MemberCursor cursor;
     if (IsObject()) {
-        cursor.object_ = *this;
+        cursor.tape_ = tape_;
+        cursor.strings_ = strings_;
         cursor.at_ = index_ + 1;
         cursor.end_ = After() - 1;
     }
@@ -172,7 +187,8 @@ inline DomValue::MemberCursor DomValue::Members() const {
 inline DomValue::ItemCursor DomValue::Items() const {
     ItemCursor cursor;
     if (IsArray()) {
-        cursor.array_ = *this;
+        cursor.tape_ = tape_;
+        cursor.strings_ = strings_;
         cursor.at_ = index_ + 1;
         cursor.end_ = After() - 1;
     }

@@ -52,8 +52,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -132,7 +134,13 @@ bool Assign(const JsonValue& v, JsonValue& out);
 bool AssignText(const DomValue& v, std::string& out);  // anything but a string
 inline bool Assign(const DomValue& v, std::string& out) {
     if (!v.IsString()) return AssignText(v, out);
-    out.assign(v.StringView());
+    // Members are mostly read into a fresh record, and appending to an empty text skips the checks
+    // assign makes for a source inside the text itself.
+    if (out.empty()) {
+        out.append(v.StringView());
+    } else {
+        out.assign(v.StringView());
+    }
     return true;
 }
 inline bool Assign(const DomValue& v, int64_t& out) {
@@ -149,17 +157,93 @@ bool Assign(const DomValue& v, bool& out);
 bool Assign(const DomValue& v, RawJson& out);
 bool Assign(const DomValue& v, JsonValue& out);
 
-inline bool KeyMatches(std::string_view key, std::string_view wanted, KeyMatch match) {
-    if (key.size() != wanted.size()) return false;
-    // Servers mostly send the declared spelling; keys are short, so a loop beats a call.
-    std::size_t same = 0;
-    while (same < key.size() && key[same] == wanted[same]) ++same;
-    if (same == key.size()) return true;
-    if (match == KeyMatch::Exact) return false;
-    // Rejects most keys of the same length on their first letter before the whole comparison.
-    if ((key[0] | 0x20) != (wanted[0] | 0x20)) return false;
-    return EqualsIgnoreCase(key, wanted);
+// A member's key against one field's key, known at compile time: the length first, then the bytes
+// in at most a few loads compared with constants (two overlapping loads cover any length up to 8
+// and the last word of a longer key), never reading outside the key. Ignoring case sets bit 0x20
+// of both sides where the field's key has a letter: for a letter that folds exactly its two cases
+// together, and every other byte still compares exactly.
+constexpr bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
+
+// The `width` bytes of `key` from `at` as a load of them reads on this machine; with `foldBits`,
+// 0x20 in the bytes that hold a letter instead.
+constexpr uint64_t KeyWord(std::string_view key, std::size_t at, std::size_t width, bool foldBits) {
+    uint64_t word = 0;
+    for (std::size_t i = 0; i < width; ++i) {
+        const char c = key[at + i];
+        const uint64_t byte = foldBits ? (IsAsciiLetter(c) ? 0x20 : 0) : static_cast<uint8_t>(c);
+        const std::size_t shift = std::endian::native == std::endian::little ? 8 * i : 8 * (width - 1 - i);
+        word |= byte << shift;
+    }
+    return word;
+}
+
+template <std::size_t Width>
+inline uint64_t LoadKeyBytes(const char* p) {
+    if constexpr (Width == 1) {
+        return static_cast<uint8_t>(*p);
+    } else {
+        std::conditional_t<Width == 2, uint16_t, std::conditional_t<Width == 4, uint32_t, uint64_t>> word;
+        static_assert(sizeof word == Width);
+        std::memcpy(&word, p, Width);
+        return word;
+    }
+}
+
+template <std::size_t N>
+struct KeyPlan {
+    // Up to 8 bytes: one load when the length is a load's width, else two overlapping loads of
+    // `width` side by side in one word. Longer: words of 8, the last one ending at the key's end.
+    static constexpr std::size_t width = N >= 8 ? 8 : N >= 4 ? 4 : N >= 2 ? 2 : 1;
+    static constexpr std::size_t words = N <= 8 ? 1 : (N + 7) / 8;
+    static constexpr std::size_t At(std::size_t word) { return word + 1 == words ? N - 8 : 8 * word; }
+};
+
+template <std::size_t N>
+constexpr uint64_t KeyConstant(std::string_view key, std::size_t word, bool foldBits) {
+    using Plan = KeyPlan<N>;
+    if constexpr (N <= 8) {
+        const uint64_t first = KeyWord(key, 0, Plan::width, foldBits);
+        const uint64_t last = KeyWord(key, N - Plan::width, Plan::width, foldBits);
+        return Plan::width == N ? first : first | last << (8 * Plan::width);
+    } else {
+        return KeyWord(key, Plan::At(word), 8, foldBits);
+    }
+}
+
+// Field I of record T. `fold` is all ones to ignore case, 0 to compare exactly.
+template <class T, std::size_t I>
+struct FieldKey {
+    static constexpr std::string_view key = std::get<I>(T::JsonFields()).key;
+    static constexpr std::size_t n = key.size();
+
+    template <std::size_t... W>
+    static bool Words(const char* p, uint64_t fold, std::index_sequence<W...>) {
+        using Plan = KeyPlan<n>;
+        uint64_t diff = 0;
+        ((diff |= (LoadKeyBytes<8>(p + Plan::At(W)) | (fold & KeyConstant<n>(key, W, true))) ^
+                  (KeyConstant<n>(key, W, false) | (fold & KeyConstant<n>(key, W, true)))),
+         ...);
+        return diff == 0;
+    }
+
+    static bool Matches(std::string_view s, uint64_t fold) {
+        if (s.size() != n) return false;
+        if constexpr (n == 0) {
+            return true;
+        } else if constexpr (n <= 8) {
+            using Plan = KeyPlan<n>;
+            constexpr std::size_t w = Plan::width;
+            uint64_t got = LoadKeyBytes<w>(s.data());
+            if constexpr (w != n) got |= LoadKeyBytes<w>(s.data() + n - w) << (8 * w);
+            constexpr uint64_t bits = KeyConstant<n>(key, 0, true);
+            return (got | (fold & bits)) == (KeyConstant<n>(key, 0, false) | (fold & bits));
+        } else {
+            return Words(s.data(), fold, std::make_index_sequence<KeyPlan<n>::words>{});
+        }
+    }
+};
 
 template <class F>
 void ForEachItem(const JsonValue& array, F&& f) {
@@ -192,6 +276,11 @@ constexpr bool NeverWritten() {
 
 template <class V, class T>
 bool ReadValue(const V& v, T& out, KeyMatch match);
+// The member a record's walk found at `position` of `object`'s document (0: none).
+template <class T>
+void ReadFound(const DomValue& object, uint32_t position, T& out, KeyMatch match) {
+    if (position != 0) ReadValue(object.AtPosition(position), out, match);
+}
 
 template <Record T>
 void ReadRecord(const JsonValue& object, T& out, KeyMatch match) {
@@ -224,43 +313,31 @@ constexpr bool KeysDistinctIgnoringCase(const std::array<std::string_view, N>& k
     return true;
 }
 
-// From a document: one walk over the object's members, each field keeping the last member that
-// matches it (as Get does), then the fields read in their order. Members mostly come in the order
-// the record declares them, so the field after the last match is tried first.
-template <Record T>
-void ReadRecord(const DomValue& object, T& out, KeyMatch match) {
+// From a document: one walk over the object's members, each field keeping the place of the last
+// member that matches it (as Get does), then the fields read in their order.
+template <Record T, std::size_t... I>
+void ReadRecordFields(const DomValue& object, T& out, KeyMatch match, std::index_sequence<I...>) {
     constexpr auto fields = T::JsonFields();
-    constexpr auto keys = FieldKeys(fields);
-    constexpr std::size_t n = keys.size();
-    constexpr bool distinct = KeysDistinctIgnoringCase(keys);
+    constexpr bool distinct = KeysDistinctIgnoringCase(FieldKeys(fields));
+    const uint64_t fold = match == KeyMatch::IgnoreCase ? ~uint64_t{0} : 0;
     // Places, not values: the array is zeroed for every object read, and at a third of the size
     // that costs far less than the walk.
-    std::array<uint32_t, n> found{};
-    std::size_t next = 0;
+    std::array<uint32_t, sizeof...(I)> found{};
     for (auto m = object.Members(); m.Next();) {
         const std::string_view key = m.Key();
         if constexpr (distinct) {
-            // A member matches at most one field.
-            std::size_t i = next < n && KeyMatches(key, keys[next], match) ? next : n;
-            for (std::size_t j = 0; i == n && j < n; ++j) {
-                if (KeyMatches(key, keys[j], match)) i = j;
-            }
-            if (i < n) {
-                found[i] = m.Value().Position();
-                next = i + 1;
-            }
+            // A member matches at most one field: the first match ends the search.
+            (void)((FieldKey<T, I>::Matches(key, fold) && (found[I] = m.ValuePosition(), true)) || ...);
         } else {
-            for (std::size_t j = 0; j < n; ++j) {
-                if (KeyMatches(key, keys[j], match)) found[j] = m.Value().Position();
-            }
+            ((FieldKey<T, I>::Matches(key, fold) ? void(found[I] = m.ValuePosition()) : void()), ...);
         }
     }
-    std::apply(
-        [&](const auto&... field) {
-            std::size_t i = 0;
-            (ReadValue(object.AtPosition(found[i++]), out.*(field.member), match), ...);
-        },
-        fields);
+    (ReadFound(object, found[I], out.*(std::get<I>(fields).member), match), ...);
+}
+
+template <Record T>
+void ReadRecord(const DomValue& object, T& out, KeyMatch match) {
+    ReadRecordFields(object, out, match, std::make_index_sequence<std::tuple_size_v<decltype(T::JsonFields())>>{});
 }
 
 template <class V, class T>
@@ -270,8 +347,26 @@ bool ReadValue(const V& v, T& out, KeyMatch match) {
         if (!v.IsObject()) return false;
         ReadRecord(v, out, match);
         return true;
+    } else if constexpr (IsVector<T>::value && std::is_same_v<V, DomValue>) {
+        if (!v.IsArray()) return false;
+        // A document never lies inside the record, so the list is refilled where it is, keeping
+        // its storage; each element is read where it stays.
+        out.clear();
+        out.reserve(v.SizeHint());
+        using Item = typename T::value_type;
+        if constexpr (Record<Item>) {
+            // Each element a copy of one fresh record: value-initialising a large record in place
+            // zeroes it with a string store first, and reading members just written that way
+            // stalls on forwarding; the copy costs more instructions but less time.
+            const Item fresh{};
+            for (auto it = v.Items(); it.Next();) ReadValue(it.Value(), out.emplace_back(fresh), match);
+        } else {
+            for (auto it = v.Items(); it.Next();) ReadValue(it.Value(), out.emplace_back(), match);
+        }
+        return true;
     } else if constexpr (IsVector<T>::value) {
         if (!v.IsArray()) return false;
+        // Built aside: `v` may lie inside `out` (a tree read into the record that holds it).
         T items;
         items.reserve(v.Size());
         // Read where the element stays: no temporary to clear, move and destroy.

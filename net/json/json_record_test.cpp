@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -119,6 +121,21 @@ struct Room {
                       Field("seats", &Room::Seats), Field("pot_chips", &Room::PotChips),
                       Field("tein_count", &Room::TeinCount), Field("rake_percent", &Room::RakePercent));
     }
+};
+
+// Keys of every length the key comparison treats apart: one load, two overlapping loads, words of
+// eight with the last one overlapping, more than two words; one declared with capitals.
+struct KeyLengths {
+    int32_t v0 = 0, v1 = 0, v2 = 0, v3 = 0, v4 = 0, v5 = 0, v6 = 0, v7 = 0, v8 = 0, v9 = 0, v10 = 0, v11 = 0, v12 = 0;
+    static constexpr auto JsonFields() {
+        return Fields(Field("f", &KeyLengths::v0), Field("id", &KeyLengths::v1), Field("uid", &KeyLengths::v2),
+                      Field("seat", &KeyLengths::v3), Field("coins", &KeyLengths::v4), Field("avatar", &KeyLengths::v5),
+                      Field("room_id", &KeyLengths::v6), Field("nickname", &KeyLengths::v7),
+                      Field("is_banker", &KeyLengths::v8), Field("recipient_id", &KeyLengths::v9),
+                      Field("pot_chips_2_seat", &KeyLengths::v10), Field("Recipient_Seat_99", &KeyLengths::v11),
+                      Field("rake_percent_of_all_pots", &KeyLengths::v12));
+    }
+    std::vector<int32_t> Values() const { return {v0, v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12}; }
 };
 
 // Every member type at once, for the conversion table.
@@ -262,6 +279,61 @@ TEST(JsonRecordRead, LenientAndExactReadersDifferOnlyInKeyCase) {
         ASSERT_TRUE(ReadExact(c.text, exact)) << c.name;
         EXPECT_EQ(lenient.Uid, c.lenientUid) << c.name;
         EXPECT_EQ(exact.Uid, c.exactUid) << c.name;
+    }
+}
+
+TEST(JsonRecordRead, KeysOfEveryLengthMatchOnlyTheirOwnSpelling) {
+    constexpr auto keys = detail::FieldKeys(KeyLengths::JsonFields());
+    auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    // What a member's key is made from a field's key, and which reader should still take it.
+    struct Change {
+        std::string name;
+        std::string key;
+        bool lenient;
+        bool exact;
+    };
+    auto changesOf = [&](std::string_view declared) {
+        const std::string key(declared);
+        std::vector<Change> changes = {
+            {"as declared", key, true, true},
+            {"one byte short", key.substr(0, key.size() - 1), false, false},
+            {"one byte more", key + "s", false, false},
+        };
+        std::string upper = key;
+        for (char& c : upper) c = isLetter(c) ? static_cast<char>(c & ~0x20) : c;
+        changes.push_back({"upper case", upper, true, upper == key});
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            // Flipping bit 0x20 changes only a letter's case (anything else becomes another byte);
+            // flipping bit 0x01 makes every byte another byte.
+            std::string other = key, cased = key;
+            other[i] = static_cast<char>(other[i] ^ 0x01);
+            cased[i] = static_cast<char>(cased[i] ^ 0x20);
+            changes.push_back({"byte " + std::to_string(i) + " changed", other, false, false});
+            changes.push_back({"byte " + std::to_string(i) + " with bit 0x20 flipped", cased, isLetter(key[i]), false});
+        }
+        return changes;
+    };
+    auto jsonKey = [](const std::string& key) {
+        std::string out;
+        for (char c : key) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+            out += static_cast<unsigned char>(c) < 0x20 ? std::string(escaped) : std::string(1, c);
+        }
+        return out;
+    };
+    for (std::size_t field = 0; field < std::size(keys); ++field) {
+        for (const Change& c : changesOf(keys[field])) {
+            const std::string text = "{\"" + jsonKey(c.key) + "\":1}";
+            std::vector<int32_t> lenientWants(std::size(keys)), exactWants(std::size(keys));
+            lenientWants[field] = c.lenient;
+            exactWants[field] = c.exact;
+            KeyLengths lenient, exact;
+            ASSERT_TRUE(Read(text, lenient)) << text;
+            ASSERT_TRUE(ReadExact(text, exact)) << text;
+            EXPECT_EQ(lenient.Values(), lenientWants) << keys[field] << ", " << c.name << ": " << text;
+            EXPECT_EQ(exact.Values(), exactWants) << keys[field] << ", " << c.name << ": " << text;
+        }
     }
 }
 
