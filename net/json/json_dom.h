@@ -207,11 +207,13 @@ inline DomValue::ItemCursor DomValue::Items() const {
 class JsonTape {
   public:
     JsonTape() = default;
-    ~JsonTape() { GiveUpBlock(); }
+    ~JsonTape() {
+        if (block_) GiveUpBlock();
+    }
     JsonTape(JsonTape&& other) noexcept { *this = std::move(other); }
     JsonTape& operator=(JsonTape&& other) noexcept {
         if (this == &other) return *this;
-        GiveUpBlock();
+        if (block_) GiveUpBlock();
         block_ = std::move(other.block_);
         tapeWords_ = std::exchange(other.tapeWords_, 0);
         words_ = std::exchange(other.words_, 0);

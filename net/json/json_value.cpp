@@ -645,9 +645,11 @@ bool JsonDocument::ParseWith(std::string_view text, ParseError* error, const Par
 namespace {
 
 // The blocks given up on this thread, most recent last. Bounded in bytes: after a burst of large
-// events no more than this stays behind, and blocks larger than a quarter of it go back to malloc.
+// events no more than this stays behind, and blocks larger than an eighth of it go back to malloc.
+// The socket's poll stops at about 512 KB read, and the parses of that take about four times as
+// much: this holds them.
 struct TapeBlocks {
-    static constexpr std::size_t kMaxBytes = 1 << 20;
+    static constexpr std::size_t kMaxBytes = 2 << 20;
     struct Block {
         std::unique_ptr<uint64_t[]> words;
         std::size_t capacity;
@@ -675,7 +677,7 @@ TapeBlocks* ThreadTapeBlocks() {
 
 void JsonTape::GiveUpBlock() noexcept {
     const std::size_t bytes = capacity_ * sizeof(uint64_t);
-    TapeBlocks* pool = block_ && bytes <= TapeBlocks::kMaxBytes / 4 ? ThreadTapeBlocks() : nullptr;
+    TapeBlocks* pool = block_ && bytes <= TapeBlocks::kMaxBytes / 8 ? ThreadTapeBlocks() : nullptr;
     if (pool && pool->bytes + bytes <= TapeBlocks::kMaxBytes) {
         try {
             pool->blocks.push_back({std::move(block_), capacity_});
