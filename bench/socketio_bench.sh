@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Socket.IO client figures: throughput of pushed "notify" events and "rpc" round-trip latency,
 # for our client and for the official node client, against the same hand-rolled sender, and the
-# sender's own rate into a client that only counts frames (so a capped sender shows).
+# sender's own rate into a client that only counts frames (so a capped sender shows): the
+# socketio_sink built next to the client benchmark (bare OpenSSL), and node's sink for comparison.
 # Builds nothing:
 #   bench/socketio_bench.sh build/release/bench/socketio_client_bench           # 200,000 events, 10,000 round trips
 #   bench/socketio_bench.sh build/dev/bench/socketio_client_bench --short       # 20,000 and 1,000 (CI)
@@ -47,9 +48,16 @@ best() {
 # ours [ARGS]: our client; theirs [ARGS]: the node client; both against the sender, pinned alike.
 ours() { "${client_pin[@]}" "$bin" --url "$url" --ca "$work/ca.pem" --events "$events" "$@"; }
 theirs() { "${client_pin[@]}" node "$here/socketio_node_client.mjs" --url "$url" --ca "$work/ca.pem" --events "$events" "$@"; }
-sink= game= light= tree= only_e= node_client=
+# The sender's rate: node's sink took less than the sender pushes (a client of ours took more than
+# it), so the sink of our own counts; without it, node's stands in.
+sink_bin="$(dirname "$bin")/socketio_sink"
+sink_alone() {
+  if [ -x "$sink_bin" ]; then "${client_pin[@]}" "$sink_bin" --url "$url" --ca "$work/ca.pem" --events "$events"; else theirs --sink 1; fi
+}
+sink= node_sink= game= light= tree= only_e= node_client=
 for ((round = 0; round < rounds; round++)); do
-  sink=$(best "$sink" "$(theirs --sink 1)")
+  sink=$(best "$sink" "$(sink_alone)")
+  node_sink=$(best "$node_sink" "$(theirs --sink 1)")
   # Ours dispatches as the game does (NotifyRouter, the table's record read); the lighter simdjson
   # handler of earlier rounds and a handler of the parsed tree run too, for comparison.
   game=$(best "$game" "$(ours --rtt "$rtt")")
@@ -60,15 +68,16 @@ for ((round = 0; round < rounds; round++)); do
 done
 echo "best of $rounds rounds each"
 echo "$sink"
+echo "$node_sink"
 echo "$game"
 echo "$light"
 echo "$tree"
 echo "$only_e"
 echo "$node_client"
 node -e '
-const [a, b, s, l, t, e] = process.argv.slice(1, 7).map((x) => JSON.parse(x));
+const [a, b, s, l, t, e, ns] = process.argv.slice(1, 8).map((x) => JSON.parse(x));
 const ratio = (x, y) => (x / y).toFixed(2);
-console.log(`sender alone: ${s.events_per_s} events/s (ours at ${ratio(a.events_per_s, s.events_per_s)} of it, target >= 0.9; near 1 means the sender is the cap)`);
+console.log(`sender alone: ${s.events_per_s} events/s (ours at ${ratio(a.events_per_s, s.events_per_s)} of it, target >= 0.9; near 1 means the sender is the cap; the node sink took ${ns.events_per_s})`);
 console.log(`events/s: ours ${a.events_per_s}, node ${b.events_per_s}, ratio ${ratio(a.events_per_s, b.events_per_s)} (target >= 5)`);
 console.log(`events/s with the simdjson handler instead of the game dispatch: ${l.events_per_s}, ratio ${ratio(l.events_per_s, b.events_per_s)}`);
 console.log(`events/s with a handler of the parsed tree instead of the record: ${t.events_per_s}, ratio ${ratio(t.events_per_s, b.events_per_s)}`);
@@ -76,4 +85,4 @@ console.log(`events/s reading only "e" from the parse the socket layer made (tha
 console.log(`peak RSS: ours ${(a.rss_peak_kb / 1024).toFixed(1)} MB, node ${(b.rss_peak_kb / 1024).toFixed(1)} MB, ratio ${ratio(a.rss_peak_kb, b.rss_peak_kb)} (target <= 0.25)`);
 console.log(`rpc round trip p50: ours ${a.rtt_p50_us} us, node ${b.rtt_p50_us} us`);
 console.log(`rpc round trip p99: ours ${a.rtt_p99_us} us, node ${b.rtt_p99_us} us (target: ours <= node)`);
-' "$game" "$node_client" "$sink" "$light" "$tree" "$only_e"
+' "$game" "$node_client" "$sink" "$light" "$tree" "$only_e" "$node_sink"
