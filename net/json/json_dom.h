@@ -230,6 +230,8 @@ class JsonTape {
                        : DomValue(block_.get(), reinterpret_cast<const uint8_t*>(block_.get() + tapeWords_), 1);
     }
     void Clear() { tapeWords_ = words_ = 0; }
+    /// The bytes of the blocks this thread keeps given up, waiting for a Keep.
+    static std::size_t BytesGivenUp();
 
   private:
     friend class JsonDocument;

@@ -303,6 +303,28 @@ TEST(JsonTape, ABlockGivenUpServesTheNextKeepWhole) {
     }
 }
 
+// Blocks kept given up never outnumber the tapes alive at once, however the texts' sizes vary: one
+// tape at a time, each text larger than the last, leaves one block behind, not one per text.
+TEST(JsonTape, GivenUpBlocksDoNotPileUpAsTextsGrow) {
+    std::thread([] {
+        JsonDocument doc;
+        std::string text = "[";
+        std::size_t lastBlock = 0;
+        for (int i = 0; i < 60; ++i) {
+            text += "\"item " + std::to_string(i) + "\",";
+            ASSERT_TRUE(doc.Parse(text + "0]"));
+            {
+                JsonTape tape;
+                doc.Keep(tape);
+            }
+            const std::size_t held = JsonTape::BytesGivenUp();
+            EXPECT_GE(held, lastBlock) << "after text " << i;  // the last block is kept
+            EXPECT_LE(held, 2 * text.size() * 8) << "after text " << i;  // and only that one
+            lastBlock = held;
+        }
+    }).join();
+}
+
 // A tape that outlives its thread's given-up blocks (a thread_local made before them, destroyed
 // after them at the thread's exit) frees its block itself.
 TEST(JsonTape, OutlivesItsThreadsGivenUpBlocks) {

@@ -691,20 +691,28 @@ void JsonTape::GiveUpBlock() noexcept {
 
 void JsonTape::Reserve(std::size_t words) {
     if (capacity_ >= words) return;
-    GiveUpBlock();
+    block_.reset();  // too small for this text
+    capacity_ = 0;
     if (TapeBlocks* pool = ThreadTapeBlocks(); pool && !pool->blocks.empty()) {
-        // Events come in runs of one size, so the last block given up is the one to try.
-        TapeBlocks::Block& last = pool->blocks.back();
+        // Events come in runs of one size, so the last block given up is the one to try. One too
+        // small is freed, not left behind: the blocks kept never outnumber the tapes once alive
+        // together, however the sizes of texts vary.
+        TapeBlocks::Block last = std::move(pool->blocks.back());
+        pool->blocks.pop_back();
+        pool->bytes -= last.capacity * sizeof(uint64_t);
         if (last.capacity >= words) {
             block_ = std::move(last.words);
             capacity_ = last.capacity;
-            pool->bytes -= capacity_ * sizeof(uint64_t);
-            pool->blocks.pop_back();
             return;
         }
     }
     block_.reset(new uint64_t[words]);  // not zeroed: every word used is written before it is read
     capacity_ = words;
+}
+
+std::size_t JsonTape::BytesGivenUp() {
+    const TapeBlocks* pool = ThreadTapeBlocks();
+    return pool ? pool->bytes : 0;
 }
 
 void JsonDocument::Keep(JsonTape& out) const {
