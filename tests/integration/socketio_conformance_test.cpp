@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -202,18 +203,31 @@ TEST_P(ConformanceTest, TenThousandPushedEventsArriveInOrder) {
     auto manager = Connect(server);
     int next = 0;
     bool inOrder = true;
+    size_t pumped = 0, mostPumped = 0;  // bytes of events delivered by one Pump
     manager->On("notify", [&](const Arguments& a) {
         // The payload comes with the parse its check made, on every transport.
         inOrder = inOrder && a[0] == R"({"e":"seq","i":)" + std::to_string(next) + "}" &&
                   a.LastParsed()["i"].AsInt(-1) == next;
         ++next;
+        pumped += a[0].size() + 15;  // the frame's header, `42["notify",` and `]`
     });
     manager->Emit("push", {"10000"});
     ASSERT_TRUE(PumpUntil(
-        *manager, [&] { return next >= 10000; }, 20.0))
+        *manager,
+        [&] {
+            mostPumped = std::max(mostPumped, pumped);
+            pumped = 0;
+            return next >= 10000;
+        },
+        20.0))
         << next << " events";
     EXPECT_TRUE(inOrder);
     EXPECT_EQ(next, 10000);
+    // The burst (about 370 KB) waits in the kernel rather than in undelivered events: a Pump reads
+    // about 64 KB of WebSocket frames, and the last read may add up to one TLS record.
+    if (GetParam().transports == Transports::WebSocket) {
+        EXPECT_LE(mostPumped, 96u * 1024);
+    }
 }
 
 TEST_P(ConformanceTest, BinaryAttachmentsMakeTheRoundTrip) {

@@ -507,7 +507,11 @@ class TlsNetwork final : public Network {
   private:
     static constexpr size_t kMaxIdle = 4;
     static constexpr int kMaxCompletionsPerPoll = 256;
-    static constexpr size_t kMaxBytesPerPoll = 512 * 1024;
+    // Every event read in a poll waits, parsed, until the poll's deliveries: 64 KB of events keep
+    // about 250 KB of parses, which stay in the core's cache until their handlers read them (at
+    // 512 KB they did not, and reading records from memory cost a tenth of the socket's
+    // throughput). 64 KB a frame is still far more than a table pushes.
+    static constexpr size_t kMaxBytesPerPoll = 64 * 1024;
 
     // A WebSocket that never opened (the CA file could not be read).
     struct FailedWebSocket final : WebSocket {
