@@ -683,7 +683,7 @@ bool DecodeSocketPacketFrom(std::string_view text, std::string* owner, bool utf8
                             std::string& error) {
     // Reset field by field: the strings keep their capacity from one packet to the next.
     out.type = SocketPacketType::Event;
-    out.nsp.assign("/");
+    out.nsp.assign(1, '/');  // assign("/") trips a false -Wrestrict in GCC 12
     out.ackId = -1;
     out.attachments = 0;
     out.event.clear();

@@ -665,8 +665,8 @@ struct RuleFilter {
     // All three slots tested, without a branch a need (their number varies from rule to rule,
     // which the branch predictor cannot follow): the slots past `count` repeat the first need.
     bool MayMatch(const Words& present) const {
-        const bool all = needs[0].Meets(present) & needs[1].Meets(present) & needs[2].Meets(present);
-        return ok & (all | (count == 0));
+        const bool first = needs[0].Meets(present), second = needs[1].Meets(present), third = needs[2].Meets(present);
+        return ok & ((first & second & third) | (count == 0));
     }
     // Fills the slots past `count`, once the needs are set.
     void Seal() {
