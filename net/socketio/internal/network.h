@@ -61,7 +61,7 @@ class Network {
     virtual std::unique_ptr<WebSocket> OpenWebSocket(const Endpoint& endpoint, const std::string& target,
                                                      WebSocketListener& listener) = 0;
     /// Runs completions that are ready, without blocking (the real one at most a few hundred, and
-    /// stops once about 64 KB have been read).
+    /// stops once it has handed on about 64 KB of WebSocket messages).
     virtual void Poll() = 0;
 };
 

@@ -170,7 +170,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 class WsConnection : public std::enable_shared_from_this<WsConnection> {
   public:
     WsConnection(asio::io_context& io, ssl::context& ctx, const Endpoint& endpoint, std::string target,
-                 const TlsSettings& settings, WebSocketListener& listener, size_t& polledBytes)
+                 const TlsSettings& settings, WebSocketListener& listener, size_t& polledMessageBytes)
         : stream_(io, ctx),
           resolver_(io),
           endpoint_(endpoint),
@@ -178,7 +178,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection> {
           headers_(settings.headers),
           listener_(&listener),
           reader_(settings.maxBodyBytes),
-          polledBytes_(polledBytes),
+          polledMessageBytes_(polledMessageBytes),
           readBuffer_(std::make_unique<char[]>(kReadBufferBytes)) {}
 
     void Start() {
@@ -266,7 +266,6 @@ class WsConnection : public std::enable_shared_from_this<WsConnection> {
         stream_.async_read_some(asio::buffer(readBuffer_.get() + end_, kReadBufferBytes - end_),
                                 [self](beast::error_code ec, std::size_t n) {
                                     if (ec) return self->Fail(Describe(ec));
-                                    self->polledBytes_ += n;
                                     self->end_ += n;
                                     self->Process();
                                     self->ReadMore();
@@ -285,6 +284,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection> {
         if (begin_ == end_) begin_ = end_ = 0;
         for (auto& message : messages_) {
             if (socketClosed_) return;
+            polledMessageBytes_ += message.data.size();
             Handle(message);
         }
         if (!ok) Fail("WebSocket protocol error: " + error);
@@ -376,7 +376,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection> {
     KeyValues headers_;
     WebSocketListener* listener_;
     WsFrameReader reader_;
-    size_t& polledBytes_;  ///< the network's count of bytes read in this Poll()
+    size_t& polledMessageBytes_;  ///< the network's count of message bytes handed on in this Poll()
 
     std::string key_;
     http::request<http::empty_body> request_;
@@ -473,18 +473,18 @@ class TlsNetwork final : public Network {
             return failed;
         }
         auto connection =
-            std::make_shared<WsConnection>(io_, ctx_, endpoint, target, settings_, listener, polledBytes_);
+            std::make_shared<WsConnection>(io_, ctx_, endpoint, target, settings_, listener, polledMessageBytes_);
         connection->Start();
         return std::make_unique<WebSocketHandle>(connection);
     }
 
-    // A bounded number of completions and of bytes read per call: a flooding server must not
+    // A bounded number of completions and of message bytes per call: a flooding server must not
     // keep the frame, or the memory of undelivered events, growing; what is left waits in the
     // kernel's buffers.
     void Poll() override {
         io_.restart();
-        polledBytes_ = 0;
-        for (int i = 0; i < kMaxCompletionsPerPoll && polledBytes_ < kMaxBytesPerPoll; ++i) {
+        polledMessageBytes_ = 0;
+        for (int i = 0; i < kMaxCompletionsPerPoll && polledMessageBytes_ < kMaxMessageBytesPerPoll; ++i) {
             if (io_.poll_one() == 0) break;
         }
     }
@@ -510,8 +510,9 @@ class TlsNetwork final : public Network {
     // Every event read in a poll waits, parsed, until the poll's deliveries: 64 KB of events keep
     // about 250 KB of parses, which stay in the core's cache until their handlers read them (at
     // 512 KB they did not, and reading records from memory cost a tenth of the socket's
-    // throughput). 64 KB a frame is still far more than a table pushes.
-    static constexpr size_t kMaxBytesPerPoll = 64 * 1024;
+    // throughput). 64 KB a frame is still far more than a table pushes. Only whole messages count:
+    // a large one still arriving holds no parse, and is read in the same poll if it is there.
+    static constexpr size_t kMaxMessageBytesPerPoll = 64 * 1024;
 
     // A WebSocket that never opened (the CA file could not be read).
     struct FailedWebSocket final : WebSocket {
@@ -569,7 +570,7 @@ class TlsNetwork final : public Network {
     TlsSettings settings_;
     std::string caError_;
     std::vector<std::shared_ptr<HttpConnection>> idle_;
-    size_t polledBytes_ = 0;  ///< WebSocket bytes read in the current Poll()
+    size_t polledMessageBytes_ = 0;  ///< WebSocket message bytes handed on in the current Poll()
 
   public:
     size_t MaxBody() const { return settings_.maxBodyBytes; }
