@@ -646,8 +646,8 @@ namespace {
 
 // The blocks given up on this thread, most recent last. Bounded in bytes: after a burst of large
 // events no more than this stays behind, and blocks larger than an eighth of it go back to malloc.
-// The socket's poll stops at about 64 KB read, and the parses of that take about four times as
-// much: this holds them twice over.
+// The socket's poll stops at about 64 KB of messages, and the parses of those take about four times
+// as much: this holds them twice over.
 struct TapeBlocks {
     static constexpr std::size_t kMaxBytes = 512 << 10;
     struct Block {
