@@ -77,7 +77,8 @@ echo "$node_client"
 node -e '
 const [a, b, s, l, t, e, ns] = process.argv.slice(1, 8).map((x) => JSON.parse(x));
 const ratio = (x, y) => (x / y).toFixed(2);
-console.log(`sender alone: ${s.events_per_s} events/s (ours at ${ratio(a.events_per_s, s.events_per_s)} of it, target >= 0.9; near 1 means the sender is the cap; the node sink took ${ns.events_per_s})`);
+const sinkCore = s.cpu_share === undefined ? `` : `; our sink used ${s.cpu_share} of a core, so near 1 its own receiving and decrypting is the cap`;
+console.log(`sender alone: ${s.events_per_s} events/s (ours at ${ratio(a.events_per_s, s.events_per_s)} of it, target >= 0.9; near 1 means the sender is the cap; the node sink took ${ns.events_per_s}${sinkCore})`);
 console.log(`events/s: ours ${a.events_per_s}, node ${b.events_per_s}, ratio ${ratio(a.events_per_s, b.events_per_s)} (target >= 5)`);
 console.log(`events/s with the simdjson handler instead of the game dispatch: ${l.events_per_s}, ratio ${ratio(l.events_per_s, b.events_per_s)}`);
 console.log(`events/s with a handler of the parsed tree instead of the record: ${t.events_per_s}, ratio ${ratio(t.events_per_s, b.events_per_s)}`);

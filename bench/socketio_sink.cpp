@@ -11,6 +11,7 @@
 #include <openssl/rand.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,6 +25,14 @@
 #include <vector>
 
 namespace {
+
+// User and system time of this process.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 const char* Arg(int argc, char** argv, const char* name, const char* fallback) {
     for (int i = 1; i + 1 < argc; ++i)
@@ -123,6 +132,7 @@ int main(int argc, char** argv) {
     const long target = events + 2;
     long frames = 0;
     const auto start = std::chrono::steady_clock::now();
+    const double cpuAtStart = CpuSeconds();
     while (frames < target) {
         // Whole frames only; a cut one waits for the next read.
         for (;;) {
@@ -150,7 +160,10 @@ int main(int argc, char** argv) {
         if (!read()) return Fail("the connection ended early");
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("{\"client\":\"sink\",\"events_per_s\":%.0f}\n", static_cast<double>(events) / seconds);
+    // Near 1, the sink's own core (receiving and decrypting) is the cap, not the sender.
+    const double cpuShare = (CpuSeconds() - cpuAtStart) / seconds;
+    std::printf("{\"client\":\"sink\",\"events_per_s\":%.0f,\"cpu_share\":%.2f}\n",
+                static_cast<double>(events) / seconds, cpuShare);
     SSL_free(ssl);
     close(fd);
     SSL_CTX_free(ctx);
