@@ -508,7 +508,7 @@ class TlsNetwork final : public Network {
     static constexpr size_t kMaxIdle = 4;
     static constexpr int kMaxCompletionsPerPoll = 256;
     // Every event read in a poll waits, parsed, until the poll's deliveries: 64 KB of events keep
-    // about 250 KB of parses, which stay in the core's cache until their handlers read them (at
+    // about 210 KB of parses, which stay in the core's cache until their handlers read them (at
     // 512 KB they did not, and reading records from memory cost a tenth of the socket's
     // throughput). 64 KB a frame is still far more than a table pushes. Only whole messages count:
     // a large one still arriving holds no parse, and is read in the same poll if it is there.
