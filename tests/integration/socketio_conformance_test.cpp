@@ -223,8 +223,8 @@ TEST_P(ConformanceTest, TenThousandPushedEventsArriveInOrder) {
         << next << " events";
     EXPECT_TRUE(inOrder);
     EXPECT_EQ(next, 10000);
-    // The burst (about 370 KB) waits in the kernel rather than in undelivered events: a Pump reads
-    // about 64 KB of WebSocket frames, and the last read may add up to one TLS record.
+    // The burst (about 340 KB) waits in the kernel rather than in undelivered events: a Pump hands
+    // on about 64 KB of WebSocket messages, and its last read may add up to one TLS record's worth.
     if (GetParam().transports == Transports::WebSocket) {
         EXPECT_LE(mostPumped, 96u * 1024);
     }
