@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/platform_services.h"
 #include "engine/scene/resources.h"
@@ -18,8 +20,19 @@ class ClientTest : public ::testing::Test {
     void SetUp() override {
         dir = fs::temp_directory_path() / ("client_test_" + std::to_string(::getpid()));
         fs::create_directories(dir);
+        // The client searches for its assets above its binary, which finds them only for a build
+        // inside the source tree; the build tells the test where that tree is, wherever it builds.
+        if (const char* set = std::getenv("CLIENT_ASSETS_DIR")) {
+            savedAssetsDir = set;
+        } else {
+            const char* root = std::getenv("CLIENT_SOURCE_DIR");
+            ::setenv("CLIENT_ASSETS_DIR", (std::string(root ? root : CLIENT_SOURCE_DIR) + "/assets").c_str(), 1);
+        }
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        fs::remove_all(dir);
+        if (!savedAssetsDir) ::unsetenv("CLIENT_ASSETS_DIR");
+    }
     AppSettings Headless() {
         AppSettings s;
         s.headless = true;
@@ -33,6 +46,7 @@ class ClientTest : public ::testing::Test {
         return p.string();
     }
     fs::path dir;
+    std::optional<std::string> savedAssetsDir;  ///< an assets folder the caller chose, kept
 };
 
 TEST_F(ClientTest, ALayoutThatDoesNotLoadStopsTheStartWithItsFileAndPlace) {
