@@ -1,7 +1,6 @@
 #include "tables/bugyi/bugyi_panels.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "core/game_data.h"
@@ -52,9 +51,7 @@ void BuGyiBetPanelController::Update() {
 void BuGyiBetPanelController::OnClickBet(int k) {
     if (k < 1 || k > 5) return;
     sent_ = true;
-    // Five minimums of a 32-bit minimum can pass 32 bits; the bet stays the largest figure sent.
-    int64_t main = BetAmounts(BetMin())[k - 1];
-    betAmount = int32_t(std::min<int64_t>(main, std::numeric_limits<int32_t>::max()));
+    betAmount = BetAmounts(BetMin())[k - 1];  // what the button's label says
     betAmountDone = 0;
     if (onBet) onBet(betAmount, betAmountDone);
     node()->SetActive(false);

@@ -255,6 +255,19 @@ TEST(BuGyiBetPanel, FiveAmountsOfTheMinimumAndEachButtonBetsItsOwn) {
     EXPECT_EQ(f.bets.back(), (std::pair<int32_t, int32_t>{5000, 0}));
 }
 
+// A minimum whose multiples pass 32 bits: each button bets what its label says.
+TEST(BuGyiBetPanel, EveryButtonBetsTheAmountItsLabelShows) {
+    BetFixture f(1'000'000'000);
+    for (int k = 1; k <= 5; ++k) {
+        f.Open(10);
+        const std::string label = f.panel->txt[k - 1]->text();
+        f.Tap(f.root->Find("OnClickBet_" + std::to_string(k)));
+        ASSERT_EQ(f.bets.size(), std::size_t(k));
+        EXPECT_EQ(std::to_string(f.bets.back().first), label) << k;
+    }
+    EXPECT_EQ(f.panel->txt[4]->text(), "2147483647");
+}
+
 TEST(BuGyiBetPanel, TheCountdownBetsOneMinimumOnceBelowOneSecond) {
     struct Case {
         float seconds;

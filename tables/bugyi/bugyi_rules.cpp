@@ -1,5 +1,7 @@
 #include "tables/bugyi/bugyi_rules.h"
 
+#include "core/figures.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,9 +57,9 @@ std::vector<Card> FaceUpOrder(const std::vector<Card>& dealt, const CardsInfo& i
     return out;
 }
 
-std::array<int64_t, 5> BetAmounts(int32_t betMin) {
-    std::array<int64_t, 5> out;
-    for (int k = 1; k <= 5; ++k) out[k - 1] = int64_t(betMin) * k;
+std::array<int32_t, 5> BetAmounts(int32_t betMin) {
+    std::array<int32_t, 5> out;
+    for (int k = 1; k <= 5; ++k) out[k - 1] = ClampFigure(int64_t(betMin) * k);
     return out;
 }
 

@@ -66,8 +66,9 @@ std::vector<Card> FaceUpOrder(const std::vector<Card>& dealt, const CardsInfo& i
 
 // --- panels -------------------------------------------------------------------------------------
 
-/// The bet panel's five amounts: 1 to 5 times the room's minimum (64-bit, so no figure wraps).
-std::array<int64_t, 5> BetAmounts(int32_t betMin);
+/// The bet panel's five amounts: 1 to 5 times the room's minimum, each limited to 32 bits (a bet
+/// is a 32-bit figure). The labels show these and the buttons bet them: one rule for both.
+std::array<int32_t, 5> BetAmounts(int32_t betMin);
 /// The bet panel bets one minimum on its own once its countdown is below one second.
 inline bool CountdownBetsNow(float remaining) {
     return remaining < 1.f;

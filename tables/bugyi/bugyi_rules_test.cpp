@@ -101,10 +101,11 @@ TEST(BuGyiRules, AGroupedHandTurnsUpSelectedThenComparedCards) {
     }
 }
 
-TEST(BuGyiRules, BetAmountsAreOneToFiveMinimumsWithoutWrapping) {
-    EXPECT_EQ(BetAmounts(500), (std::array<int64_t, 5>{500, 1000, 1500, 2000, 2500}));
-    EXPECT_EQ(BetAmounts(100), (std::array<int64_t, 5>{100, 200, 300, 400, 500}));
-    EXPECT_EQ(BetAmounts(1'000'000'000)[4], 5'000'000'000);
+TEST(BuGyiRules, BetAmountsAreOneToFiveMinimumsLimitedTo32Bits) {
+    EXPECT_EQ(BetAmounts(500), (std::array<int32_t, 5>{500, 1000, 1500, 2000, 2500}));
+    EXPECT_EQ(BetAmounts(100), (std::array<int32_t, 5>{100, 200, 300, 400, 500}));
+    EXPECT_EQ(BetAmounts(1'000'000'000),
+              (std::array<int32_t, 5>{1'000'000'000, 2'000'000'000, 2'147'483'647, 2'147'483'647, 2'147'483'647}));
 }
 
 TEST(BuGyiRules, CountdownsBetBelowOneSecondAndClosePanelsAtExactlyOne) {
