@@ -1,5 +1,6 @@
 #include "tables/bugyi/bugyi_game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -163,8 +164,33 @@ void BuGyiGame::OpenCardPanel() {
 }
 
 void BuGyiGame::PrepareCardSelectPanel() {
-    if (!myPlayer || !myPlayer->IsInGame || !cardSelectPanel) return;
+    // A seated player who did not bet is dealt nothing: no cards to show, no verdict to give.
+    if (!myPlayer || !myPlayer->IsInGame || !cardSelectPanel || myPlayer->PlacedCount() == 0) return;
     cardSelectPanel->PrepareCardSelectPanel(myPlayer->GetCards(), myPlayer->CardsInfo.BugyiRank);
+}
+
+namespace {
+bool SameCards(const std::vector<Card>& a, const std::vector<Card>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Card& x, const Card& y) {
+        return x.SuitText == y.SuitText && x.NumberRank == y.NumberRank;
+    });
+}
+}  // namespace
+
+void BuGyiGame::ResyncCardPanel(std::string_view state) {
+    // In the look phase the panel is the player's own reckoning: it stays as he left it over the
+    // same hand, and opens when a pause cut the deal short before it did; a hand he has closed it
+    // on stays closed. Any other phase has no panel.
+    if (!cardSelectPanel) return;
+    const bool lookPhase = state == "deal" || state == "push";
+    if (!lookPhase || !myPlayer || !myPlayer->IsInGame || myPlayer->PlacedCount() == 0) {
+        HideCardPanel();
+        return;
+    }
+    if (SameCards(cardSelectPanel->tmpCards, myPlayer->GetCards()) &&
+        (cardSelectPanel->node()->activeSelf() || cardSelectPanel->cardDragfinish))
+        return;
+    PrepareCardSelectPanel();
 }
 
 void BuGyiGame::CloseCardSelectPanel() {

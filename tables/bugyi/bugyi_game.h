@@ -58,6 +58,7 @@ class BuGyiGame final : public BankerTable {
     void CloseMenu() override;
     void ToggleMenu() override;
     void HideCardPanel() override;
+    void ResyncCardPanel(std::string_view state) override;
     void OnDealBegins() override;
     engine::Routine DealCards() override;
     engine::Routine DealThirdCards() override;

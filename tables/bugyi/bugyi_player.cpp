@@ -89,6 +89,7 @@ void BuGyiPlayer::ShowCards() {
     if (s == GameState::Bet || s == GameState::GameOver) return;
     for (engine::Node* n : {imgx2, imgx3, imgx5, imgx8}) Show(n, false);
     HideRanks();
+    if (PlacedCount() == 0) return;  // no hand, no verdict
     GroupHand();
     ShowFaces();
     if (std::optional<int> r = RankBadgeIndex(CardsInfo.BugyiRank)) Show(imgRank[*r], true);

@@ -372,49 +372,156 @@ TEST(BuGyiTableScenario, TheTablesSoundsAndTheirMute) {
 }
 
 
-/// Back from the background with the selection panel open: the table asks for "look", drops the
-/// card pushes until it comes, and rebuilds from it: the stale panel closes, five laps count as
-/// dealt, "seecard" goes out and the local hand shows face up.
-TEST(BuGyiTableScenario, ComingBackFromTheBackgroundResynchronisesFromLook) {
-    BuGyiTable t;
+/// A round written push by push: the local "player", the banker "bank" and "a" seated with five
+/// cards each; a player who does not bet sits the round out and the deal gives him nothing.
+struct WrittenRound {
+    static constexpr const char* kInfo =
+        R"({"count":5,"total_number_value":4,"factor":1,"is_buu":true,"bugyi_rank":4})";
+    explicit WrittenRound(bool playerBets = true) {
+        gamers = {{.uid = "player", .bet = playerBets ? 100 : 0, .cards = five, .cardInfo = kInfo},
+                  {.uid = "bank", .banker = true, .cards = five, .cardInfo = kInfo},
+                  {.uid = "a", .bet = 100, .cards = five, .cardInfo = kInfo}};
+        if (!playerBets) {
+            gamers[0].cards = "[]";
+            gamers[0].cardInfo = "{}";
+        }
+        std::vector<TestGamer> bare = gamers;
+        for (TestGamer& g : bare) {
+            g.cards = "[]";
+            g.cardInfo = "{}";
+        }
+        t.UseRoom(LookPush(RoomJson(bare, seats, "bank", 5000), "ready"));
+        t.Enter();
+        t.Push(GameStartPush(RoomJson(bare, seats, "bank", 5000)));
+        for (const TestGamer& g : gamers)
+            if (g.cards != "[]")
+                deal += (deal.empty() ? "" : ",") +
+                        ("{\"uid\":\"" + g.uid + "\",\"cards\":" + five + ",\"card_info\":" + kInfo + "}");
+    }
+    /// "deal_cards" and the time its five laps take; the panel opens 0.25 s after the last card.
+    void Deal(double seconds = 0.5 + 3 * 5 * 0.425 + 0.3) {
+        t.Push(Notify("deal_cards", "{\"info\":[" + deal + "]}"));
+        t.Advance(seconds);
+    }
+    /// The answer to "look" in `state`, the hands dealt.
+    std::string Look(const std::string& state) const { return LookPush(RoomJson(gamers, seats, "bank", 5000), state); }
+    void PauseAndResume() {
+        t.game().OnApplicationPause(true);
+        t.game().OnApplicationPause(false);
+    }
+    CardSelectPanelController& panel() const { return *t.game().cardSelectPanel; }
+    bool PanelOpen() const { return panel().node()->activeSelf(); }
+
     const std::string five = Hand({{5, 5}, {6, 6}, {3, 3}, {9, 9}, {1, 1}});
-    const std::string info = R"({"count":5,"total_number_value":4,"factor":1,"is_buu":true,"bugyi_rank":4})";
-    std::vector<TestGamer> gamers{{.uid = "player", .bet = 100, .cards = five, .cardInfo = info},
-                                  {.uid = "bank", .banker = true, .cards = five, .cardInfo = info},
-                                  {.uid = "a", .bet = 100, .cards = five, .cardInfo = info}};
-    std::vector<TestGamer> bare = gamers;
-    for (TestGamer& g : bare) g.cards = "[]", g.cardInfo = "{}";
     const std::vector<std::string> seats{"player", "bank", "a", "", "", "", "", ""};
-    std::string room = RoomJson(bare, seats, "bank", 5000);
-    t.UseRoom(LookPush(room, "ready"));
-    t.Enter();
-    t.Push(GameStartPush(room));
+    std::vector<TestGamer> gamers;
     std::string deal;
-    for (const TestGamer& g : gamers)
-        deal += (deal.empty() ? "" : ",") + ("{\"uid\":\"" + g.uid + "\",\"cards\":" + five + ",\"card_info\":" + info + "}");
-    t.Push(Notify("deal_cards", "{\"info\":[" + deal + "]}"));
-    t.Advance(0.5 + 3 * 5 * 0.425 + 0.3);
-    BuGyiGame& g = t.game();
-    ASSERT_TRUE(g.cardSelectPanel->node()->activeSelf());
-    t.ClearSent();
-    g.OnApplicationPause(true);
-    g.OnApplicationPause(false);
-    EXPECT_EQ(t.Commands(), (std::vector<std::string>{"look"}));
-    t.Push(Notify("result", R"({"result":[],"winner_result":[]})"));  // waits for the look
-    EXPECT_TRUE(g.isOnAppFocus);
-    t.Push(Countdown("deal", 4));
-    t.Push(LookPush(RoomJson(gamers, seats, "bank", 5000), "deal"));
-    t.runtime.RunFrame();
-    EXPECT_FALSE(g.isOnAppFocus);
-    EXPECT_FALSE(g.cardSelectPanel->node()->activeSelf());
-    EXPECT_EQ(g.dealRoundCount, 5);
-    EXPECT_TRUE(Has(t.Commands(), "seecard"));
-    auto* me = static_cast<BuGyiPlayer*>(g.myPlayer);
-    EXPECT_EQ(me->PlacedCount(), 5);
-    EXPECT_EQ(me->ShownRank(), 4);
-    EXPECT_EQ(t.Seat("a")->PlacedCount(), 5);
+    BuGyiTable t;
+};
+
+/// A seated player who did not bet holds no hand: the deal passes him no panel, and neither the
+/// panel nor his seat gives a verdict, not even when the look countdown turns the cards up.
+TEST(BuGyiTableScenario, APlayerWhoDidNotBetGetsNoSelectionPanelAndNoVerdict) {
+    WrittenRound r(false);
+    r.Deal();
+    auto* me = static_cast<BuGyiPlayer*>(r.t.game().myPlayer);
+    EXPECT_EQ(me->PlacedCount(), 0);
+    EXPECT_FALSE(r.PanelOpen());
+    EXPECT_EQ(me->ShownRank(), -1);
+    r.t.Push(Countdown("deal", 2));
+    r.t.Push(Countdown("deal", 1));
+    EXPECT_EQ(me->ShownRank(), -1);
+    EXPECT_FALSE(r.PanelOpen());
+    EXPECT_EQ(r.t.Seat("a")->PlacedCount(), 5) << "the others' hands are dealt";
 }
 
+/// Back from the background in the look phase: the table asks for "look", drops the card pushes
+/// until it comes, and rebuilds from it: five laps count as dealt, "seecard" goes out, the local
+/// hand shows face up, and the selection panel is the player's again: kept as he left it over the
+/// same hand (his uncovering and picks included), opened when the pause cut the deal short, left
+/// closed when he had closed it. In any other phase, and at "gameover", there is no panel.
+TEST(BuGyiTableScenario, ALookAnswerKeepsOrOpensTheSelectionPanelOnlyInTheLookPhase) {
+    struct Case {
+        const char* name;
+        double dealSeconds;  ///< how far the deal ran before the pause
+        bool uncoverAndPick;
+        bool closeFirst;
+        const char* state;
+        bool open;     ///< the panel after the answer
+        bool covered;  ///< its cover still on
+    } cases[] = {
+        {"open, uncovered, picked", 8, true, false, "deal", true, false},
+        {"open, covered", 8, false, false, "push", true, true},
+        {"cut short mid-deal", 2, false, false, "deal", true, true},
+        {"closed by the player", 8, true, true, "deal", false, false},
+        {"result phase", 8, false, false, "result", false, false},
+        {"banker phase", 8, false, false, "banker_catch", false, false},
+    };
+    for (const Case& c : cases) {
+        WrittenRound r;
+        r.Deal(c.dealSeconds);
+        BuGyiGame& g = r.t.game();
+        if (c.dealSeconds > 7) {
+            ASSERT_TRUE(r.PanelOpen()) << c.name;
+        }
+        if (c.uncoverAndPick) {
+            r.panel().AfterCoverDrag();
+            r.panel().OnCardTapped(r.panel().cardTwo, 2);
+        }
+        if (c.closeFirst) r.panel().CloseCardSelectPanel();
+        r.t.ClearSent();
+        r.PauseAndResume();
+        EXPECT_EQ(r.t.Commands(), (std::vector<std::string>{"look"})) << c.name;
+        r.t.Push(Notify("result", R"({"result":[],"winner_result":[]})"));  // waits for the look
+        EXPECT_TRUE(g.isOnAppFocus) << c.name;
+        r.t.Push(Countdown("deal", 4));
+        r.t.Push(r.Look(c.state));
+        r.t.runtime.RunFrame();
+        EXPECT_FALSE(g.isOnAppFocus) << c.name;
+        EXPECT_EQ(r.PanelOpen(), c.open) << c.name;
+        auto* me = static_cast<BuGyiPlayer*>(g.myPlayer);
+        EXPECT_EQ(me->PlacedCount(), 5) << c.name;
+        EXPECT_EQ(r.t.Seat("a")->PlacedCount(), 5) << c.name;
+        if (std::string(c.state) == "deal") {
+            EXPECT_EQ(g.dealRoundCount, 5) << c.name;
+            EXPECT_TRUE(Has(r.t.Commands(), "seecard")) << c.name;
+            EXPECT_EQ(me->ShownRank(), 4) << c.name;
+        }
+        if (!c.open) continue;
+        EXPECT_EQ(r.panel().tmpCards.size(), 5u) << c.name;
+        EXPECT_EQ(r.panel().cardCover->node()->activeSelf(), c.covered) << c.name;
+        EXPECT_EQ(r.panel().selection().picks().size(), c.uncoverAndPick ? 1u : 0u) << c.name;
+        // The round goes on: "gameover" ends the panel with the round.
+        r.t.Push(Notify("gameover", R"({"gamers_count":3})"));
+        EXPECT_FALSE(r.PanelOpen()) << c.name;
+    }
+}
+
+/// Entering in the banker's phase: the look leaves the lap count as it found it (none dealt on
+/// this screen), so the hands are fanned by the look's own test and an auto hand is shown face up;
+/// the banker's card push still finds the hands dealt.
+TEST(BuGyiTableScenario, ALookInTheBankersPhaseShowsAnAutoHandFaceUp) {
+    BuGyiTable t;
+    const std::string five = Hand({{13, 10}, {12, 10}, {11, 10}, {10, 10}, {1, 1}});
+    const std::string autoInfo =
+        R"({"count":5,"total_number_value":1,"factor":2,"is_buu":true,"is_auto":true,"bugyi_rank":1})";
+    std::vector<TestGamer> gamers{{.uid = "player", .inGame = false},
+                                  {.uid = "bank", .banker = true, .cards = five, .cardInfo = WrittenRound::kInfo},
+                                  {.uid = "a", .bet = 100, .cards = five, .cardInfo = autoInfo},
+                                  {.uid = "b", .bet = 100, .cards = five, .cardInfo = WrittenRound::kInfo}};
+    std::string room = RoomJson(gamers, {"bank", "a", "b", "", "", "", "", ""}, "bank", 5000);
+    t.UseRoom(LookPush(room, "banker_catch"));
+    t.Enter();
+    t.Push(LookPush(room, "banker_catch"));
+    t.runtime.RunFrame();
+    BuGyiGame& g = t.game();
+    EXPECT_EQ(g.currentGameState, GameState::BankerLookThirdCard);
+    EXPECT_EQ(g.dealRoundCount, 0);
+    EXPECT_EQ(t.Seat("a")->ShownRank(), 1) << "the auto hand face up";
+    EXPECT_EQ(t.Seat("b")->ShownRank(), -1) << "the others face down";
+    t.Push(Notify("push_banker_third_card", "{\"cards\":" + five + ",\"card_info\":" + WrittenRound::kInfo + "}"));
+    EXPECT_EQ(g.currentGameState, GameState::BankerDealThirdCard) << "not refused as out of phase";
+}
 
 /// Leaving and changing room: the banker with players in the round gets the exit notice and sends
 /// nothing; a player asks to leave after the round, with the table's texts.

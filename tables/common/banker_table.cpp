@@ -135,6 +135,7 @@ void BankerTable::OnEnable() {
         if (loud) log::Info("Notify-All " + (a.empty() ? "" : a[0]));
     });
     services_.Subscribe(socket_);
+    services_.UnlockEmojis();
     services_.SetJackpotCoin(0);
     SocketManagerInstance::Send(rpc::JackpotCoin(rpc::Identity::FromGameData()), "Get Jackpot : ");
     StartRoutine(EntryRoutine());
@@ -603,7 +604,10 @@ void BankerTable::OnGamerAuto(std::string_view payload) {
 /// A third card can only follow the two-card deal of this round (or a "look" that put the table
 /// past it); one that comes earlier is out of phase and would run a lap over hands not dealt.
 bool BankerTable::ThirdCardInPhase(const char* what) const {
-    if (isDealCard || dealRoundCount >= spec_.dealtCards) return true;
+    // A "look" in the banker's phase finds the hands dealt without touching the lap count, which
+    // the fan of the seats reads.
+    if (isDealCard || dealRoundCount >= spec_.dealtCards || currentGameState == GameState::BankerLookThirdCard)
+        return true;
     log::Warning(std::string(what) + " before the two-card deal: ignored.");
     return false;
 }
@@ -745,7 +749,6 @@ void BankerTable::ResetForLook() {
     Show(pleaseWaitPanel, false);
     Show(bankerAutoText, false);
     ShowBetPanel(false);
-    HideCardPanel();
     if (movableChips) {
         movableChips->RoundStart();
         movableChips->node()->SetActive(false);
@@ -764,6 +767,7 @@ void BankerTable::OnLook(std::string_view payload) {
     GameData::RoomOptions = look->Args.Options;
     IsGameSetupFinish = false;
     isOnAppFocus = false;
+    services_.UnlockEmojis();
     ResetForLook();
     const RoomLookArgs& room = look->Args;
     const std::string& state = room.CurrentGameState;
@@ -819,11 +823,11 @@ void BankerTable::OnLook(std::string_view payload) {
     } else if (state == "banker_catch" || state == "banker_push_third_card" || state == "banker_deal_third_card" ||
                state == "banker_draw_third_card") {
         currentGameState = GameState::BankerLookThirdCard;
-        dealRoundCount = spec_.dealtCards;  // the hands are dealt: the banker's third card may follow
         ringAll(lookCountDownGlobal - 1);
     } else {
         ringAll(0);
     }
+    ResyncCardPanel(state);
     IsGameSetupFinish = true;
 }
 

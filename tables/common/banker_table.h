@@ -186,6 +186,9 @@ class BankerTable : public engine::Behaviour, public RoundState, private TableHo
     virtual void ToggleMenu() {}
     /// The card panel (peek, selection) closes for good at game over and on a fresh view.
     virtual void HideCardPanel() {}
+    /// After a "look" answer has seated everybody: the card panel for the phase it reports
+    /// (closed, unless the table keeps its own panel through a resynchronisation).
+    virtual void ResyncCardPanel(std::string_view state) { HideCardPanel(); }
     /// A draw choice was made: the local non-banker's card panel closes.
     virtual void CloseCardPanelAfterDraw() {}
     /// The deal begins: what happens to a bet panel still open.

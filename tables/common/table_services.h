@@ -77,6 +77,9 @@ class TableServices {
     void OnClickEmoji();
     void SendEmoji(const std::string& name);
     void OnSendAllEmoji(std::string_view payload);
+    /// Entering a table and a "look" answer end the lock of a send: a pause or leaving the table
+    /// within its 3 s stops the timer that would have ended it.
+    void UnlockEmojis() { isCanSendEmoji = true; }
 
     // --- Leaving and notices ---
     void OnRoomLeave(std::string_view payload);

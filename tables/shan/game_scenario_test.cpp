@@ -734,6 +734,46 @@ TEST(ShanTableScenario, EmojiCanBeSentOnceEveryThreeSeconds) {
     EXPECT_FALSE(r.t.Seat("bot002")->imgEmoji->activeSelf());
 }
 
+// A pause or leaving the table within 3 s of a send stops the lock's timer with the table's
+// routines; the "look" answer after the pause, or entering the table again, ends the lock.
+TEST(ShanTableScenario, ALookAnswerOrEnteringAgainUnlocksEmojisLockedByAPauseOrALeave) {
+    for (bool leave : {false, true}) {
+        RecordedRound r("round_player");
+        r.PlayUntil("deal_cards");
+        Game& g = r.t.game();
+        g.services().SendEmoji("smile");
+        r.t.Advance(1.0);
+        if (leave) {
+            g.node()->SetActive(false);
+            r.t.Advance(5.0);
+            g.node()->SetActive(true);
+            r.t.runtime.RunFrame();
+        } else {
+            g.OnApplicationPause(true);
+            g.OnApplicationPause(false);
+            r.t.Advance(5.0);
+            EXPECT_FALSE(g.services().isCanSendEmoji) << "still waiting for the look";
+            r.t.Push(LookPush(RoomJson({{.uid = "player"}, {.uid = "bot001", .banker = true}, {.uid = "bot002"}},
+                                       {"player", "bot001", "bot002", "", "", "", "", ""}, "bot001", 7000),
+                              "bet"));
+        }
+        EXPECT_TRUE(g.services().isCanSendEmoji) << (leave ? "entered again" : "look");
+        g.OnClickEmoji();
+        EXPECT_TRUE(r.t.Shown("emojiPanel")) << (leave ? "entered again" : "look");
+    }
+}
+
+// Entering a running round: the room label keeps the room's id (the look has it).
+TEST(ShanTableScenario, EnteringARunningRoundShowsTheRoomId) {
+    ShanTable t;
+    std::string room = RoomJson({{.uid = "player"}, {.uid = "a"}, {.uid = "bank", .banker = true}},
+                                {"player", "a", "bank", "", "", "", "", ""}, "bank", 7000);
+    t.UseRoom(LookPush(room, "deal"));
+    t.Enter();
+    EXPECT_TRUE(Has(t.Commands(), "look"));
+    EXPECT_EQ(t.Find("tmpRoomId")->GetComponent<engine::Text>()->text(), "Room : 7");
+}
+
 TEST(ShanTableScenario, JackpotLabelIsSetAtOnceFromZeroThenCounts) {
     ShanTable t;
     t.UseRoom(ShanTable::Recording("round_player")[0]);

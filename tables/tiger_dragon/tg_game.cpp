@@ -158,11 +158,16 @@ void TGGame::OnEnable() {
     socket_.On(events::kNotifyAll,
                [](const SocketArgs& a) { log::Error("Notify-All " + JsonParser::ForLog(a.empty() ? "" : a[0])); });
     services_.Subscribe(socket_);
+    services_.UnlockEmojis();
     services_.SetJackpotCoin(0);
     SocketManagerInstance::Send(rpc::JackpotCoin(rpc::Identity::FromGameData()), "Get Jackpot : ");
     StartRoutine(EntryRoutine());
     CloseWinAndLoseResults();
-    // The screen is reused from room to room: the last room's cards and chips do not come along.
+    // The screen is reused from room to room: the last room's cards, chips and round bets do not
+    // come along (a "gameover" missed on a lost link would leave a side refused in the new room).
+    isTigerBet = isDragonBet = false;
+    currentBetAmount = 0;
+    currentBetType.clear();
     ShowCardBacks();
     ClearChips();
     UpdateHistoryDisplay({});
@@ -619,6 +624,7 @@ void TGGame::OnLook(std::string_view payload) {
     GameData::RoomLookData = *look;
     IsGameSetupFinish = false;
     isOnAppFocus = false;
+    services_.UnlockEmojis();
     Show(pleaseWaitPanel, false);
     for (TGPlayer* p : players)
         if (p) p->node()->SetActive(false);

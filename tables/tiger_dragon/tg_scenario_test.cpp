@@ -686,5 +686,52 @@ TEST(TigerDragonServices, ASecondEmojiPressWithinThreeSecondsOnlyLogs) {
     EXPECT_TRUE(g.emojiPanel->activeSelf());
 }
 
+// A pause or leaving within 3 s of a send stops the lock's timer with the table's routines; the
+// "look" answer after the pause, or entering the table again, ends the lock.
+TEST(TigerDragonServices, ALookAnswerOrEnteringAgainUnlocksEmojisLockedByAPauseOrALeave) {
+    for (bool leave : {false, true}) {
+        RunningTable r;
+        TGGame& g = r.t.game();
+        g.services().SendEmoji("smile");
+        r.t.Advance(1.0);
+        if (leave) {
+            g.node()->SetActive(false);
+            r.t.Advance(5.0);
+            g.node()->SetActive(true);
+            r.t.runtime.RunFrame();
+        } else {
+            g.OnApplicationPause(true);
+            g.OnApplicationPause(false);
+            r.t.Advance(5.0);
+            EXPECT_FALSE(g.services().isCanSendEmoji) << "still waiting for the look";
+            r.t.Push(Look(
+                RoomArgs({{.uid = "player"}, {.uid = "bot1"}, {.uid = "bot2"}}, {"player", "bot1", "bot2"}, "bet")));
+        }
+        EXPECT_TRUE(g.services().isCanSendEmoji) << (leave ? "entered again" : "look");
+        g.OnClickEmoji();
+        EXPECT_TRUE(g.emojiPanel->activeSelf()) << (leave ? "entered again" : "look");
+    }
+}
+
+// A "gameover" lost with the link: the next room starts without the last room's bet sides and
+// round bets, so its first dragon bet goes out and repeats nothing of the old room.
+TEST(TigerDragonEntry, EnteringARoomStartsWithoutTheLastRoomsBets) {
+    RunningTable r;
+    TGGame& g = r.t.game();
+    g.OnClickBet("tiger");
+    r.t.Push(BetPush("player", 500, "tiger"));
+    ASSERT_TRUE(g.isTigerBet);
+    ASSERT_EQ(g.currentBetAmount, 500);
+    g.node()->SetActive(false);  // back in the lobby, no "gameover" seen
+    g.node()->SetActive(true);   // the next room
+    r.t.Advance(0.1);
+    r.t.Push(GameStartPush(r.room));
+    r.t.ClearSent();
+    g.OnClickBet("dragon");
+    EXPECT_EQ(r.t.Commands(), (std::vector<std::string>{"tigerdragonbet"}));
+    EXPECT_EQ(g.currentBetAmount, 0);
+    EXPECT_EQ(g.currentBetType, "");
+}
+
 }  // namespace
 }  // namespace game::tiger_dragon
