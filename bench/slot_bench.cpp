@@ -70,6 +70,20 @@ BENCHMARK(BM_SlotDrawAndEvaluate);
 
 // 3 million paid spins at the opening stake; the exact return (from the enumeration) is reported
 // beside the simulated one and its standard error.
+// Building the evaluator's line lookup when the scene opens: the shipped machine, and the same
+// numbers with as many symbols as a data file may have (16, a lookup of 16^5 entries).
+void BM_SlotEvaluatorBuild(benchmark::State& state) {
+    SlotData data = Data();
+    while (int(data.slotIcons.size()) < state.range(0))
+        data.slotIcons.push_back({"extra" + std::to_string(data.slotIcons.size()), false});
+    for (auto _ : state) {
+        Evaluator eval(data);
+        benchmark::DoNotOptimize(eval.LineEntry({0, 0, 0, 0, 0}));
+    }
+    state.counters["full_table"] = double(BuildPayTableFull(data).size());
+}
+BENCHMARK(BM_SlotEvaluatorBuild)->Arg(0)->Arg(kMaxSymbols)->Unit(benchmark::kMillisecond);
+
 void BM_SlotSimulation(benchmark::State& state) {
     Evaluator eval(Data());
     const uint64_t spins = uint64_t(state.range(0));

@@ -118,7 +118,9 @@ SlotDataResult ParseSlotData(std::string_view text, std::string_view source) {
         if (!r.ids.emplace(icon.name, int(i)).second) r.Fail(p + "/name", "symbol \"" + icon.name + "\" named twice");
         d.slotIcons.push_back(std::move(icon));
     }
-    if (r.error.empty() && d.slotIcons.size() > 64) r.Fail("/symbols", "at most 64 symbols");
+    if (r.error.empty() && d.slotIcons.size() > std::size_t(kMaxSymbols))
+        r.Fail("/symbols", "has " + std::to_string(d.slotIcons.size()) + " symbols, at most " +
+                               std::to_string(kMaxSymbols) + " (the line lookup holds every five of them)");
     if (r.error.empty()) r.Int(j, "", "rows", d.rows, 1, kMaxRows);
 
     const JsonValue& reels = r.Array(j, "", "reels");
@@ -260,6 +262,12 @@ SlotDataResult ParseSlotData(std::string_view text, std::string_view source) {
             }
             if (r.error.empty()) r.Int(wheel, "/wheel", "periodSeconds", d.wheelPeriodSeconds, 1, 366 * 86400);
         }
+    }
+    if (r.error.empty()) {
+        const std::size_t full = BuildPayTableFull(d).size();
+        if (full > std::size_t(kMaxPayTableFull))
+            r.Fail("/payTable", "makes " + std::to_string(full) + " entries with its wild variants, at most " +
+                                    std::to_string(kMaxPayTableFull));
     }
     if (!r.error.empty()) {
         out.data = {};

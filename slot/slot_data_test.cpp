@@ -75,6 +75,33 @@ TEST(SlotDataTest, EveryErrorRefusesTheFileWithAMessageNamingThePlace) {
     }
 }
 
+// The evaluator's line lookup holds one entry for every five symbols, each naming its pay-table
+// entry in 16 bits: a file beyond either bound is refused (64 symbols built 2 GiB of lookup).
+TEST(SlotDataTest, TheSymbolsAndThePayTableAreBoundedByWhatTheLookupHolds) {
+    auto symbols = [](int n) {
+        std::string list = R"({"name": "a", "useWildSubstitute": true}, {"name": "b", "useWildSubstitute": true},
+              {"name": "w"}, {"name": "s"})";
+        for (int i = 4; i < n; ++i) list += R"(, {"name": "x)" + std::to_string(i) + R"("})";
+        return With(R"({"name": "a", "useWildSubstitute": true}, {"name": "b", "useWildSubstitute": true},
+              {"name": "w"}, {"name": "s"})",
+                    list);
+    };
+    auto payTable = [](int entries) {
+        std::string list;
+        for (int i = 0; i < entries; ++i)
+            list += std::string(i ? ", " : "") + R"({"line": ["a","a","a","a","a"], "pay": 5, "useWildInFirstPosition": true})";
+        return With(R"({"line": ["a","a","a","*","*"], "pay": 5}, {"line": ["b","b","b","b","b"], "pay": 50, "freeSpins": 2})",
+                    list);
+    };
+    EXPECT_TRUE(ParseSlotData(symbols(16), "slot.json")) << "16 symbols";
+    const SlotDataResult many = ParseSlotData(symbols(64), "slot.json");
+    EXPECT_EQ(many.error, "slot.json: /symbols: has 64 symbols, at most 16 (the line lookup holds every five of them)");
+    // Each entry gives itself and 30 wild variants (the wild at one to four of its positions).
+    EXPECT_TRUE(ParseSlotData(payTable(1057), "slot.json")) << "32767 entries";
+    const SlotDataResult big = ParseSlotData(payTable(1058), "slot.json");
+    EXPECT_EQ(big.error, "slot.json: /payTable: makes 32798 entries with its wild variants, at most 32767");
+}
+
 TEST(SlotDataTest, AMissingFileIsAnErrorNamingIt) {
     const SlotDataResult r = LoadSlotDataFile("/nonexistent/dir/slot_3x5.json");
     EXPECT_FALSE(r);

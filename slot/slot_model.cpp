@@ -149,14 +149,39 @@ Evaluator::Evaluator(const SlotData& data) : data_(data), full_(BuildPayTableFul
     int size = 1;
     for (int i = 0; i < kReels; ++i) size *= base_;
     lookup_.assign(std::size_t(size), -1);
-    std::array<int, kReels> s{};
-    for (int idx = 0; idx < size; ++idx) {
-        int rest = idx;
-        for (int i = kReels - 1; i >= 0; --i) {
-            s[std::size_t(i)] = rest % base_;
-            rest /= base_;
+    // Entry by entry in table order, over the fives each entry matches (a position that takes any
+    // symbol spans them all): the best FindLineWin finds for every five, without walking the whole
+    // table for each of them. Entries beyond what 16 bits name are not indexed (the data file
+    // refuses such a table).
+    const int entries = std::min<int>(int(full_.size()), kMaxPayTableFull);
+    for (int e = 0; e < entries; ++e) {
+        const PayLine& p = full_[std::size_t(e)];
+        if (p.line.size() < std::size_t(kReels)) continue;
+        bool possible = true;
+        std::array<int, kReels> s{};
+        for (int i = 0; i < kReels; ++i) {
+            const int id = p.line[std::size_t(i)];
+            possible = possible && id < base_;
+            s[std::size_t(i)] = id < 0 ? 0 : id;
         }
-        lookup_[std::size_t(idx)] = int16_t(FindLineWin(full_, s));
+        if (!possible) continue;
+        for (;;) {
+            int16_t& best = lookup_[std::size_t(Index(s))];
+            if (best < 0) {
+                best = int16_t(e);
+            } else {
+                const PayLine& b = full_[std::size_t(best)];
+                if (p.pay > b.pay || p.freeSpins > b.freeSpins) best = int16_t(e);
+            }
+            // The next five: count up over the positions that take any symbol, last reel fastest.
+            int i = kReels - 1;
+            for (; i >= 0; --i) {
+                if (p.line[std::size_t(i)] >= 0) continue;
+                if (++s[std::size_t(i)] < base_) break;
+                s[std::size_t(i)] = 0;
+            }
+            if (i < 0) break;
+        }
     }
 }
 

@@ -30,6 +30,11 @@ namespace game::slot {
 inline constexpr int kReels = 5;
 inline constexpr int kMaxRows = 4;
 inline constexpr int kAny = -1;  ///< a pay-table position that accepts any symbol
+/// What the evaluator's line lookup can hold, and so what a data file may have: one entry for
+/// every five symbols (16^5 = 1,048,576 entries, 2 MiB), each naming its full pay-table entry in
+/// 16 bits.
+inline constexpr int kMaxSymbols = 16;
+inline constexpr int kMaxPayTableFull = 32767;
 
 enum class JackPotType { None = 0, Mini = 1, Maxi = 2, Mega = 3 };
 enum class JackPotIncType { Const = 0, Percent = 1 };
