@@ -12,8 +12,9 @@
 //
 // Two evaluations exist on purpose. `FindLineWin` walks the full pay table entry by entry, as
 // the rules are written; `Evaluator` answers the same question from a table indexed by the five
-// symbols on a line, built once by asking `FindLineWin` about every possible five. The tests hold
-// the two equal; only the second is fast enough for the exact enumeration of every stop.
+// symbols on a line, built once by walking the entries in the same order over the fives each one
+// matches. The tests hold the two equal; only the second is fast enough for the exact enumeration
+// of every stop.
 #pragma once
 
 #include <array>
