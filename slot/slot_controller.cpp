@@ -345,6 +345,7 @@ void SlotController::Awake() {
     messageWindow = Bind<SlotWindow>("Windows/MessageWindow");
     bigWinWindow = Bind<SlotWindow>("Windows/BigWinWindow");
     jackpotWindow = Bind<SlotWindow>("Windows/JackpotWindow");
+    wheelPanel = BindNode("WheelPanel");
     txtWin_ = Bind<engine::Text>("Controls/txtWin");
     winLayer_ = BindNode("Machine/WinLayer");
     if (auto* balance = Bind<BalanceGUIController>("Controls/tmpBalance"); balance && player) balance->Attach(player);
@@ -486,9 +487,9 @@ Window SlotController::Visible() const {
 }
 
 bool SlotController::AnyWindowOpen() const {
-    for (const SlotWindow* w : {messageWindow, bigWinWindow, jackpotWindow, wheelWindow})
+    for (const SlotWindow* w : {messageWindow, bigWinWindow, jackpotWindow})
         if (w && w->isOpen()) return true;
-    return false;
+    return wheelPanel && wheelPanel->activeSelf();
 }
 
 void SlotController::Sound(const std::string& name, bool loop) {
@@ -523,7 +524,7 @@ engine::Routine SlotController::RunSlotsAsync() {
     for (std::size_t r = 0; r < slotGroupsBeh.size(); ++r) {
         SlotGroupBehavior* reel = slotGroupsBeh[r];
         const float spread = std::min(reel->spinStartRandomize, 20.f) / 100.f;
-        const double delay = reel->spinStartDelay * double(r) * (1.0 + double(random->Range(-spread, spread)));
+        const double delay = reel->spinStartDelay * (1.0 + double(random->Range(-spread, spread)));
         reel->RotateTo(stops[r], delay, spinSeconds + reel->addRotateTime * float(r));
     }
     while (std::any_of(slotGroupsBeh.begin(), slotGroupsBeh.end(), [](auto* r) { return r->isRunning(); }))
@@ -573,6 +574,8 @@ engine::Routine SlotController::RunSlotsAsync() {
     if (!anyWin) {
         Sound("looseSound");
         playFreeSpins = controls->autoPlayFreeSpins && controls->FreeSpins > 0;
+        // The free games end on a losing spin too: their end must follow their start.
+        if (freeSpin && (controls->FreeSpins == 0 || !controls->autoPlayFreeSpins)) EndFreeGamesEvent.Invoke();
         slotsRunned = false;
         controls->SetInputEnabled(true);
         ResumeMusic();

@@ -264,7 +264,7 @@ class SlotController : public engine::Behaviour {
     SlotWindow* messageWindow = nullptr;
     SlotWindow* bigWinWindow = nullptr;
     SlotWindow* jackpotWindow = nullptr;
-    SlotWindow* wheelWindow = nullptr;  ///< counted among the open windows
+    engine::Node* wheelPanel = nullptr;  ///< the fortune wheel: counted among the open windows while shown
     std::vector<SlotGroupBehavior*> slotGroupsBeh;
 
     void Awake() override;

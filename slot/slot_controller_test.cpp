@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "engine/platform/log.h"
 #include "engine/time/random.h"
 #include "engine/ui/controls.h"
+#include "slot/slot_reels.h"
 #include "slot/slot_test_world.h"
 
 namespace game::slot {
@@ -57,6 +59,58 @@ TEST_F(SpinRoad, TheBetIsTakenBeforeTheReelsTurnAndTheReportFollowsTheKeyOrder) 
                             R"("auto_spin":false,"jackpot_win":0,"free_spin":0,"type":"end"})");
     ASSERT_TRUE(AdvanceUntilIdle());
     EXPECT_EQ(slot->player->Coins, 9800);
+}
+
+// The reels start together, each after spinStartDelay moved by its own draw within the
+// randomisation (at most 20 %), not one delay after another.
+TEST_F(SpinRoad, TheReelsStartTogetherEachAfterItsOwnRandomisedDelay) {
+    Open();
+    Select(20, 10);
+    slot->ForceNextStops(FindStops(*data, 20, Loses));
+    const std::size_t n = slot->slotGroupsBeh.size();
+    ASSERT_EQ(n, 5u);
+    auto topOf = [&](std::size_t r) { return slot->slotGroupsBeh[r]->TileAt(0)->transform.anchoredPosition.y; };
+    std::vector<float> rest;
+    for (std::size_t r = 0; r < n; ++r) rest.push_back(topOf(r));
+    const double pressed = runtime->Time().time;
+    slot->controls->Spin_Click();
+    std::vector<double> started(n, -1);
+    double frame = 0;
+    while (runtime->Time().time - pressed < 1.0) {
+        const double before = runtime->Time().time;
+        runtime->RunFrame();
+        frame = runtime->Time().time - before;
+        for (std::size_t r = 0; r < n; ++r)
+            if (started[r] < 0 && topOf(r) != rest[r]) started[r] = runtime->Time().time - pressed;
+    }
+    for (std::size_t r = 0; r < n; ++r) {
+        const SlotGroupBehavior& reel = *slot->slotGroupsBeh[r];
+        const double spread = std::min(reel.spinStartRandomize, 20.f) / 100.0;
+        EXPECT_GE(started[r], reel.spinStartDelay * (1 - spread)) << "reel " << r;
+        EXPECT_LE(started[r], reel.spinStartDelay * (1 + spread) + frame + 1e-9) << "reel " << r;
+    }
+}
+
+// The fortune wheel opened between two spins of an auto run (its button takes once the reels have
+// stopped) holds the next spin until it closes, as the machine's windows do.
+TEST_F(SpinRoad, AnOpenWheelHoldsTheNextAutoSpinUntilItCloses) {
+    Open();
+    Select(20, 10);
+    slot->controls->AutoSpinCount = 3;
+    slot->ForceNextStops(FindStops(*data, 20, [](const SpinResult& r) {
+        return r.WinLinesCount() > 0 && r.scatterEntry < 0 && r.jackpot.type == JackPotType::None && r.WinSpins() == 0;
+    }));
+    slot->controls->AutoSpin_Click();
+    ASSERT_TRUE(AdvanceUntilReports(1));
+    ASSERT_TRUE(AdvanceUntilIdle());  // the reels have stopped; the win show runs
+    engine::Node* wheel = runtime->Scenes().FindByPath("2_Slot_3X5/SlotMachine/WheelPanel");
+    ASSERT_NE(wheel, nullptr);
+    runtime->Scenes().FindByPath("2_Slot_3X5/SlotMachine/Controls/btnWheel")->GetComponent<engine::Button>()->onClick.Invoke();
+    ASSERT_TRUE(wheel->activeSelf());
+    runtime->Advance(10);
+    EXPECT_EQ(Reports().size(), 1u) << "no spin under the wheel";
+    wheel->SetActive(false);
+    EXPECT_TRUE(AdvanceUntilReports(2)) << "the run goes on once it is closed";
 }
 
 TEST_F(SpinRoad, ALineWinIsReportedBeforeItIsAddedAndThenCounted) {
@@ -107,6 +161,7 @@ TEST_F(SpinRoad, ScattersGiveFreeSpinsThatCostNothingAndReportBetZero) {
     EXPECT_EQ(Reports().size(), 9u) << "no paid spin follows the free ones";
     EXPECT_EQ(slot->controls->FreeSpins, 0);
     EXPECT_EQ(starts, 1);
+    EXPECT_EQ(ends, 1) << "the last free spin lost: the free games end all the same";
     EXPECT_EQ(slot->player->Coins, 9800);
 }
 

@@ -24,7 +24,7 @@ namespace game::slot {
 class SlotGroupBehavior : public engine::Behaviour {
   public:
     // Presentation settings (the scene's).
-    float spinStartDelay = 0.1f;    ///< seconds before the reel starts, times its index
+    float spinStartDelay = 0.1f;    ///< seconds before the reel starts (the reels start together)
     float spinStartRandomize = 20;  ///< start delay randomised by up to this many percent (max 20)
     float spinSpeedMultiplier = 1;  ///< turns faster (> 1) or slower
     float addRotateTime = 0.25f;    ///< each reel turns this much longer than the one before

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine/render/offscreen_renderer.h"
 #include "engine/scene/behaviour.h"
@@ -155,6 +156,49 @@ TEST_F(SlotScene, TheWheelPaysReportsAndStaysBlockedForItsPeriodAcrossARestart) 
     now += 1;
     wheel->OnClickSpin();
     EXPECT_TRUE(wheel->spinning()) << "the period has passed";
+}
+
+// Every picture the machine's layout names is art the process has (a missing one draws as a blank
+// white box, as AUTO and WHEEL once did in these screenshots).
+TEST_F(SlotScene, EveryPictureOfTheMachineHasItsArt) {
+    Open();
+    std::vector<std::string> missing;
+    std::function<void(const engine::Node&, const std::string&)> walk = [&](const engine::Node& n,
+                                                                           const std::string& path) {
+        if (auto* img = n.GetComponent<engine::Image>(); img && !img->spritePath().empty() && !img->sprite())
+            missing.push_back(path + " (" + img->spritePath() + ")");
+        for (const auto& child : n.children()) walk(*child, path + "/" + child->name());
+    };
+    engine::Node* root = runtime->Scenes().FindByPath("2_Slot_3X5/SlotMachine");
+    ASSERT_NE(root, nullptr);
+    walk(*root, "SlotMachine");
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+}
+
+// Nothing of the machine's controls lies on its frame (the way back once covered a corner of it).
+TEST_F(SlotScene, NoControlLiesOnTheMachineFrame) {
+    Open();
+    auto& scenes = runtime->Scenes();
+    engine::Node* machine = scenes.FindByPath("2_Slot_3X5/SlotMachine/Machine");
+    engine::Node* controls = scenes.FindByPath("2_Slot_3X5/SlotMachine/Controls");
+    ASSERT_TRUE(machine && controls);
+    struct Box {
+        engine::Vec2 min, max;
+    };
+    auto box = [](const engine::Node& n) {
+        const engine::Vec2 size = n.Size();
+        const engine::Vec2 c = n.WorldPosition();
+        const engine::Vec2 pivot = n.transform.pivot;
+        const engine::Vec2 min{c.x - size.x * pivot.x, c.y - size.y * pivot.y};
+        return Box{min, {min.x + size.x, min.y + size.y}};
+    };
+    const Box frame = box(*machine);
+    for (const auto& child : controls->children()) {
+        const Box b = box(*child);
+        const float w = std::min(b.max.x, frame.max.x) - std::max(b.min.x, frame.min.x);
+        const float h = std::min(b.max.y, frame.max.y) - std::max(b.min.y, frame.min.y);
+        EXPECT_FALSE(w > 0 && h > 0) << child->name() << " lies " << w << " x " << h << " on the frame";
+    }
 }
 
 TEST_F(SlotScene, ScreenshotsOfTheMachineIdleSpinningAndShowingALineWin) {

@@ -1,6 +1,6 @@
 // Test fixture of the slot scene: a runtime on the virtual clock with "MainGame" (empty) as build
-// scene 0 and "2_Slot_3X5" built by BuildSlotScene, the layouts and data of the source tree, an
-// in-process socket, a preferences store in a temporary directory.
+// scene 0 and "2_Slot_3X5" built by BuildSlotScene, the layouts and data of the source tree, the
+// shell's art, an in-process socket, a preferences store in a temporary directory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "engine/scene/layout.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/runtime.h"
+#include "shell/shell_art.h"
 #include "slot/slot_controller.h"
 #include "slot/slot_data.h"
 #include "slot/slot_scene.h"
@@ -51,6 +52,7 @@ class SlotWorld : public ::testing::Test {
         platform =
             std::make_unique<ScopedPlatform>(PlatformServices{.preferences = prefs.get(), .runtime = runtime.get()});
         SetGameShell(&shell);
+        RegisterShellArt();  // the machine's buttons and windows are the shell's pictures, as in the app
         SlotDataResult r = LoadSlotDataFile(SourceDir() + "/assets/slot/slot_3x5.json");
         ASSERT_TRUE(r) << r.error;
         data = std::make_shared<SlotData>(r.data);
