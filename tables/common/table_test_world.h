@@ -95,4 +95,23 @@ class TableTestWorld {
     double mark_ = 0;
 };
 
+/// Sends an emoji and, within its 3 s lock, either leaves the table and enters it again (`leave`)
+/// or pauses and resumes, then waits 5 s: either way the lock's timer has stopped with the table's
+/// routines. After a pause the test pushes the "look" answer itself.
+template <class Table>
+void CutAnEmojiLockShort(TableTestWorld& t, Table& table, bool leave) {
+    table.services().SendEmoji("smile");
+    t.Advance(1.0);
+    if (leave) {
+        table.node()->SetActive(false);
+        t.Advance(5.0);
+        table.node()->SetActive(true);
+        t.runtime.RunFrame();
+    } else {
+        table.OnApplicationPause(true);
+        table.OnApplicationPause(false);
+        t.Advance(5.0);
+    }
+}
+
 }  // namespace game::testing

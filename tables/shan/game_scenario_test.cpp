@@ -741,17 +741,8 @@ TEST(ShanTableScenario, ALookAnswerOrEnteringAgainUnlocksEmojisLockedByAPauseOrA
         RecordedRound r("round_player");
         r.PlayUntil("deal_cards");
         Game& g = r.t.game();
-        g.services().SendEmoji("smile");
-        r.t.Advance(1.0);
-        if (leave) {
-            g.node()->SetActive(false);
-            r.t.Advance(5.0);
-            g.node()->SetActive(true);
-            r.t.runtime.RunFrame();
-        } else {
-            g.OnApplicationPause(true);
-            g.OnApplicationPause(false);
-            r.t.Advance(5.0);
+        testing::CutAnEmojiLockShort(r.t, g, leave);
+        if (!leave) {
             EXPECT_FALSE(g.services().isCanSendEmoji) << "still waiting for the look";
             r.t.Push(LookPush(RoomJson({{.uid = "player"}, {.uid = "bot001", .banker = true}, {.uid = "bot002"}},
                                        {"player", "bot001", "bot002", "", "", "", "", ""}, "bot001", 7000),

@@ -692,17 +692,8 @@ TEST(TigerDragonServices, ALookAnswerOrEnteringAgainUnlocksEmojisLockedByAPauseO
     for (bool leave : {false, true}) {
         RunningTable r;
         TGGame& g = r.t.game();
-        g.services().SendEmoji("smile");
-        r.t.Advance(1.0);
-        if (leave) {
-            g.node()->SetActive(false);
-            r.t.Advance(5.0);
-            g.node()->SetActive(true);
-            r.t.runtime.RunFrame();
-        } else {
-            g.OnApplicationPause(true);
-            g.OnApplicationPause(false);
-            r.t.Advance(5.0);
+        testing::CutAnEmojiLockShort(r.t, g, leave);
+        if (!leave) {
             EXPECT_FALSE(g.services().isCanSendEmoji) << "still waiting for the look";
             r.t.Push(Look(
                 RoomArgs({{.uid = "player"}, {.uid = "bot1"}, {.uid = "bot2"}}, {"player", "bot1", "bot2"}, "bet")));
