@@ -225,7 +225,7 @@ void BankerTable::InitGame() {
             myPlayer->SetPlayerName(mine->Name);
             myPlayer->SetPlayerProfile(GetProfileSprite(rules::ParseInt32(mine->Avatar)));
             if (GameData::IsBanker) {
-                myPlayer->SetBetCoin(rules::ParseInt32(mine->Coins));
+                myPlayer->SetBetCoin(rules::ParseAmount(mine->Coins));
                 myPlayer->MakeBanker(*mine);
             }
         }
@@ -247,7 +247,7 @@ void BankerTable::InitGame() {
     } else {
         log::Info("Game doesn't start because player is only one.");
         if (myPlayer && !room.Gamers.empty()) {
-            myPlayer->SetPlayerCoin(rules::ParseInt32(room.Gamers.front().Coins));
+            myPlayer->SetPlayerCoin(rules::ParseAmount(room.Gamers.front().Coins));
             myPlayer->SetBetCoin(0);
         }
     }
@@ -266,11 +266,7 @@ void BankerTable::CreatePlayers(const std::vector<Gamer>& gamers, const std::vec
             if (seats[i] == uid) return int(i);
         return -1;
     };
-    int myIndex = pos(Uid);
-    if (myIndex >= 0)
-        log::Info("My Player Index : " + std::to_string(myIndex));
-    else
-        myIndex = 7;
+    if (const int myIndex = pos(Uid); myIndex >= 0) log::Info("My Player Index : " + std::to_string(myIndex));
     for (const Gamer& g : gamers) {
         if (g.Uid != Uid || !myPlayer) continue;
         myPlayer->CreatePlayer(g);
@@ -279,21 +275,14 @@ void BankerTable::CreatePlayers(const std::vector<Gamer>& gamers, const std::vec
         else
             banker = myPlayer;
     }
-    int firstEmpty = -1;
-    for (std::size_t i = 0; i < seats.size(); ++i)
-        if (seats[i].empty()) {
-            firstEmpty = int(i);
-            break;
-        }
-    int a = pos(Uid) >= 0 ? 99 : firstEmpty;
     for (const Gamer& g : gamers) {
         if (g.Uid == Uid) continue;
-        int s = pos(g.Uid);
-        if (s < 0) {
+        if (pos(g.Uid) < 0) {
             log::Warning("Player " + g.Uid + " has no seat.");
             continue;
         }
-        int index = (s > myIndex || s > a) ? s - 1 : s;
+        const std::optional<int> seatView = rules::SeatView(seats, Uid, g.Uid);
+        const int index = seatView.value_or(-1);
         if (index < 0 || index >= int(players.size()) || !players[index]) {
             log::Warning("Player " + g.Uid + " has no seat view.");
             continue;
@@ -792,10 +781,10 @@ void BankerTable::OnLook(std::string_view payload) {
         }
         for (Player* p : curPlayers) {
             if (!p->IsBet && !p->IsBanker) p->ShowProgress(betCountDownGlobal - 1);
-            if (p->IsBanker) p->SetBetCoin(int32_t(room.Pot), true);
+            if (p->IsBanker) p->SetBetCoin(room.Pot, true);
         }
         for (const Gamer& g : room.Gamers)
-            if (Player* p = GetPlayerByUid(g.Uid); p && !p->IsBanker) p->SetBetCoin(rules::ParseInt32(g.BetAmount));
+            if (Player* p = GetPlayerByUid(g.Uid); p && !p->IsBanker) p->SetBetCoin(rules::ParseAmount(g.BetAmount));
     } else if (state == "deal" || state == "push") {
         log::Info("Deal cards in look state.");
         currentGameState = GameState::LookCards;
@@ -808,7 +797,7 @@ void BankerTable::OnLook(std::string_view payload) {
             Send(rpc::SeeCard(Me()));
         if (mine && mine->CardsInfo.IsAuto) Send(rpc::SeeCard(Me()));
         if (myPlayer && !(myPlayer->IsCardSeen && myPlayer->IsThirdCardSeen)) isLookCountDown = false;
-        if (Player* b = GetBanker()) b->SetBetCoin(int32_t(room.Pot), true);
+        if (Player* b = GetBanker()) b->SetBetCoin(room.Pot, true);
     } else if (state == "deal_third_card" || state == "push_third_card") {
         currentGameState = GameState::LookThirdCards;
         dealRoundCount = spec_.thirdCards;
@@ -845,8 +834,8 @@ void BankerTable::SetAndShowAllCard(const std::vector<Gamer>& gamers, bool showO
         if (g.IsBanker) {
             p->MakeBanker(g);
         } else if (!g.BetAmount.empty()) {
-            p->SetBetCoin(rules::ParseInt32(g.BetAmount));
-            p->SetPlayerCoin(rules::ParseInt32(g.Coins));
+            p->SetBetCoin(rules::ParseAmount(g.BetAmount));
+            p->SetPlayerCoin(rules::ParseAmount(g.Coins));
             if (currentGameState == GameState::Result) p->ShowWinLose(!g.Result.IsWinner, g.Result.Factor);
         }
         int held = int(g.Cards.size());

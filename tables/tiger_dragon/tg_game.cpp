@@ -299,7 +299,7 @@ void TGGame::CreatePlayers(const std::vector<Gamer>& gamers, const std::vector<s
     }
     for (const Gamer& g : gamers) {
         if (g.Uid == me) continue;
-        std::optional<int> view = SeatView(seats, me, g.Uid);
+        std::optional<int> view = rules::SeatView(seats, me, g.Uid);
         if (!view || *view >= int(players.size()) || !players[*view]) {
             log::Warning("Player " + g.Uid + " has no seat view.");
             continue;

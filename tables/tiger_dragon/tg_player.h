@@ -25,6 +25,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/scene/behaviour.h"
 #include "engine/tween/tween.h"
+#include "tables/common/rules.h"
 
 namespace engine {
 class AudioPlayer;
@@ -75,20 +76,23 @@ class TGPlayer : public engine::Behaviour {
     void SetPlayerProfile(engine::SpritePtr sprite);
     /// The chip anchor's node (its world position is where this player's chips start).
     engine::Node* GetChipPosition() const { return chipPosition; }
+    /// A bet of the round: added to the bet figure, taken from the coins (rules::AddBet).
     void OnBet(int64_t betAmount);
     void ShowWinLose(bool isWin, int32_t amount);
-    void AddWinCoins(int32_t amount);
+    void AddWinCoins(int64_t amount);
     void TransferCoins();
     void CloseWinLose();
     void ShowEmoji(const std::string& emojiName);
     void ShowPreLeave(bool isShow);
     void PlaySound(SoundType type, float vol);
 
-    // --- Figures (setting one counts its label over 1 s; held clamped at 0) ---
-    int32_t PlayerCoin() const { return int32_t(coinLabel_.value()); }
-    void SetPlayerCoin(int32_t value);
-    int32_t BetCoin() const { return int32_t(betLabel_.value()); }
-    void SetBetCoin(int32_t value);
+    // --- Figures: held in 64 bits, never below 0; a label shows one limited to 32 bits and counts
+    // to it over 1 s ---
+    const rules::SeatFigures& Figures() const { return figures_; }
+    int32_t PlayerCoin() const { return ClampFigure(figures_.coins); }
+    void SetPlayerCoin(int64_t value);
+    int32_t BetCoin() const { return ClampFigure(figures_.bet); }
+    void SetBetCoin(int64_t value);
     const std::string& PlayerName() const { return playerName; }
     void SetPlayerName(const std::string& name);
 
@@ -121,6 +125,7 @@ class TGPlayer : public engine::Behaviour {
     engine::AudioPlayer* Sound();
 
     std::string playerName;
+    rules::SeatFigures figures_;
     CountingLabel coinLabel_{kSeatCounter};
     CountingLabel betLabel_{kSeatCounter};
     engine::tween::Tween coinDip_;
