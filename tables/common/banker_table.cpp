@@ -41,19 +41,6 @@ void RegisterBankerTableBehaviours() {
 namespace tw = engine::tween;
 namespace log = engine::log;
 
-namespace {
-
-struct BankerThirdCardArgs {
-    std::vector<Card> cards;
-    CardsInfo card_info;
-    static constexpr auto JsonFields() {
-        using R = BankerThirdCardArgs;
-        return std::tuple{F("cards", &R::cards), F("card_info", &R::card_info)};
-    }
-};
-
-}  // namespace
-
 // ---- Entry and building -------------------------------------------------------------------------
 
 BankerTable::BankerTable(TableSpec spec) : spec_(std::move(spec)) {}
@@ -389,7 +376,7 @@ void BankerTable::BuildRouter() {
                           if (isOnAppFocus) return;
                           OnSeeCard(Read<SeeCardData>(v), false);
                       })
-        .Handle(notify::kGamerAuto, [this](P p, N) { OnGamerAuto(p); })
+        .On<PlayerPush>(notify::kGamerAuto, [this](const PlayerPush& r) { OnGamerAuto(r); })
         .HandleParsed(notify::kDealThirdCard, [this](V v, N) {
             if (!ThirdCardInPhase("deal_third_card")) return;
             ShowDrawCheck(false);
@@ -410,15 +397,16 @@ void BankerTable::BuildRouter() {
                     }
                     OnBankerCatch(Read<BankerCatchResult>(v));
                 })
-        .Handle(notify::kPushBankerThirdCard, [this](P p, N) { OnPushBankerThirdCard(p); })
+        .On<BankerThirdCardPush>(notify::kPushBankerThirdCard,
+                                 [this](const BankerThirdCardPush& r) { OnPushBankerThirdCard(r); })
         .HandleParsed(notify::kResult,
                       [this](V v, N) {
                           currentGameState = GameState::Result;
                           if (isOnAppFocus) return;
                           OnResult(Read<RoundResult>(v));
                       })
-        .Handle(notify::kGameOver, [this](P p, N) { OnGameOver(p); })
-        .Handle(notify::kLook, [this](P p, N) { OnLook(p); })
+        .On<GameOverPush>(notify::kGameOver, [this](const GameOverPush& r) { OnGameOver(r); })
+        .On<RoomLook>(notify::kLook, [this](const RoomLook& r, P text) { OnLook(r, text); })
         .On<EnterResult>(notify::kReLogin,
                          [](const EnterResult& r) { log::Info("Player re login : " + std::to_string(r.Args.Seat)); })
         .Handle(notify::kWinnerResult, [](P p, N) { log::Info("winner_result " + JsonParser::ForLog(p)); })
@@ -576,11 +564,8 @@ void BankerTable::OnSeeCard(const SeeCardData& r, bool third) {
     }
 }
 
-void BankerTable::OnGamerAuto(std::string_view payload) {
-    auto obj = JsonParser::ParseJObject(payload);
-    if (!obj) return;
-    std::string uid = JsonParser::ParseString((*obj)["args"], "uid");
-    Player* p = GetPlayerByUid(uid);
+void BankerTable::OnGamerAuto(const PlayerPush& r) {
+    Player* p = GetPlayerByUid(r.Args.Uid);
     if (!p) return;
     p->CardsInfo.IsAuto = true;
     p->ShowCards();
@@ -673,21 +658,19 @@ void BankerTable::OnBankerCatch(const BankerCatchResult& r) {
     }
 }
 
-void BankerTable::OnPushBankerThirdCard(std::string_view payload) {
+void BankerTable::OnPushBankerThirdCard(const BankerThirdCardPush& r) {
     if (!ThirdCardInPhase("push_banker_third_card")) return;
     currentGameState = GameState::BankerDealThirdCard;
     dealRoundCount = spec_.dealtCards;
-    auto obj = JsonParser::ParseJObject(payload);
     Player* banker = GetBanker();
-    if (!obj || !banker) return;
-    // Only "cards" and "card_info" of "args" are read; the rest of the payload is not a record.
-    auto third = JsonParser::ParseObject<BankerThirdCardArgs>(JsonParser::ParseString(*obj, "args"));
-    if (!third || third->cards.size() < 3) {
+    if (!banker) return;
+    const BankerThirdCardArgs& third = r.Args;
+    if (third.Cards.size() < 3) {
         log::Warning("Banker's third card missing.");
         return;
     }
     banker->IsDrawThirdCard = true;
-    banker->AddHoldThirdCard(third->cards[2], third->card_info);
+    banker->AddHoldThirdCard(third.Cards[2], third.CardsInfo);
     StartRoutine(DealThirdCards());
 }
 
@@ -704,13 +687,11 @@ void BankerTable::OnResult(const RoundResult& r) {
     AfterResultStarted();
 }
 
-void BankerTable::OnGameOver(std::string_view payload) {
+void BankerTable::OnGameOver(const GameOverPush& r) {
     currentGameState = GameState::GameOver;
     ShowC(catchPanel, false);
     Show(bankerAutoText, false);
-    auto obj = JsonParser::ParseJObject(payload);
-    int32_t count = obj ? JsonParser::ParseInt((*obj)["args"], "gamers_count") : 0;
-    if (count == 1) {
+    if (r.Args.GamersCount == 1) {
         ShowC(btnLeaveRoom, true);
         ShowMenuButton(true);
         if (movableChips && myPlayer) movableChips->node()->SetWorldPosition(myPlayer->GetChipPosition());
@@ -742,19 +723,17 @@ void BankerTable::ResetForLook() {
     ResetMovableCard();
 }
 
-void BankerTable::OnLook(std::string_view payload) {
-    log::Info("On Look In Game : " + JsonParser::ForLog(payload));
-    auto look = JsonParser::ParseObject<RoomLook>(payload);
-    if (!look) return;
-    log::Info("Look Result " + JsonParser::ForLog(payload));
+void BankerTable::OnLook(const RoomLook& look, std::string_view text) {
+    log::Info("On Look In Game : " + JsonParser::ForLog(text));
+    log::Info("Look Result " + JsonParser::ForLog(text));
     // The lobby may show the table on "takeseat", before the entry's "look" reaches it; the
     // answer is the room view either way, and the bet panel reads its options from here.
-    GameData::RoomLookData = *look;
-    GameData::RoomOptions = look->Args.Options;
+    GameData::RoomLookData = look;
+    GameData::RoomOptions = look.Args.Options;
     IsGameSetupFinish = false;
     isOnAppFocus = false;
     ResetForLook();
-    const RoomLookArgs& room = look->Args;
+    const RoomLookArgs& room = look.Args;
     const std::string& state = room.CurrentGameState;
     log::Info("Current game state is : " + state);
     BankerPotCoin = ClampFigure(room.Pot);
