@@ -31,10 +31,9 @@ std::string ReplaceFirst(std::string text, std::string_view mark, const std::str
 TableServices::TableServices(engine::Behaviour& table, TableHost& host) : table_(table), host_(host) {}
 
 void TableServices::Subscribe(SocketSubscriptions& socket) {
-    auto first = [](const SocketArgs& a) { return a.empty() ? std::string_view{} : std::string_view(a[0]); };
-    socket.On(events::kJackpot, [this, first](const SocketArgs& a) { OnUpdateJackpot(first(a)); });
-    socket.On(events::kJackpotCoin, [this, first](const SocketArgs& a) { OnUpdateJackpot(first(a)); });
-    socket.On(events::kWinJackpot, [this, first](const SocketArgs& a) { OnWinJackPot(first(a)); });
+    socket.On(events::kJackpot, [this](const SocketArgs& a) { OnUpdateJackpot(a); });
+    socket.On(events::kJackpotCoin, [this](const SocketArgs& a) { OnUpdateJackpot(a); });
+    socket.On(events::kWinJackpot, [this](const SocketArgs& a) { OnWinJackPot(a); });
 }
 
 void TableServices::Route(NotifyRouter& router) {
@@ -50,17 +49,23 @@ void TableServices::Route(NotifyRouter& router) {
 
 // ---- Jackpot ---------------------------------------------------------------------------------------
 
-void TableServices::OnUpdateJackpot(std::string_view payload) {
-    log::Info("Jack pot is calling: " + JsonParser::ForLog(payload));
-    auto push = JsonParser::ParseObject<JackpotPush>(payload);
+namespace {
+std::string_view Payload(const SocketArgs& a) {
+    return a.empty() ? std::string_view{} : std::string_view(a[0]);
+}
+}  // namespace
+
+void TableServices::OnUpdateJackpot(const SocketArgs& a) {
+    log::Info("Jack pot is calling: " + JsonParser::ForLog(Payload(a)));
+    auto push = ReadPush<JackpotPush>(a);
     if (!push) return;
     SetJackpotCoin(push->jackpot);
     GameData::CurJackPotCoin = push->jackpot;
 }
 
-void TableServices::OnWinJackPot(std::string_view payload) {
-    log::Info("Win Jackpot: " + JsonParser::ForLog(payload));
-    auto win = JsonParser::ParseObject<WinJackpotPush>(payload);
+void TableServices::OnWinJackPot(const SocketArgs& a) {
+    log::Info("Win Jackpot: " + JsonParser::ForLog(Payload(a)));
+    auto win = ReadPush<WinJackpotPush>(a);
     if (!win) return;
     const std::string coins = std::to_string(win->coins);
     if (win->uid == host_.Me().uid)

@@ -69,8 +69,8 @@ class TableServices {
     // --- Jackpot ---
     int32_t JackpotCoin() const { return int32_t(jackpotLabel_.value()); }
     void SetJackpotCoin(int32_t value) { jackpotLabel_.Set(value); }
-    void OnUpdateJackpot(std::string_view payload);
-    void OnWinJackPot(std::string_view payload);
+    void OnUpdateJackpot(const SocketArgs& push);
+    void OnWinJackPot(const SocketArgs& push);
 
     // --- Emojis ---
     bool isCanSendEmoji = true;
