@@ -19,16 +19,13 @@
 
 namespace game::rules {
 
-/// A server figure (a text, or a 64-bit number) as a 32-bit seat figure.
+/// A server figure as a 32-bit figure (an avatar number).
 inline int32_t ParseInt32(std::string_view text) {
     return ParseFigure(text);
 }
 /// A server figure as the 64-bit figure a seat holds (0 when it is not a number).
 inline int64_t ParseAmount(std::string_view text) {
     return ParseInteger(text).value_or(0);
-}
-inline int32_t ToFigure(int64_t value) {
-    return ClampFigure(value);
 }
 
 /// Whose screen shows a banker's catch that the banker won.

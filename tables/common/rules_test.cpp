@@ -54,8 +54,8 @@ TEST(BankerTableRules, SettlementMovesBetsAndCoins) {
 }
 
 TEST(BankerTableRules, FiguresAreClampedNotWrapped) {
-    EXPECT_EQ(ToFigure(int64_t(kMax) + 1), kMax);
-    EXPECT_EQ(ToFigure(-int64_t(kMax) - 10), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(ClampFigure(int64_t(kMax) + 1), kMax);
+    EXPECT_EQ(ClampFigure(-int64_t(kMax) - 10), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(ParseInt32("4294967796"), kMax);  // 2^32 + 500: its low 32 bits would read 500
     EXPECT_EQ(ParseInt32(" 300.0 "), 300);
 }
