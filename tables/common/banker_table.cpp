@@ -22,6 +22,7 @@
 #include "tables/common/cards.h"
 #include "tables/common/catch_panel.h"
 #include "tables/common/draggable.h"
+#include "tables/common/menu_panel.h"
 #include "tables/common/rules.h"
 #include "tables/common/seat.h"
 #include "tables/common/table_support.h"
@@ -36,6 +37,7 @@ void RegisterBankerTableBehaviours() {
     engine::RegisterBehaviour<BtnCatchScript>("BtnCatchScript");
     RegisterEffectsBehaviours();  // the chip stack and the rolling notice, named by the layouts
     engine::RegisterBehaviour<Draggable>("Draggable");  // the card panels' cover card
+    engine::RegisterBehaviour<GameMenuPanelScript>("GameMenuPanelScript");
 }
 
 namespace tw = engine::tween;
