@@ -25,6 +25,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/scene/behaviour.h"
 #include "engine/tween/tween.h"
+#include "tables/common/round_state.h"
 #include "tables/common/rules.h"
 
 namespace engine {
@@ -41,23 +42,8 @@ class TGPlayer : public engine::Behaviour {
   public:
     TGGame* table = nullptr;  ///< set by the table that holds the seat
 
-    enum class SoundType : int32_t {
-        DealSound = 0,
-        ChipMoveSound = 1,
-        BetState = 2,
-        ChangeBankerState = 3,
-        RematchState = 4,
-        WinnerState = 5,
-        LoserState = 6,
-        CatchSound = 7,
-        TawPi = 8,
-        SwelMal = 9,
-        BankerCatch = 10,
-        AutoSound = 11,
-        Factor2XSound = 12,
-        Factor3XSound = 13,
-        Factor5XSound = 14,
-    };
+    /// The one sound list of every table's seats.
+    using SoundType = game::SoundType;
 
     static constexpr float kTransferDelay = 1.5f;
     static constexpr float kEmojiSeconds = 3.f;
