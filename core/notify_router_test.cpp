@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/fake_socket_connection.h"
+#include "core/push_records.h"
 #include "core/table_records.h"
 #include "engine/platform/log.h"
 
@@ -127,7 +128,7 @@ TEST(NotifyRouterTest, TheSmallPushesAreReadIntoTheirRecordsAndALoggingHandlerGe
         .On<EmojiPush>(notify::kSendAllEmoji,
                        [&](const EmojiPush& r) { seen.push_back("emoji " + r.Args.Uid + " " + r.Args.Emoji); })
         .On<JackpotNotify>(notify::kJackpot,
-                           [&](const JackpotNotify& r) { seen.push_back("jackpot " + std::to_string(r.Args.Jackpot)); })
+                           [&](const JackpotNotify& r) { seen.push_back("jackpot " + std::to_string(r.Args.jackpot)); })
         .On<BankerThirdCardPush>(notify::kPushBankerThirdCard,
                                  [&](const BankerThirdCardPush& r) {
                                      seen.push_back("third " + std::to_string(r.Args.Cards.size()) + " " +

@@ -27,6 +27,18 @@ struct JackpotPush {
     }
 };
 
+/// "jackpot" as a table's "notify" push: the same figure in "args".
+struct JackpotNotify {
+    std::string Uid;
+    std::string E;
+    JackpotPush Args;
+
+    static constexpr auto JsonFields() {
+        using R = JackpotNotify;
+        return std::tuple{F("uid", &R::Uid), F("e", &R::E), F("args", &R::Args)};
+    }
+};
+
 /// "jackpotcoin": the jackpot, its two prices and the games' status flags.
 struct JackpotCoinPush {
     int32_t jackpot = 0;

@@ -365,16 +365,6 @@ struct BankerThirdCardArgs {
     }
 };
 
-/// "jackpot" as a "notify" push.
-struct JackpotArgs {
-    int32_t Jackpot = 0;
-
-    static constexpr auto JsonFields() {
-        using R = JackpotArgs;
-        return std::tuple{F("jackpot", &R::Jackpot)};
-    }
-};
-
 // ---- Tiger and Dragon ------------------------------------------------------------------------
 
 struct TGCard {
@@ -461,7 +451,6 @@ GAME_NOTIFY_ENVELOPE(EmojiPush, EmojiArgs, Args, "args");               ///< "se
 GAME_NOTIFY_ENVELOPE(TeinPush, TeinArgs, Args, "args");                 ///< "tein"
 GAME_NOTIFY_ENVELOPE(GameOverPush, GameOverArgs, Args, "args");         ///< "gameover"
 GAME_NOTIFY_ENVELOPE(BankerThirdCardPush, BankerThirdCardArgs, Args, "args");  ///< "push_banker_third_card"
-GAME_NOTIFY_ENVELOPE(JackpotNotify, JackpotArgs, Args, "args");         ///< "jackpot" on "notify"
 
 #undef GAME_NOTIFY_ENVELOPE
 

@@ -44,7 +44,7 @@ void TableServices::Route(NotifyRouter& router) {
         .On<EmojiPush>(notify::kSendAllEmoji, [this](const EmojiPush& r) { OnSendAllEmoji(r.Args); })
         .On<NotifyData>(notify::kBye, [this](const NotifyData&) { OnBye(); })
         .On<TeinPush>(notify::kTein, [this](const TeinPush& r) { OnTein(r.Args.Counter); })
-        .On<JackpotNotify>(notify::kJackpot, [this](const JackpotNotify& r) { SetJackpotCoin(r.Args.Jackpot); });
+        .On<JackpotNotify>(notify::kJackpot, [this](const JackpotNotify& r) { SetJackpotCoin(r.Args.jackpot); });
 }
 
 // ---- Jackpot ---------------------------------------------------------------------------------------
