@@ -52,7 +52,7 @@ bool NotifyRouter::Dispatch(std::string_view payload, const net::json::DomValue&
             // Copies: the handler may replace itself or rebuild the router while it runs.
             if (entry.record) {
                 RecordHandler handler = entry.record;
-                handler(root);
+                handler(root, payload);
             } else if (entry.parsed) {
                 ParsedHandler handler = entry.parsed;
                 handler(root.ToValue(), notify);

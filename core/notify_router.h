@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/json_parser.h"
@@ -70,18 +71,23 @@ class NotifyRouter {
     /// single members of it without parsing the text again.
     NotifyRouter& HandleParsed(std::string_view e, ParsedHandler handler);
     /// Handles `e` with a handler of its record, read (leniently) from Dispatch's one parse of the
-    /// payload; a payload that does not parse is logged once and not handed on.
+    /// payload; a payload that does not parse is logged once and not handed on. A handler that
+    /// logs the push takes its text too, to write in the log only.
     ///
     ///   router.On<CardData>(notify::kDealCards, [this](const CardData& d) { ... });
+    ///   router.On<RoomLook>(notify::kLook, [this](const RoomLook& r, std::string_view text) { ... });
     template <class Record, class F>
     NotifyRouter& On(std::string_view e, F handler) {
         Entry& entry = EntryFor(e);
         entry.handler = nullptr;
         entry.parsed = nullptr;
-        entry.record = [handler = std::move(handler)](const net::json::DomValue& payload) {
+        entry.record = [handler = std::move(handler)](const net::json::DomValue& payload, std::string_view text) {
             Record r{};
             net::json::ReadFrom(payload, r);
-            handler(r);
+            if constexpr (std::is_invocable_v<F&, const Record&, std::string_view>)
+                handler(r, text);
+            else
+                handler(r);
         };
         return *this;
     }
@@ -99,7 +105,7 @@ class NotifyRouter {
   private:
     // A record handler reads its record from the document and is done with it before the
     // handler it wraps runs, so a handler may dispatch again (reusing the document) or parse.
-    using RecordHandler = std::function<void(const net::json::DomValue& payload)>;
+    using RecordHandler = std::function<void(const net::json::DomValue& payload, std::string_view text)>;
     struct Entry {
         std::string e;
         Handler handler;  ///< one of the three is set

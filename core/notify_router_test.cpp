@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/fake_socket_connection.h"
+#include "core/push_records.h"
 #include "core/table_records.h"
 #include "engine/platform/log.h"
 
@@ -113,6 +114,47 @@ TEST(NotifyRouterTest, ATypedHandlerGetsItsRecordAndAMalformedPayloadIsLoggedOnc
     engine::log::Capture capture;
     EXPECT_FALSE(router.Dispatch(R"(["state_countdown"])", tape.Root()));
     EXPECT_TRUE(capture.Contains("Cannot deserialize the Json string : JSON text is not an object"));
+}
+
+// The pushes that carry one or two members in "args" have records of their own: numbers sent as
+// text and text sent as numbers read the same, and a handler that logs the push gets its text.
+TEST(NotifyRouterTest, TheSmallPushesAreReadIntoTheirRecordsAndALoggingHandlerGetsTheText) {
+    std::vector<std::string> seen;
+    NotifyRouter router;
+    router.On<PlayerPush>(notify::kGamerAuto, [&](const PlayerPush& r) { seen.push_back("auto " + r.Args.Uid); })
+        .On<GameOverPush>(notify::kGameOver,
+                          [&](const GameOverPush& r) { seen.push_back("over " + std::to_string(r.Args.GamersCount)); })
+        .On<TeinPush>(notify::kTein, [&](const TeinPush& r) { seen.push_back("tein " + std::to_string(r.Args.Counter)); })
+        .On<EmojiPush>(notify::kSendAllEmoji,
+                       [&](const EmojiPush& r) { seen.push_back("emoji " + r.Args.Uid + " " + r.Args.Emoji); })
+        .On<JackpotNotify>(notify::kJackpot,
+                           [&](const JackpotNotify& r) { seen.push_back("jackpot " + std::to_string(r.Args.jackpot)); })
+        .On<BankerThirdCardPush>(notify::kPushBankerThirdCard,
+                                 [&](const BankerThirdCardPush& r) {
+                                     seen.push_back("third " + std::to_string(r.Args.Cards.size()) + " " +
+                                                    std::to_string(r.Args.CardsInfo.Count));
+                                 })
+        .On<RoomLook>(notify::kLook, [&](const RoomLook& r, std::string_view text) {
+            seen.push_back("look " + r.Args.CurrentGameState + " " + std::string(text));
+        });
+    const struct {
+        const char* payload;
+        const char* want;
+    } cases[] = {
+        {R"({"e":"gamer_auto","args":{"uid":7}})", "auto 7"},
+        {R"({"e":"gameover","args":{"gamers_count":"1"}})", "over 1"},
+        {R"({"e":"gameover","args":{}})", "over 0"},
+        {R"({"e":"tein","args":{"counter":2}})", "tein 2"},
+        {R"({"e":"send_all_emoji","args":{"uid":"u2","emoji":"smile"}})", "emoji u2 smile"},
+        {R"({"e":"jackpot","args":{"jackpot":"125000"}})", "jackpot 125000"},
+        {R"({"e":"push_banker_third_card","args":{"cards":[{},{},{"id":7}],"card_info":{"count":3}}})", "third 3 3"},
+        {R"({"e":"look","args":{"state":"bet"}})", R"(look bet {"e":"look","args":{"state":"bet"}})"},
+    };
+    for (const auto& c : cases) {
+        seen.clear();
+        EXPECT_TRUE(router.Dispatch(c.payload)) << c.payload;
+        EXPECT_EQ(seen, (std::vector<std::string>{c.want})) << c.payload;
+    }
 }
 
 TEST(NotifyRouterTest, AParsedHandlerReadsThePayloadAsParsedAndTheLastHandlerOfANameWins) {

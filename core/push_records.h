@@ -1,7 +1,7 @@
 // The named pushes of the lobby and the tables besides "notify", and the lobby's reading of an
 // "rpc_ret" error. Read with the lenient reader; numbers sent as numeric text are accepted.
 //
-//   auto push = JsonParser::ParseObject<JackpotCoinPush>(args[0]);
+//   auto push = ReadPush<JackpotCoinPush>(args);
 //   if (auto err = ReadErrCallBack(args[0]); err && err->Err == 444) ShowAutoClose(err->Ret);
 #pragma once
 
@@ -11,7 +11,9 @@
 #include <string_view>
 
 #include "core/account_records.h"
+#include "core/json_parser.h"
 #include "core/record_fields.h"
+#include "core/socket_connection.h"
 
 namespace game {
 
@@ -22,6 +24,18 @@ struct JackpotPush {
     static constexpr auto JsonFields() {
         using R = JackpotPush;
         return std::tuple{F("jackpot", &R::jackpot)};
+    }
+};
+
+/// "jackpot" as a table's "notify" push: the same figure in "args".
+struct JackpotNotify {
+    std::string Uid;
+    std::string E;
+    JackpotPush Args;
+
+    static constexpr auto JsonFields() {
+        using R = JackpotNotify;
+        return std::tuple{F("uid", &R::Uid), F("e", &R::E), F("args", &R::Args)};
     }
 };
 
@@ -68,6 +82,22 @@ struct CoinsPush {
         return std::tuple{F("coins", &R::coins)};
     }
 };
+
+/// The record of a named push ("jackpot", "winjackpot", "refreshcoin" ...): read from the
+/// connection's parse of the payload when it made one, else from its text; none (logged once) when
+/// the payload is no JSON object.
+///
+///   s->On(events::kRefreshCoin, [](const SocketArgs& a) { if (auto p = ReadPush<CoinsPush>(a)) ... });
+template <class T>
+std::optional<T> ReadPush(const SocketArgs& args) {
+    const std::string_view text = args.empty() ? std::string_view{} : std::string_view(args[0]);
+    const net::json::DomValue parsed = args.ParsedPayload();
+    if (!parsed.Exists()) return JsonParser::ParseObject<T>(text);
+    if (!JsonParser::IsRecordsRoot(parsed, text)) return std::nullopt;
+    T record{};
+    net::json::ReadFrom(parsed, record);
+    return record;
+}
 
 /// The lobby's `errCallBack` view of an "rpc_ret" payload: none when the payload is not an
 /// object or its "ret" is not text (a login reply is no error reply).

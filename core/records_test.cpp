@@ -3,6 +3,11 @@
 // differing letter case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "core/account_records.h"
 #include "core/json_parser.h"
 #include "core/push_records.h"
@@ -275,6 +280,32 @@ TEST(PushRecordsTest, JackpotCoinAcceptsNumbersAndNumericText) {
     EXPECT_EQ(p->bugyi_status, 1);
     auto huge = JsonParser::ParseObject<CoinsPush>(R"({"coins":99999999999})");
     EXPECT_EQ(huge->coins, INT32_MAX);  // 32-bit money: clamped, never wrapped
+}
+
+// A named push is read once: from the connection's parse of it when it made one, else from its
+// text; a payload that is no object is logged once either way.
+TEST(PushRecordsTest, ANamedPushIsReadFromTheConnectionsParseOrItsText) {
+    const struct {
+        const char* payload;
+        std::optional<int32_t> coins;
+    } cases[] = {{R"({"coins":"12500"})", 12500}, {R"({"coins":99999999999})", INT32_MAX}, {"[1]", std::nullopt}};
+    for (const auto& c : cases) {
+        const std::vector<std::string> texts{c.payload};
+        net::json::JsonDocument doc;
+        net::json::JsonTape tape;
+        ASSERT_TRUE(doc.Parse(c.payload));
+        doc.Keep(tape);
+        for (const net::json::DomValue& parsed : {net::json::DomValue(), tape.Root()}) {
+            engine::log::Capture log;
+            std::optional<CoinsPush> push = ReadPush<CoinsPush>(SocketArgs::View(texts, parsed));
+            EXPECT_EQ(push.has_value(), c.coins.has_value()) << c.payload;
+            if (push && c.coins) EXPECT_EQ(push->coins, *c.coins) << c.payload;
+            const auto failures = std::count_if(log.Lines().begin(), log.Lines().end(), [](const auto& l) {
+                return l.text.find("Cannot deserialize the Json string") != std::string::npos;
+            });
+            EXPECT_EQ(failures, c.coins ? 0 : 1) << c.payload;
+        }
+    }
 }
 
 TEST(GameStartInternalTest, IsBuiltFromGamersBankerAndSeats) {

@@ -312,6 +312,59 @@ struct GameStartArgs {
     }
 };
 
+/// The "args" of the pushes about one player: "gamer_auto", "room_leave", "preleave",
+/// "preleave_cancel".
+struct PlayerArgs {
+    std::string Uid;
+
+    static constexpr auto JsonFields() {
+        using R = PlayerArgs;
+        return std::tuple{F("uid", &R::Uid)};
+    }
+};
+
+/// "send_all_emoji": who sends which emoji.
+struct EmojiArgs {
+    std::string Uid;
+    std::string Emoji;  ///< the picture's name; none shows nothing
+
+    static constexpr auto JsonFields() {
+        using R = EmojiArgs;
+        return std::tuple{F("uid", &R::Uid), F("emoji", &R::Emoji)};
+    }
+};
+
+/// "tein": the tein's number in the round (1, 2, later ones).
+struct TeinArgs {
+    int32_t Counter = 0;
+
+    static constexpr auto JsonFields() {
+        using R = TeinArgs;
+        return std::tuple{F("counter", &R::Counter)};
+    }
+};
+
+/// "gameover": how many gamers stay in the room.
+struct GameOverArgs {
+    int32_t GamersCount = 0;
+
+    static constexpr auto JsonFields() {
+        using R = GameOverArgs;
+        return std::tuple{F("gamers_count", &R::GamersCount)};
+    }
+};
+
+/// "push_banker_third_card": the banker's whole hand, the third card last, and its value.
+struct BankerThirdCardArgs {
+    std::vector<game::Card> Cards;
+    game::CardsInfo CardsInfo;
+
+    static constexpr auto JsonFields() {
+        using R = BankerThirdCardArgs;
+        return std::tuple{F("cards", &R::Cards), F("card_info", &R::CardsInfo)};
+    }
+};
+
 // ---- Tiger and Dragon ------------------------------------------------------------------------
 
 struct TGCard {
@@ -393,6 +446,11 @@ GAME_NOTIFY_ENVELOPE(TGResultArgs, TGArgs, Args, "args");               ///< "re
 GAME_NOTIFY_ENVELOPE(TGBetResult, TGBetResultArgs, Args, "args");       ///< "bet", "tigerdragonbet" (T&D)
 GAME_NOTIFY_ENVELOPE(GameStart, GameStartArgs, Args, "args");           ///< "gamestart"
 GAME_NOTIFY_ENVELOPE(RoomLook, RoomLookArgs, Args, "args");             ///< "look", "relogin" in the lobby
+GAME_NOTIFY_ENVELOPE(PlayerPush, PlayerArgs, Args, "args");             ///< "gamer_auto", "room_leave", "preleave"...
+GAME_NOTIFY_ENVELOPE(EmojiPush, EmojiArgs, Args, "args");               ///< "send_all_emoji"
+GAME_NOTIFY_ENVELOPE(TeinPush, TeinArgs, Args, "args");                 ///< "tein"
+GAME_NOTIFY_ENVELOPE(GameOverPush, GameOverArgs, Args, "args");         ///< "gameover"
+GAME_NOTIFY_ENVELOPE(BankerThirdCardPush, BankerThirdCardArgs, Args, "args");  ///< "push_banker_third_card"
 
 #undef GAME_NOTIFY_ENVELOPE
 

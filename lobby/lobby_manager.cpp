@@ -253,19 +253,19 @@ void LobbyManager::Subscribe() {
     if (!s || subscribed_) return;
     subscribed_ = true;
     s->On(events::kAddedCoins, [](const SocketArgs& a) {
-        if (Instance) Instance->OnAddedCoins(Payload(a));
+        if (Instance) Instance->OnAddedCoins(a);
     });
     s->On(events::kWinJackpot, [](const SocketArgs& a) {
-        if (Instance) Instance->OnWinJackpot(Payload(a));
+        if (Instance) Instance->OnWinJackpot(a);
     });
     s->On(events::kJackpot, [](const SocketArgs& a) {
-        if (Instance) Instance->OnJackpot(Payload(a));
+        if (Instance) Instance->OnJackpot(a);
     });
     s->On(events::kJackpotCoin, [](const SocketArgs& a) {
-        if (Instance) Instance->OnJackpotCoin(Payload(a));
+        if (Instance) Instance->OnJackpotCoin(a);
     });
     s->On(events::kRefreshCoin, [](const SocketArgs& a) {
-        if (Instance) Instance->OnRefreshCoin(Payload(a));
+        if (Instance) Instance->OnRefreshCoin(a);
     });
     s->On(events::kNotify, [](const SocketArgs& a) {
         if (Instance) Instance->OnNotify(Payload(a), a.ParsedPayload());
@@ -526,30 +526,28 @@ void LobbyManager::ShowTableFor(const std::string& roomType) {
 void LobbyManager::OnNotify(std::string_view payload, const net::json::DomValue& parsed) {
     static const NotifyRouter router = [] {
         NotifyRouter r("Notify callback ");
-        r.Handle(notify::kTakeSeat, [](std::string_view p, const NotifyData&) {
+        r.On<CommonResult>(notify::kTakeSeat, [](const CommonResult& seat) {
             engine::log::Error("gamer is take seat");
-            auto seat = JsonParser::ParseObject<CommonResult>(p);
-            if (!seat || !Instance) return;
+            if (!Instance) return;
             LobbyManager& self = *Instance;
-            GameData::MySeatId = int32_t(seat->Args.Seat);
+            GameData::MySeatId = int32_t(seat.Args.Seat);
             if (self.roomEnterCorotine) self.StopRoutine(self.roomEnterCorotine);
             self.roomEnterCorotine = {};
-            self.ShowTableFor(seat->Args.Room_type);
-            engine::log::Info("Take a seat. My Seat number is : " + std::to_string(seat->Args.Seat));
+            self.ShowTableFor(seat.Args.Room_type);
+            engine::log::Info("Take a seat. My Seat number is : " + std::to_string(seat.Args.Seat));
         });
-        r.Handle(notify::kLook, [](std::string_view p, const NotifyData&) {
+        r.On<RoomLook>(notify::kLook, [](const RoomLook& look) {
             engine::log::Error("gamer is look");
-            auto look = JsonParser::ParseObject<RoomLook>(p);
-            if (!look || !Instance) return;
-            GameData::RoomLookData = *look;
-            GameData::RoomOptions = look->Args.Options;
-            engine::log::Error("Look : " + look->Args.CurrentGameState);
-            engine::log::Error("Look : " + look->Args.Type);
-            Instance->ShowTableFor(look->Args.Type);
+            if (!Instance) return;
+            GameData::RoomLookData = look;
+            GameData::RoomOptions = look.Args.Options;
+            engine::log::Error("Look : " + look.Args.CurrentGameState);
+            engine::log::Error("Look : " + look.Args.Type);
+            Instance->ShowTableFor(look.Args.Type);
         });
-        r.Handle(notify::kReLogin, [](std::string_view p, const NotifyData&) {
+        r.On<RoomLook>(notify::kReLogin, [](const RoomLook& look) {
             engine::log::Info("Relogin.");
-            if (auto look = JsonParser::ParseObject<RoomLook>(p)) GameData::RoomLookData = *look;
+            GameData::RoomLookData = look;
             GameData::IsReLogin = true;
         });
         r.Handle(notify::kBye, [](std::string_view, const NotifyData&) {
@@ -561,9 +559,9 @@ void LobbyManager::OnNotify(std::string_view payload, const net::json::DomValue&
     router.Dispatch(payload, parsed);
 }
 
-void LobbyManager::OnJackpotCoin(std::string_view payload) {
-    engine::log::Info("Get Jackpot value ..." + JsonParser::ForLog(payload));
-    auto push = JsonParser::ParseObject<JackpotCoinPush>(payload);
+void LobbyManager::OnJackpotCoin(const SocketArgs& a) {
+    engine::log::Info("Get Jackpot value ..." + JsonParser::ForLog(Payload(a)));
+    auto push = ReadPush<JackpotCoinPush>(a);
     if (!push) return;
     GameData::CurJackPotCoin = push->jackpot;
     SetJackpotCoin(push->jackpot);
@@ -581,27 +579,27 @@ void LobbyManager::OnJackpotCoin(std::string_view payload) {
     if (btnBugyi) btnBugyi->interactable = bugyiStatus == 1;
 }
 
-void LobbyManager::OnJackpot(std::string_view payload) {
-    engine::log::Info("Jack pot is calling..." + JsonParser::ForLog(payload));
-    if (auto push = JsonParser::ParseObject<JackpotPush>(payload)) SetJackpotCoin(push->jackpot);
+void LobbyManager::OnJackpot(const SocketArgs& a) {
+    engine::log::Info("Jack pot is calling..." + JsonParser::ForLog(Payload(a)));
+    if (auto push = ReadPush<JackpotPush>(a)) SetJackpotCoin(push->jackpot);
 }
 
-void LobbyManager::OnWinJackpot(std::string_view payload) {
-    engine::log::Info("Win Jackpot: " + JsonParser::ForLog(payload));
-    auto win = JsonParser::ParseObject<WinJackpotPush>(payload);
+void LobbyManager::OnWinJackpot(const SocketArgs& a) {
+    engine::log::Info("Win Jackpot: " + JsonParser::ForLog(Payload(a)));
+    auto win = ReadPush<WinJackpotPush>(a);
     if (!win || !GameData::PlayerUid || win->uid != *GameData::PlayerUid) return;
     SetPlayerCoin(PlayerCoin() + win->coins);
     GetGameShell().ShowPopupAutoClose("Congratulations!\nYou Won the Jackpot\n" + std::to_string(win->coins),
                                        kJackpotWinPopupSeconds);
 }
 
-void LobbyManager::OnRefreshCoin(std::string_view payload) {
-    if (auto push = JsonParser::ParseObject<CoinsPush>(payload)) SetPlayerCoin(push->coins);
+void LobbyManager::OnRefreshCoin(const SocketArgs& a) {
+    if (auto push = ReadPush<CoinsPush>(a)) SetPlayerCoin(push->coins);
 }
 
-void LobbyManager::OnAddedCoins(std::string_view payload) {
-    engine::log::Info("Add coins from server : " + JsonParser::ForLog(payload));
-    if (auto push = JsonParser::ParseObject<CoinsPush>(payload)) SetPlayerCoin(push->coins);
+void LobbyManager::OnAddedCoins(const SocketArgs& a) {
+    engine::log::Info("Add coins from server : " + JsonParser::ForLog(Payload(a)));
+    if (auto push = ReadPush<CoinsPush>(a)) SetPlayerCoin(push->coins);
 }
 
 void LobbyManager::OnRpcRet(std::string_view payload) {

@@ -52,6 +52,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/socket_connection.h"
 #include "effects/counting_label.h"
 #include "engine/scene/behaviour.h"
 #include "lobby/lobby_rules.h"
@@ -191,11 +192,11 @@ class LobbyManager : public engine::Behaviour {
     void ShowPanel(engine::Node* panel, const char* name);
 
     void OnNotify(std::string_view payload, const net::json::DomValue& parsed = {});
-    void OnJackpotCoin(std::string_view payload);
-    void OnJackpot(std::string_view payload);
-    void OnWinJackpot(std::string_view payload);
-    void OnRefreshCoin(std::string_view payload);
-    void OnAddedCoins(std::string_view payload);
+    void OnJackpotCoin(const SocketArgs& push);
+    void OnJackpot(const SocketArgs& push);
+    void OnWinJackpot(const SocketArgs& push);
+    void OnRefreshCoin(const SocketArgs& push);
+    void OnAddedCoins(const SocketArgs& push);
     static void OnRpcRet(std::string_view payload);
     void ShowTableFor(const std::string& roomType);
 

@@ -64,7 +64,7 @@ void BuGyiGame::AwakeTable() {
     ReplaceWithTemplate(node()->Find("CanvasGame/gameMenuPanel"), "bugyi_panel_menu", true);
     betPanel = Bind<BuGyiBetPanelController>("CanvasGame/betPanel");
     cardSelectPanel = Bind<CardSelectPanelController>("CanvasGame/CardSelectPanel");
-    gameMenuPanel = Bind<BuGyiGameMenuPanelScript>("CanvasGame/gameMenuPanel");
+    gameMenuPanel = Bind<GameMenuPanelScript>("CanvasGame/gameMenuPanel");
     btnShowInfo = Bind<engine::Button>("CanvasGame/btnShowInfo");
     infoPanel = BindNode("CanvasGame/infoPanel");
     tableObjects.clear();

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "tables/common/banker_table.h"
+#include "tables/common/menu_panel.h"
 
 namespace game::bugyi {
 
 class BuGyiBetPanelController;
-class BuGyiGameMenuPanelScript;
 class CardSelectPanelController;
 
 class BuGyiGame final : public BankerTable {
@@ -47,7 +47,7 @@ class BuGyiGame final : public BankerTable {
 
     BuGyiBetPanelController* betPanel = nullptr;
     CardSelectPanelController* cardSelectPanel = nullptr;
-    BuGyiGameMenuPanelScript* gameMenuPanel = nullptr;
+    GameMenuPanelScript* gameMenuPanel = nullptr;
     engine::Button* btnShowInfo = nullptr;
     engine::Node* infoPanel = nullptr;
     std::vector<engine::Node*> tableObjects;  ///< the ten looks

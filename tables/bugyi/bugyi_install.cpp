@@ -18,7 +18,6 @@ void RegisterBuGyiBehaviours() {
     engine::RegisterBehaviour<BuGyiPlayer>("BuGyiPlayer");
     engine::RegisterBehaviour<CardSelectPanelController>("CardSelectPanelController");
     engine::RegisterBehaviour<BuGyiBetPanelController>("BuGyiBetPanelController");
-    engine::RegisterBehaviour<BuGyiGameMenuPanelScript>("BuGyiGameMenuPanelScript");
 }
 
 void InstallBuGyiTable() {

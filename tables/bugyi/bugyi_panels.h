@@ -1,14 +1,12 @@
-// The BuGyi table's bet panel and its two-button table menu. Both are handed what they do by the
-// table (a callback each), so they never reach back into it.
+// The BuGyi table's bet panel. It is handed what it does by the table (a callback), so it never
+// reaches back into it. The table menu (bugyi_panel_menu.json: leave and music, no change of room)
+// is tables/common's GameMenuPanelScript.
 //
 //   betPanel->onBet = [this](int32_t main, int32_t done) { OnClickBet(main, done); };
 //   betPanel->betCountDown = 8;  betPanel->node()->SetActive(true);   // bets one minimum below 1 s
-//   gameMenuPanel->onLeave = [this] { OnClickLeaveRoom(); };
 //
 // Bet panel layout (bugyi_panel_bet.json, root "betPanel"): the amount buttons OnClickBet_1 ..
 // OnClickBet_5 with their labels txt1 .. txt5, and the countdown label txtCountDown.
-// Menu layout (inside ui_bugyi.json, "gameMenuPanel"): imgDimmer, menuWindow holding btnLeaveRoom,
-// btnSound (children "On" and "Off") and the close button CloseMenu.
 #pragma once
 
 #include <array>
@@ -46,35 +44,6 @@ class BuGyiBetPanelController : public engine::Behaviour {
 
   private:
     bool sent_ = false;
-};
-
-/// The slide-in menu with two working buttons: leave (alternating with cancel) and music.
-class BuGyiGameMenuPanelScript : public engine::Behaviour {
-  public:
-    static constexpr float kOutPos = 920;
-    static constexpr float kInPos = -180;
-    void Awake() override;
-    void OnEnable() override;
-    void OnDestroy() override;
-    void ShowMenu();
-    void CloseMenu();
-    void OnClickLeaveRoom();
-    void OnClickSound();
-
-    std::function<void()> onLeave;               ///< the table's OnClickLeaveRoom
-    std::function<void()> onCancelLeave;         ///< the table's OnClickCancelLeaveRoom
-    std::function<void(bool on)> onMusic;        ///< background music on or off
-    engine::Preferences* preferences = nullptr;  ///< "STR_MUSIC"; none: music stays off
-
-    bool isMenuShow = false, isLeaveRoom = false;
-    engine::Image* imgDimmer = nullptr;
-    engine::Node* menuWindow = nullptr;
-    engine::Button* btnLeaveRoom = nullptr;
-    engine::Button* btnSound = nullptr;
-    engine::Button* btnClose = nullptr;
-
-  private:
-    void ShowSoundPicture();
 };
 
 }  // namespace game::bugyi

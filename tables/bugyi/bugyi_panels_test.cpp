@@ -19,6 +19,7 @@
 #include "tables/bugyi/bugyi_art.h"
 #include "tables/bugyi/bugyi_install.h"
 #include "tables/bugyi/bugyi_panels.h"
+#include "tables/common/menu_panel.h"
 #include "tables/bugyi/card_select_panel.h"
 #include "tables/common/draggable.h"
 #include "tables/common/cards.h"
@@ -295,14 +296,14 @@ TEST(BuGyiBetPanel, TheCountdownBetsOneMinimumOnceBelowOneSecond) {
 struct MenuFixture : World {
     MenuFixture() : World("bugyi_panel_menu"), prefs(std::filesystem::path(::testing::TempDir()) / "bugyi_menu_prefs") {
         prefs.DeleteAll();
-        menu = root->GetComponent<BuGyiGameMenuPanelScript>();
+        menu = root->GetComponent<GameMenuPanelScript>();
         menu->preferences = &prefs;
         menu->onLeave = [this] { calls.push_back("leave"); };
         menu->onCancelLeave = [this] { calls.push_back("cancel"); };
         menu->onMusic = [this](bool on) { calls.push_back(on ? "music on" : "music off"); };
     }
     engine::Preferences prefs;
-    BuGyiGameMenuPanelScript* menu = nullptr;
+    GameMenuPanelScript* menu = nullptr;
     std::vector<std::string> calls;
 };
 

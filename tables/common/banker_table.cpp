@@ -22,6 +22,7 @@
 #include "tables/common/cards.h"
 #include "tables/common/catch_panel.h"
 #include "tables/common/draggable.h"
+#include "tables/common/menu_panel.h"
 #include "tables/common/rules.h"
 #include "tables/common/seat.h"
 #include "tables/common/table_support.h"
@@ -36,23 +37,11 @@ void RegisterBankerTableBehaviours() {
     engine::RegisterBehaviour<BtnCatchScript>("BtnCatchScript");
     RegisterEffectsBehaviours();  // the chip stack and the rolling notice, named by the layouts
     engine::RegisterBehaviour<Draggable>("Draggable");  // the card panels' cover card
+    engine::RegisterBehaviour<GameMenuPanelScript>("GameMenuPanelScript");
 }
 
 namespace tw = engine::tween;
 namespace log = engine::log;
-
-namespace {
-
-struct BankerThirdCardArgs {
-    std::vector<Card> cards;
-    CardsInfo card_info;
-    static constexpr auto JsonFields() {
-        using R = BankerThirdCardArgs;
-        return std::tuple{F("cards", &R::cards), F("card_info", &R::card_info)};
-    }
-};
-
-}  // namespace
 
 // ---- Entry and building -------------------------------------------------------------------------
 
@@ -226,7 +215,7 @@ void BankerTable::InitGame() {
             myPlayer->SetPlayerName(mine->Name);
             myPlayer->SetPlayerProfile(GetProfileSprite(rules::ParseInt32(mine->Avatar)));
             if (GameData::IsBanker) {
-                myPlayer->SetBetCoin(rules::ParseInt32(mine->Coins));
+                myPlayer->SetBetCoin(rules::ParseAmount(mine->Coins));
                 myPlayer->MakeBanker(*mine);
             }
         }
@@ -248,7 +237,7 @@ void BankerTable::InitGame() {
     } else {
         log::Info("Game doesn't start because player is only one.");
         if (myPlayer && !room.Gamers.empty()) {
-            myPlayer->SetPlayerCoin(rules::ParseInt32(room.Gamers.front().Coins));
+            myPlayer->SetPlayerCoin(rules::ParseAmount(room.Gamers.front().Coins));
             myPlayer->SetBetCoin(0);
         }
     }
@@ -267,11 +256,7 @@ void BankerTable::CreatePlayers(const std::vector<Gamer>& gamers, const std::vec
             if (seats[i] == uid) return int(i);
         return -1;
     };
-    int myIndex = pos(Uid);
-    if (myIndex >= 0)
-        log::Info("My Player Index : " + std::to_string(myIndex));
-    else
-        myIndex = 7;
+    if (const int myIndex = pos(Uid); myIndex >= 0) log::Info("My Player Index : " + std::to_string(myIndex));
     for (const Gamer& g : gamers) {
         if (g.Uid != Uid || !myPlayer) continue;
         myPlayer->CreatePlayer(g);
@@ -280,21 +265,14 @@ void BankerTable::CreatePlayers(const std::vector<Gamer>& gamers, const std::vec
         else
             banker = myPlayer;
     }
-    int firstEmpty = -1;
-    for (std::size_t i = 0; i < seats.size(); ++i)
-        if (seats[i].empty()) {
-            firstEmpty = int(i);
-            break;
-        }
-    int a = pos(Uid) >= 0 ? 99 : firstEmpty;
     for (const Gamer& g : gamers) {
         if (g.Uid == Uid) continue;
-        int s = pos(g.Uid);
-        if (s < 0) {
+        if (pos(g.Uid) < 0) {
             log::Warning("Player " + g.Uid + " has no seat.");
             continue;
         }
-        int index = (s > myIndex || s > a) ? s - 1 : s;
+        const std::optional<int> seatView = rules::SeatView(seats, Uid, g.Uid);
+        const int index = seatView.value_or(-1);
         if (index < 0 || index >= int(players.size()) || !players[index]) {
             log::Warning("Player " + g.Uid + " has no seat view.");
             continue;
@@ -401,7 +379,7 @@ void BankerTable::BuildRouter() {
                           if (isOnAppFocus) return;
                           OnSeeCard(Read<SeeCardData>(v), false);
                       })
-        .Handle(notify::kGamerAuto, [this](P p, N) { OnGamerAuto(p); })
+        .On<PlayerPush>(notify::kGamerAuto, [this](const PlayerPush& r) { OnGamerAuto(r); })
         .HandleParsed(notify::kDealThirdCard, [this](V v, N) {
             if (!ThirdCardInPhase("deal_third_card")) return;
             ShowDrawCheck(false);
@@ -422,15 +400,16 @@ void BankerTable::BuildRouter() {
                     }
                     OnBankerCatch(Read<BankerCatchResult>(v));
                 })
-        .Handle(notify::kPushBankerThirdCard, [this](P p, N) { OnPushBankerThirdCard(p); })
+        .On<BankerThirdCardPush>(notify::kPushBankerThirdCard,
+                                 [this](const BankerThirdCardPush& r) { OnPushBankerThirdCard(r); })
         .HandleParsed(notify::kResult,
                       [this](V v, N) {
                           currentGameState = GameState::Result;
                           if (isOnAppFocus) return;
                           OnResult(Read<RoundResult>(v));
                       })
-        .Handle(notify::kGameOver, [this](P p, N) { OnGameOver(p); })
-        .Handle(notify::kLook, [this](P p, N) { OnLook(p); })
+        .On<GameOverPush>(notify::kGameOver, [this](const GameOverPush& r) { OnGameOver(r); })
+        .On<RoomLook>(notify::kLook, [this](const RoomLook& r, P text) { OnLook(r, text); })
         .On<EnterResult>(notify::kReLogin,
                          [](const EnterResult& r) { log::Info("Player re login : " + std::to_string(r.Args.Seat)); })
         .Handle(notify::kWinnerResult, [](P p, N) { log::Info("winner_result " + JsonParser::ForLog(p)); })
@@ -588,11 +567,8 @@ void BankerTable::OnSeeCard(const SeeCardData& r, bool third) {
     }
 }
 
-void BankerTable::OnGamerAuto(std::string_view payload) {
-    auto obj = JsonParser::ParseJObject(payload);
-    if (!obj) return;
-    std::string uid = JsonParser::ParseString((*obj)["args"], "uid");
-    Player* p = GetPlayerByUid(uid);
+void BankerTable::OnGamerAuto(const PlayerPush& r) {
+    Player* p = GetPlayerByUid(r.Args.Uid);
     if (!p) return;
     p->CardsInfo.IsAuto = true;
     p->ShowCards();
@@ -688,21 +664,19 @@ void BankerTable::OnBankerCatch(const BankerCatchResult& r) {
     }
 }
 
-void BankerTable::OnPushBankerThirdCard(std::string_view payload) {
+void BankerTable::OnPushBankerThirdCard(const BankerThirdCardPush& r) {
     if (!ThirdCardInPhase("push_banker_third_card")) return;
     currentGameState = GameState::BankerDealThirdCard;
     dealRoundCount = spec_.dealtCards;
-    auto obj = JsonParser::ParseJObject(payload);
     Player* banker = GetBanker();
-    if (!obj || !banker) return;
-    // Only "cards" and "card_info" of "args" are read; the rest of the payload is not a record.
-    auto third = JsonParser::ParseObject<BankerThirdCardArgs>(JsonParser::ParseString(*obj, "args"));
-    if (!third || third->cards.size() < 3) {
+    if (!banker) return;
+    const BankerThirdCardArgs& third = r.Args;
+    if (third.Cards.size() < 3) {
         log::Warning("Banker's third card missing.");
         return;
     }
     banker->IsDrawThirdCard = true;
-    banker->AddHoldThirdCard(third->cards[2], third->card_info);
+    banker->AddHoldThirdCard(third.Cards[2], third.CardsInfo);
     StartRoutine(DealThirdCards());
 }
 
@@ -719,13 +693,11 @@ void BankerTable::OnResult(const RoundResult& r) {
     AfterResultStarted();
 }
 
-void BankerTable::OnGameOver(std::string_view payload) {
+void BankerTable::OnGameOver(const GameOverPush& r) {
     currentGameState = GameState::GameOver;
     ShowC(catchPanel, false);
     Show(bankerAutoText, false);
-    auto obj = JsonParser::ParseJObject(payload);
-    int32_t count = obj ? JsonParser::ParseInt((*obj)["args"], "gamers_count") : 0;
-    if (count == 1) {
+    if (r.Args.GamersCount == 1) {
         ShowC(btnLeaveRoom, true);
         ShowMenuButton(true);
         if (movableChips && myPlayer) movableChips->node()->SetWorldPosition(myPlayer->GetChipPosition());
@@ -756,20 +728,18 @@ void BankerTable::ResetForLook() {
     ResetMovableCard();
 }
 
-void BankerTable::OnLook(std::string_view payload) {
-    log::Info("On Look In Game : " + JsonParser::ForLog(payload));
-    auto look = JsonParser::ParseObject<RoomLook>(payload);
-    if (!look) return;
-    log::Info("Look Result " + JsonParser::ForLog(payload));
+void BankerTable::OnLook(const RoomLook& look, std::string_view text) {
+    log::Info("On Look In Game : " + JsonParser::ForLog(text));
+    log::Info("Look Result " + JsonParser::ForLog(text));
     // The lobby may show the table on "takeseat", before the entry's "look" reaches it; the
     // answer is the room view either way, and the bet panel reads its options from here.
-    GameData::RoomLookData = *look;
-    GameData::RoomOptions = look->Args.Options;
+    GameData::RoomLookData = look;
+    GameData::RoomOptions = look.Args.Options;
     IsGameSetupFinish = false;
     isOnAppFocus = false;
     services_.UnlockEmojis();
     ResetForLook();
-    const RoomLookArgs& room = look->Args;
+    const RoomLookArgs& room = look.Args;
     const std::string& state = room.CurrentGameState;
     log::Info("Current game state is : " + state);
     BankerPotCoin = ClampFigure(room.Pot);
@@ -796,10 +766,10 @@ void BankerTable::OnLook(std::string_view payload) {
         }
         for (Player* p : curPlayers) {
             if (!p->IsBet && !p->IsBanker) p->ShowProgress(betCountDownGlobal - 1);
-            if (p->IsBanker) p->SetBetCoin(int32_t(room.Pot), true);
+            if (p->IsBanker) p->SetBetCoin(room.Pot, true);
         }
         for (const Gamer& g : room.Gamers)
-            if (Player* p = GetPlayerByUid(g.Uid); p && !p->IsBanker) p->SetBetCoin(rules::ParseInt32(g.BetAmount));
+            if (Player* p = GetPlayerByUid(g.Uid); p && !p->IsBanker) p->SetBetCoin(rules::ParseAmount(g.BetAmount));
     } else if (state == "deal" || state == "push") {
         log::Info("Deal cards in look state.");
         currentGameState = GameState::LookCards;
@@ -812,7 +782,7 @@ void BankerTable::OnLook(std::string_view payload) {
             Send(rpc::SeeCard(Me()));
         if (mine && mine->CardsInfo.IsAuto) Send(rpc::SeeCard(Me()));
         if (myPlayer && !(myPlayer->IsCardSeen && myPlayer->IsThirdCardSeen)) isLookCountDown = false;
-        if (Player* b = GetBanker()) b->SetBetCoin(int32_t(room.Pot), true);
+        if (Player* b = GetBanker()) b->SetBetCoin(room.Pot, true);
     } else if (state == "deal_third_card" || state == "push_third_card") {
         currentGameState = GameState::LookThirdCards;
         dealRoundCount = spec_.thirdCards;
@@ -849,8 +819,8 @@ void BankerTable::SetAndShowAllCard(const std::vector<Gamer>& gamers, bool showO
         if (g.IsBanker) {
             p->MakeBanker(g);
         } else if (!g.BetAmount.empty()) {
-            p->SetBetCoin(rules::ParseInt32(g.BetAmount));
-            p->SetPlayerCoin(rules::ParseInt32(g.Coins));
+            p->SetBetCoin(rules::ParseAmount(g.BetAmount));
+            p->SetPlayerCoin(rules::ParseAmount(g.Coins));
             if (currentGameState == GameState::Result) p->ShowWinLose(!g.Result.IsWinner, g.Result.Factor);
         }
         int held = int(g.Cards.size());

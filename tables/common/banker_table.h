@@ -136,7 +136,8 @@ class BankerTable : public engine::Behaviour, public RoundState, private TableHo
     void CreatePlayers(const std::vector<Gamer>& gamers, const std::vector<std::string>& seats);
     void OnGameStart(const GameStartInternal& gameStart);
     void StartRound();
-    void OnLook(std::string_view payload);
+    /// A "look" answer (`text` for the log): the table rebuilt from the room as it is now.
+    void OnLook(const RoomLook& look, std::string_view text);
 
     Player* myPlayer = nullptr;
     std::vector<Player*> players;     ///< the other seats, in screen order
@@ -243,12 +244,12 @@ class BankerTable : public engine::Behaviour, public RoundState, private TableHo
     void OnBetPush(const BetResult& r);
     void OnDealCards(const CardData& r);
     void OnSeeCard(const SeeCardData& r, bool third);
-    void OnGamerAuto(std::string_view payload);
+    void OnGamerAuto(const PlayerPush& r);
     void OnDealThirdCard(const CardData& r);
     void OnBankerCatch(const BankerCatchResult& r);
-    void OnPushBankerThirdCard(std::string_view payload);
+    void OnPushBankerThirdCard(const BankerThirdCardPush& r);
     void OnResult(const RoundResult& r);
-    void OnGameOver(std::string_view payload);
+    void OnGameOver(const GameOverPush& r);
     void ShowBankerAutoIfAuto();
 
     // Sequences (banker_table_sequences.cpp).

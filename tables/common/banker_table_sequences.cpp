@@ -87,7 +87,7 @@ engine::Routine BankerTable::DisplayWinLoseResult(RoundResult curResult) {
                 p->ShowWinLose(true, p->CardsInfo.Factor);
             } else {
                 p->ShowWinLose(false, p->CardsInfo.Factor);
-                int32_t amount = rules::ToFigure(entry->TotalAmount);
+                const int64_t amount = entry->TotalAmount;
                 p->AddWinCoins(amount);
                 if (banker) {
                     banker->AddWinCoins(amount);
@@ -114,7 +114,7 @@ engine::Routine BankerTable::PayToWinner(RoundResult winnerResult) {
         if (banker && entry.Uid == banker->PlayerUid) continue;
         Player* p = GetPlayerByUid(entry.Uid);
         if (!p) continue;
-        int32_t amount = rules::ToFigure(entry.TotalAmount);
+        const int64_t amount = entry.TotalAmount;
         p->AddWinCoins(amount);
         if (banker) banker->AddWinCoins(-amount);
         if (amount != 0 && banker) {

@@ -123,8 +123,8 @@ void BankerTable::HandleKeys() {
     if (keys.WasPressed("A") && myPlayer) myPlayer->IsInGame = false;
     for (Player* p : allPlayers) {
         if (!p || !p->node()->activeInHierarchy()) continue;
-        if (keys.WasPressed("F")) p->SetPlayerCoin(p->PlayerCoin() + 1000);
-        if (keys.WasPressed("B")) p->SetPlayerCoin(p->PlayerCoin() - 1000);
+        if (keys.WasPressed("F")) p->SetPlayerCoin(p->Figures().coins + 1000);
+        if (keys.WasPressed("B")) p->SetPlayerCoin(p->Figures().coins - 1000);
     }
 }
 

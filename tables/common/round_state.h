@@ -44,7 +44,8 @@ struct RoundState {
     int32_t dealRoundCount = 0;
 };
 
-/// What a seat plays. The kinds without a clip of their own replay the clip last set on the seat.
+/// What a seat plays, at every table. The kinds without a clip of their own replay the clip last
+/// set on the seat (a Tiger and Dragon seat sets the chip clip for BetState).
 enum class SoundType : int32_t {
     DealSound = 0,
     ChipMoveSound = 1,
@@ -56,7 +57,7 @@ enum class SoundType : int32_t {
     Factor2XSound = 7,
     Factor3XSound = 8,
     Factor5XSound = 9,
-    // The BuGyi seat's own moments; they too replay the last clip.
+    // Moments of the BuGyi and Tiger and Dragon rounds; they too replay the last clip.
     BetState = 10,
     ChangeBankerState = 11,
     RematchState = 12,

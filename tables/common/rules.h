@@ -10,18 +10,22 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/figures.h"
 
 namespace game::rules {
 
-/// A server figure (a text, or a 64-bit number) as a 32-bit seat figure.
+/// A server figure as a 32-bit figure (an avatar number).
 inline int32_t ParseInt32(std::string_view text) {
     return ParseFigure(text);
 }
-inline int32_t ToFigure(int64_t value) {
-    return ClampFigure(value);
+/// A server figure as the 64-bit figure a seat holds (0 when it is not a number).
+inline int64_t ParseAmount(std::string_view text) {
+    return ParseInteger(text).value_or(0);
 }
 
 /// Whose screen shows a banker's catch that the banker won.
@@ -46,10 +50,17 @@ SeatFigures Settle(SeatFigures f, int64_t amount, bool isBanker, bool isWinner);
 SeatFigures Transfer(SeatFigures f);
 /// A "bet" push: the bets are set and taken from the coins held before.
 SeatFigures PlaceBet(SeatFigures f, int64_t bet, int64_t done);
+/// One more bet of a round that adds bets up (Tiger and Dragon): onto the bet, off the coins.
+SeatFigures AddBet(SeatFigures f, int64_t amount);
 
 /// The view among the other seats (`players`) for the player at server seat `seat`, seen from a
 /// local player at `mySeat`; a local player with no seat yet counts as sitting at the first empty
 /// seat `firstEmpty`. The server's seats skip the local one, so the seats after it move up one.
 int OtherSeatView(int seat, int mySeat, int firstEmpty);
+/// The same from the server's seat list (user ids in seat order, "" for an empty seat): the index
+/// into `players` of `gamerUid`. A local player not listed stands at the first empty seat. None
+/// when the gamer is not listed or is the local player.
+std::optional<int> SeatView(const std::vector<std::string>& seats, std::string_view localUid,
+                            std::string_view gamerUid);
 
 }  // namespace game::rules

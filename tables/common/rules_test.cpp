@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace game::rules {
 namespace {
@@ -51,8 +54,8 @@ TEST(BankerTableRules, SettlementMovesBetsAndCoins) {
 }
 
 TEST(BankerTableRules, FiguresAreClampedNotWrapped) {
-    EXPECT_EQ(ToFigure(int64_t(kMax) + 1), kMax);
-    EXPECT_EQ(ToFigure(-int64_t(kMax) - 10), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(ClampFigure(int64_t(kMax) + 1), kMax);
+    EXPECT_EQ(ClampFigure(-int64_t(kMax) - 10), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(ParseInt32("4294967796"), kMax);  // 2^32 + 500: its low 32 bits would read 500
     EXPECT_EQ(ParseInt32(" 300.0 "), 300);
 }
@@ -66,6 +69,27 @@ TEST(BankerTableRules, OtherSeatViewSkipsTheLocalSeat) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(OtherSeatView(c.seat, c.mySeat, c.firstEmpty), c.want) << c.seat << " from " << c.mySeat;
+}
+
+TEST(BankerTableRules, OtherPlayersKeepTheServersSeatOrderWithTheLocalSeatTakenOut) {
+    struct Case {
+        std::vector<std::string> seats;
+        std::string gamer;
+        std::optional<int> view;
+    } cases[] = {
+        {{"A", "me", "B", "C"}, "A", 0},
+        {{"A", "me", "B", "C"}, "B", 1},
+        {{"A", "me", "B", "C"}, "C", 2},
+        {{"me", "", "B", "", "C"}, "B", 1},
+        {{"me", "", "B", "", "C"}, "C", 3},
+        // Not listed: the first empty seat stands for the local one.
+        {{"A", "", "B", "C"}, "A", 0},
+        {{"A", "", "B", "C"}, "B", 1},
+        {{"A", "B", "C"}, "A", std::nullopt},  // not listed and no empty seat: nowhere to go
+        {{"A", "me"}, "ghost", std::nullopt},
+        {{"A", "me"}, "me", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SeatView(c.seats, "me", c.gamer), c.view) << c.gamer;
 }
 
 }  // namespace

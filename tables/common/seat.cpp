@@ -103,31 +103,34 @@ bool Player::IsLeftSeat() const {
     return node()->transform.anchoredPosition.x < 0;
 }
 
-void Player::SetPlayerCoin(int32_t value) {
+void Player::SetPlayerCoin(int64_t value) {
     const int64_t old = coinLabel_.value();
     coinDip_.Kill();
+    figures_.coins = std::max<int64_t>(0, value);
     if (value < 0 && txtPlayerCoin) {
         // The seat holds 0, but its label first counts down to the figure it was given and then
         // back up to 0 over half the time.
         coinLabel_.Hold(0);
         const float seconds = kSeatCounter.seconds;
         coinDip_ = tw::NewSequence()
-                       .Append(CountLabel(*txtPlayerCoin, old, value, seconds))
-                       .Append(CountLabel(*txtPlayerCoin, value, 0, seconds / 2));
+                       .Append(CountLabel(*txtPlayerCoin, old, ClampFigure(value), seconds))
+                       .Append(CountLabel(*txtPlayerCoin, ClampFigure(value), 0, seconds / 2));
         return;
     }
-    coinLabel_.Set(std::max(0, value));
+    coinLabel_.Set(ClampFigure(figures_.coins));
 }
 
-void Player::SetBetCoin(int32_t value, bool instant) {
+void Player::SetBetCoin(int64_t value, bool instant) {
+    figures_.bet = std::max<int64_t>(0, value);
     if (instant)
-        betLabel_.SetImmediate(std::max(0, value));
+        betLabel_.SetImmediate(ClampFigure(figures_.bet));
     else
-        betLabel_.Set(std::max(0, value));
+        betLabel_.Set(ClampFigure(figures_.bet));
 }
 
-void Player::SetBetDone(int32_t value) {
-    doneLabel_.Set(std::max(0, value));
+void Player::SetBetDone(int64_t value) {
+    figures_.done = std::max<int64_t>(0, value);
+    doneLabel_.Set(ClampFigure(figures_.done));
 }
 
 void Player::SetPlayerName(const std::string& name) {
@@ -193,9 +196,9 @@ void Player::CreatePlayer(const Gamer& gamer) {
         MakeBanker(gamer);
         return;
     }
-    SetPlayerCoin(ParseFigure(gamer.Coins));
-    SetBetCoin(ParseFigure(gamer.BetAmount));
-    SetBetDone(ParseFigure(gamer.BetAmountDone));
+    SetPlayerCoin(rules::ParseAmount(gamer.Coins));
+    SetBetCoin(rules::ParseAmount(gamer.BetAmount));
+    SetBetDone(rules::ParseAmount(gamer.BetAmountDone));
     if (txtBetDone) txtBetDone->node()->SetActive(true);
 }
 
@@ -203,7 +206,7 @@ void Player::MakeBanker(const Gamer& gamer) {
     SetPlayerProfile(table ? table->GetProfileSprite(ParseFigure(gamer.Avatar)) : nullptr);
     IsBanker = true;
     Show(imgBanker, true);
-    SetPlayerCoin(ParseFigure(gamer.Coins));
+    SetPlayerCoin(rules::ParseAmount(gamer.Coins));
     int32_t pot = table ? table->BankerPotCoin : 0;
     SetBetCoin(pot, true);
     doneLabel_.Hold(doneLabel_.value());  // a running count must not overwrite "BANK"
@@ -380,33 +383,29 @@ void Player::HideProgress() {
 }
 
 void Player::OnBet(int64_t bet, int64_t done) {
-    int32_t c = PlayerCoin();
-    SetBetCoin(int32_t(bet));
-    SetBetDone(int32_t(done));
-    SetPlayerCoin(int32_t(c - bet - done));
+    const rules::SeatFigures after = rules::PlaceBet(figures_, bet, done);
+    SetBetCoin(after.bet);
+    SetBetDone(after.done);
+    SetPlayerCoin(after.coins);
 }
 
-void Player::AddWinCoins(int32_t a) {
-    int32_t b = BetCoin(), d = BetDone(), c = PlayerCoin();
+void Player::AddWinCoins(int64_t a) {
+    const rules::SeatFigures after = rules::Settle(figures_, a, IsBanker, isWinner);
     if (IsBanker) {
-        SetBetCoin(b + a);
+        SetBetCoin(after.bet);
         return;
     }
     if (isWinner) {
-        SetBetCoin(a + b - d);
-        SetBetDone(2 * d);
+        SetBetCoin(after.bet);
+        SetBetDone(after.done);
         TransferCoins();
         engine::log::Info("Winning Amount : " + std::to_string(a));
         return;
     }
-    if (b < a) {
-        SetPlayerCoin(b + c + d - a);
-        SetBetCoin(0);
-        SetBetDone(0);
-    } else {
-        SetBetCoin(b + d - a);
-        SetBetDone(0);
-    }
+    // Only a loss past the main bet reaches the coins.
+    if (figures_.bet < a) SetPlayerCoin(after.coins);
+    SetBetCoin(after.bet);
+    SetBetDone(after.done);
     engine::log::Info("Losing Amount : " + std::to_string(a));
 }
 
@@ -416,9 +415,10 @@ void Player::TransferCoins() {
 
 engine::Routine Player::TransferAfterDelay() {
     co_await engine::Wait(kTransferDelay);
-    SetPlayerCoin(PlayerCoin() + BetCoin() + BetDone());
-    SetBetCoin(0);
-    SetBetDone(0);
+    const rules::SeatFigures after = rules::Transfer(figures_);
+    SetPlayerCoin(after.coins);
+    SetBetCoin(after.bet);
+    SetBetDone(after.done);
 }
 
 void Player::Stamp(engine::Node* stamp, std::function<void()> after) {

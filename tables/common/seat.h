@@ -33,6 +33,7 @@
 #include "engine/scene/behaviour.h"
 #include "engine/tween/tween.h"
 #include "tables/common/round_state.h"
+#include "tables/common/rules.h"
 
 namespace engine {
 class AudioPlayer;
@@ -91,8 +92,10 @@ class Player : public engine::Behaviour {
     // --- Ring, bets, settlement, stamps ---
     void ShowProgress(float seconds);
     void HideProgress();
+    /// A "bet" push: the bets are set and taken from the coins (rules::PlaceBet).
     void OnBet(int64_t bet, int64_t betDone);
-    void AddWinCoins(int32_t amount);
+    /// Settles `amount` against the banker (rules::Settle); a winner's bets go to his coins later.
+    void AddWinCoins(int64_t amount);
     void TransferCoins();
     virtual void ShowWinLose(bool isWin, int32_t factor);
     void ShowCheck();
@@ -105,13 +108,15 @@ class Player : public engine::Behaviour {
     void ShowPreLeave(bool show);
     virtual void PlaySound(SoundType type, float volume);
 
-    // --- Figures (setting one counts its label over 1 s; stored clamped at 0) ---
-    int32_t PlayerCoin() const { return int32_t(coinLabel_.value()); }
-    void SetPlayerCoin(int32_t value);
-    int32_t BetCoin() const { return int32_t(betLabel_.value()); }
-    void SetBetCoin(int32_t value, bool instant = false);
-    int32_t BetDone() const { return int32_t(doneLabel_.value()); }
-    void SetBetDone(int32_t value);
+    // --- Figures: held in 64 bits, never below 0; a label shows one limited to 32 bits and counts
+    // to it over 1 s ---
+    const rules::SeatFigures& Figures() const { return figures_; }
+    int32_t PlayerCoin() const { return ClampFigure(figures_.coins); }
+    void SetPlayerCoin(int64_t value);
+    int32_t BetCoin() const { return ClampFigure(figures_.bet); }
+    void SetBetCoin(int64_t value, bool instant = false);
+    int32_t BetDone() const { return ClampFigure(figures_.done); }
+    void SetBetDone(int64_t value);
     const std::string& PlayerName() const { return playerName; }
     void SetPlayerName(const std::string& name);
 
@@ -181,6 +186,7 @@ class Player : public engine::Behaviour {
     engine::Routine HideEmojiAfter();
 
     std::string playerName;
+    rules::SeatFigures figures_;
     CountingLabel coinLabel_{kSeatCounter};  ///< playerCoin and txtPlayerCoin
     CountingLabel betLabel_{kSeatCounter};   ///< betCoin and txtBetCoin
     CountingLabel doneLabel_{kSeatCounter};  ///< betDone and txtBetDone

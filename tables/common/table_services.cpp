@@ -20,10 +20,6 @@ namespace log = engine::log;
 
 namespace {
 constexpr const char* kPleaseWaitText = "cPapmifhyg...";
-
-const net::json::JsonValue& Args(const net::json::JsonValue& push) {
-    return push.GetIgnoreCase("args");
-}
 }  // namespace
 
 std::string ReplaceFirst(std::string text, std::string_view mark, const std::string& value) {
@@ -35,43 +31,41 @@ std::string ReplaceFirst(std::string text, std::string_view mark, const std::str
 TableServices::TableServices(engine::Behaviour& table, TableHost& host) : table_(table), host_(host) {}
 
 void TableServices::Subscribe(SocketSubscriptions& socket) {
-    auto first = [](const SocketArgs& a) { return a.empty() ? std::string_view{} : std::string_view(a[0]); };
-    socket.On(events::kJackpot, [this, first](const SocketArgs& a) { OnUpdateJackpot(first(a)); });
-    socket.On(events::kJackpotCoin, [this, first](const SocketArgs& a) { OnUpdateJackpot(first(a)); });
-    socket.On(events::kWinJackpot, [this, first](const SocketArgs& a) { OnWinJackPot(first(a)); });
+    socket.On(events::kJackpot, [this](const SocketArgs& a) { OnUpdateJackpot(a); });
+    socket.On(events::kJackpotCoin, [this](const SocketArgs& a) { OnUpdateJackpot(a); });
+    socket.On(events::kWinJackpot, [this](const SocketArgs& a) { OnWinJackPot(a); });
 }
 
 void TableServices::Route(NotifyRouter& router) {
-    using P = std::string_view;
-    using N = const NotifyData&;
-    router.Handle(notify::kRoomLeave, [this](P p, N) { OnRoomLeave(p); })
-        .Handle(notify::kPreLeave, [this](P p, N) { OnPreLeave(p, true); })
-        .Handle(notify::kPreLeaveCancel, [this](P p, N) { OnPreLeave(p, false); })
-        .Handle(notify::kSendAllEmoji, [this](P p, N) { OnSendAllEmoji(p); })
-        .Handle(notify::kBye, [this](P, N) { OnBye(); })
-        .Handle(notify::kTein, [this](P p, N) { OnTein(p); })
-        .Handle(notify::kJackpot, [this](P p, N) { OnJackpotNotify(p); });
+    router.On<PlayerPush>(notify::kRoomLeave, [this](const PlayerPush& r) { OnRoomLeave(r.Args.Uid); })
+        .On<PlayerPush>(notify::kPreLeave, [this](const PlayerPush& r) { host_.ShowSeatPreLeave(r.Args.Uid, true); })
+        .On<PlayerPush>(notify::kPreLeaveCancel,
+                        [this](const PlayerPush& r) { host_.ShowSeatPreLeave(r.Args.Uid, false); })
+        .On<EmojiPush>(notify::kSendAllEmoji, [this](const EmojiPush& r) { OnSendAllEmoji(r.Args); })
+        .On<NotifyData>(notify::kBye, [this](const NotifyData&) { OnBye(); })
+        .On<TeinPush>(notify::kTein, [this](const TeinPush& r) { OnTein(r.Args.Counter); })
+        .On<JackpotNotify>(notify::kJackpot, [this](const JackpotNotify& r) { SetJackpotCoin(r.Args.jackpot); });
 }
 
 // ---- Jackpot ---------------------------------------------------------------------------------------
 
-void TableServices::OnUpdateJackpot(std::string_view payload) {
-    log::Info("Jack pot is calling: " + JsonParser::ForLog(payload));
-    auto push = JsonParser::ParseObject<JackpotPush>(payload);
+namespace {
+std::string_view Payload(const SocketArgs& a) {
+    return a.empty() ? std::string_view{} : std::string_view(a[0]);
+}
+}  // namespace
+
+void TableServices::OnUpdateJackpot(const SocketArgs& a) {
+    log::Info("Jack pot is calling: " + JsonParser::ForLog(Payload(a)));
+    auto push = ReadPush<JackpotPush>(a);
     if (!push) return;
     SetJackpotCoin(push->jackpot);
     GameData::CurJackPotCoin = push->jackpot;
 }
 
-void TableServices::OnJackpotNotify(std::string_view payload) {
-    auto obj = JsonParser::ParseJObject(payload);
-    if (!obj) return;
-    SetJackpotCoin(JsonParser::ParseInt(Args(*obj), "jackpot"));
-}
-
-void TableServices::OnWinJackPot(std::string_view payload) {
-    log::Info("Win Jackpot: " + JsonParser::ForLog(payload));
-    auto win = JsonParser::ParseObject<WinJackpotPush>(payload);
+void TableServices::OnWinJackPot(const SocketArgs& a) {
+    log::Info("Win Jackpot: " + JsonParser::ForLog(Payload(a)));
+    auto win = ReadPush<WinJackpotPush>(a);
     if (!win) return;
     const std::string coins = std::to_string(win->coins);
     if (win->uid == host_.Me().uid)
@@ -118,21 +112,14 @@ engine::Routine TableServices::UnlockEmojiAfter() {
     isCanSendEmoji = true;
 }
 
-void TableServices::OnSendAllEmoji(std::string_view payload) {
-    auto obj = JsonParser::ParseJObject(payload);
-    if (!obj) return;
-    const auto& args = Args(*obj);
-    const std::string emoji = JsonParser::ParseString(args, "emoji");
-    if (emoji.empty()) return;
-    host_.ShowSeatEmoji(JsonParser::ParseString(args, "uid"), emoji);
+void TableServices::OnSendAllEmoji(const EmojiArgs& args) {
+    if (args.Emoji.empty()) return;
+    host_.ShowSeatEmoji(args.Uid, args.Emoji);
 }
 
 // ---- Leaving and notices ---------------------------------------------------------------------------
 
-void TableServices::OnRoomLeave(std::string_view payload) {
-    auto obj = JsonParser::ParseJObject(payload);
-    if (!obj) return;
-    const std::string uid = JsonParser::ParseString(Args(*obj), "uid");
+void TableServices::OnRoomLeave(const std::string& uid) {
     log::Info("Leave player Id : " + uid);
     if (uid.empty()) return;
     if (uid == host_.Me().uid) {
@@ -147,20 +134,12 @@ void TableServices::OnRoomLeave(std::string_view payload) {
     if (!host_.RemoveSeat(uid)) log::Warning("Player " + uid + "  is Null : no seat view");
 }
 
-void TableServices::OnPreLeave(std::string_view payload, bool show) {
-    auto obj = JsonParser::ParseJObject(payload);
-    if (!obj) return;
-    host_.ShowSeatPreLeave(JsonParser::ParseString(Args(*obj), "uid"), show);
-}
-
 void TableServices::OnBye() {
     GetGameShell().ShowPopUpWithOk("သည်အကောင့်ကို တခြားသူစ်ယောက်မှ ဝင်ရောက်အသုံးပြုနေပါသည်။",
                                    [] { GetGameShell().ShowUi(UiType::UiLogin); });
 }
 
-void TableServices::OnTein(std::string_view payload) {
-    auto obj = JsonParser::ParseJObject(payload);
-    const int32_t counter = obj ? JsonParser::ParseInt(Args(*obj), "counter") : 0;
+void TableServices::OnTein(int32_t counter) {
     const char* text = counter == 1   ? "ပထမတိန် ဖြစ်ပါသည်။"
                        : counter == 2 ? "ဒုတိယတိန် ဖြစ်ပါသည်။"
                                       : "နောက်ဆုံးတိန် ဖြစ်ပါသည်။";

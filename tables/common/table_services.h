@@ -19,6 +19,7 @@
 #include "core/notify_router.h"
 #include "core/rpc_requests.h"
 #include "core/socket_manager.h"
+#include "core/table_records.h"
 #include "effects/counting_label.h"
 #include "engine/scene/behaviour.h"
 
@@ -68,24 +69,22 @@ class TableServices {
     // --- Jackpot ---
     int32_t JackpotCoin() const { return int32_t(jackpotLabel_.value()); }
     void SetJackpotCoin(int32_t value) { jackpotLabel_.Set(value); }
-    void OnUpdateJackpot(std::string_view payload);
-    void OnJackpotNotify(std::string_view payload);
-    void OnWinJackPot(std::string_view payload);
+    void OnUpdateJackpot(const SocketArgs& push);
+    void OnWinJackPot(const SocketArgs& push);
 
     // --- Emojis ---
     bool isCanSendEmoji = true;
     void OnClickEmoji();
     void SendEmoji(const std::string& name);
-    void OnSendAllEmoji(std::string_view payload);
+    void OnSendAllEmoji(const EmojiArgs& args);
     /// Entering a table and a "look" answer end the lock of a send: a pause or leaving the table
     /// within its 3 s stops the timer that would have ended it.
     void UnlockEmojis() { isCanSendEmoji = true; }
 
     // --- Leaving and notices ---
-    void OnRoomLeave(std::string_view payload);
-    void OnPreLeave(std::string_view payload, bool show);
+    void OnRoomLeave(const std::string& uid);
     void OnBye();
-    void OnTein(std::string_view payload);
+    void OnTein(int32_t counter);
 
     /// Building the table and the fresh view of a "look": panels closed, emojis unlocked.
     void Reset();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/game_data.h"
+#include "core/game_shell.h"
 #include "engine/platform/log.h"
 #include "engine/tween/tween.h"
 #include "tables/common/cards.h"
@@ -39,7 +40,16 @@ void Game::AwakeTable() {
     gameMenuPanel = Bind<GameMenuPanelScript>("CanvasGame/gameMenuPanel");
     if (betPanel) betPanel->table = this;
     if (dragCardPanel) dragCardPanel->table = this;
-    if (gameMenuPanel) gameMenuPanel->table = this;
+    if (gameMenuPanel) {
+        gameMenuPanel->onLeave = [this] { OnClickLeaveRoom(); };
+        gameMenuPanel->onCancelLeave = [this] { OnClickCancelLeaveRoom(); };
+        gameMenuPanel->onChangeRoom = [this] { OnClickChangeRoom(); };
+        gameMenuPanel->onCancelChangeRoom = [this] {
+            GameData::IsChangeRoom = false;
+            OnClickCancelLeaveRoom();
+        };
+        gameMenuPanel->onMusic = [](bool on) { GetGameShell().PlayMusic(on); };
+    }
     ShowC(betPanel, false);
 }
 

@@ -13,12 +13,12 @@
 #pragma once
 
 #include "tables/common/banker_table.h"
+#include "tables/common/menu_panel.h"
 
 namespace game::shan {
 
 class BetPanelController;
 class DragPanel;
-class GameMenuPanelScript;
 
 class Game final : public BankerTable {
   public:

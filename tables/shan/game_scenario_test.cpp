@@ -674,6 +674,19 @@ TEST(ShanTableScenario, MenuLeaveTwiceSendsPreLeaveThenCancel) {
     EXPECT_EQ(r.t.game().txtLeaveRoomInfo->text(), "");
 }
 
+// The menu's change of room, pressed again, takes the change back: the leave is cancelled and
+// the lobby will not look for another room.
+TEST(ShanTableScenario, MenuChangeRoomTwiceCancelsTheChange) {
+    RecordedRound r("round_player");
+    r.PlayUntil("deal_cards");
+    r.t.ClearSent();
+    r.t.game().gameMenuPanel->OnClickChangeRoom();
+    EXPECT_EQ(r.t.Commands(), (std::vector<std::string>{"preleave"}));
+    r.t.game().gameMenuPanel->OnClickChangeRoom();
+    EXPECT_EQ(r.t.Commands(), (std::vector<std::string>{"preleave", "preleave_cancel"}));
+    EXPECT_FALSE(GameData::IsChangeRoom);
+}
+
 TEST(ShanTableScenario, TheMenusMusicButtonTurnsTheMusicOffAndOn) {
     ShanTable t;
     t.prefs->SetInt(prefs::kMusic, 1);

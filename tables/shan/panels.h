@@ -1,5 +1,5 @@
 // The small panels of the Shan table: the bet panel, the catch result panel, the catch button's
-// ring and the slide-in table menu.
+// ring (the table menu is tables/common's GameMenuPanelScript).
 //
 //   table->ShowBetPanel(true);                // BetPanelController counts down and sends "bet"
 //   catchPanel->node()->SetActive(true); catchPanel->ShowResult(result);   // closes after 4 s
@@ -99,37 +99,6 @@ class BetPanelController : public engine::Behaviour {
     void Send(int32_t main, int32_t done);
     bool firstShown_ = false;
     bool sent_ = false;
-};
-
-/// The slide-in table menu: leave, change room (not in private rooms) and music.
-/// Layout: imgDimmer (image), menuWindow holding btnLeaveRoom, btnChangeRoom, btnSound (with the
-/// children "On" and "Off") and the close button CloseMenu.
-class GameMenuPanelScript : public engine::Behaviour {
-  public:
-    Game* table = nullptr;  ///< set by the table that holds the panel
-
-    static constexpr float kOutPos = 920;
-    static constexpr float kInPos = -180;
-    void Awake() override;
-    void OnEnable() override;
-    void OnDestroy() override;
-    void ShowMenu();
-    void CloseMenu();
-    void OnClickLeaveRoom();
-    void OnClickChangeRoom();
-    void OnClickSound();
-
-    bool isMenuShow = false, isLeaveRoom = false, isChangeRoom = false;
-    float outPos = kOutPos;
-    engine::Image* imgDimmer = nullptr;
-    engine::Node* menuWindow = nullptr;
-    engine::Button* btnLeaveRoom = nullptr;
-    engine::Button* btnChangeRoom = nullptr;
-    engine::Button* btnSound = nullptr;
-    engine::Button* btnClose = nullptr;
-
-  private:
-    void ShowSoundPicture();
 };
 
 }  // namespace game::shan

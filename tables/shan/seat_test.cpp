@@ -21,7 +21,7 @@ struct SeatFixture {
         seat->node()->SetActive(true);
         seat->IsInGame = true;
     }
-    void Set(int32_t coins, int32_t bet, int32_t done) {
+    void Set(int64_t coins, int64_t bet, int64_t done) {
         seat->SetPlayerCoin(coins);
         seat->SetBetCoin(bet, true);
         seat->SetBetDone(done);
@@ -59,6 +59,43 @@ TEST(ShanSeat, AddWinCoinsSettlesByTheLastStamp) {
         f.t.Advance(0.04);
         EXPECT_EQ(f.seat->PlayerCoin(), c.coinsLater) << c.name;
         EXPECT_EQ(f.seat->BetCoin(), c.betLater) << c.name;
+    }
+}
+
+// Server figures past 32 bits: the seat holds them in 64 bits and its labels show them limited to
+// 32 bits, where the sums used to wrap round (a huge bet showed as a small one, a huge payout as
+// nothing).
+TEST(ShanSeat, HugeFiguresAreHeldWholeAndShownLimitedTo32Bits) {
+    constexpr int64_t kMax = 2147483647;
+    struct Case {
+        const char* name;
+        int64_t coins, bet;  ///< before
+        int64_t pushedBet;   ///< a "bet" push (0: none)
+        int64_t payout;      ///< a winner's settlement (0: none)
+        int64_t heldCoins, heldBet;
+        const char *coinText, *betText;  ///< once every count and the transfer are over
+    } cases[] = {
+        {"a bet of 3,000,000,000 on 10,000 coins", 10000, 0, 3000000000, 0, 0, 3000000000, "0", "2,147,483,647"},
+        {"a bet of 2^32 + 500", 10000, 0, 4294967796, 0, 0, 4294967796, "0", "2,147,483,647"},
+        {"a winner of 2,000,000,000 paid 2,000,000,000", 1000, 2000000000, 0, 2000000000, 4000001000, 0,
+         "2,147,483,647", "0"},
+    };
+    for (const Case& c : cases) {
+        SeatFixture f;
+        f.Set(c.coins, c.bet, 0);
+        f.t.Advance(1.1);
+        if (c.pushedBet) f.seat->OnBet(c.pushedBet, 0);
+        if (c.payout) {
+            f.seat->isWinner = true;
+            f.seat->AddWinCoins(c.payout);
+            EXPECT_EQ(f.seat->Figures().bet, c.bet + c.payout) << c.name;
+            EXPECT_EQ(f.seat->BetCoin(), kMax) << c.name;
+        }
+        f.t.Advance(3);
+        EXPECT_EQ(f.seat->Figures().coins, c.heldCoins) << c.name;
+        EXPECT_EQ(f.seat->Figures().bet, c.heldBet) << c.name;
+        EXPECT_EQ(f.seat->txtPlayerCoin->text(), c.coinText) << c.name;
+        EXPECT_EQ(f.seat->txtBetCoin->text(), c.betText) << c.name;
     }
 }
 

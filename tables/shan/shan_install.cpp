@@ -14,7 +14,6 @@ void RegisterShanBehaviours() {
     engine::RegisterBehaviour<shan::Game>("Game");
     engine::RegisterBehaviour<shan::BetPanelController>("BetPanelController");
     engine::RegisterBehaviour<shan::DragPanel>("DragPanel");
-    engine::RegisterBehaviour<shan::GameMenuPanelScript>("GameMenuPanelScript");
 }
 
 TableModule shan::ShanTableModule() {

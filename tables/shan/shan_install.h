@@ -10,7 +10,7 @@
 namespace game {
 
 /// Registers Game, Player, BetPanelController, CatchPanelController, BtnCatchScript, DragPanel,
-/// Draggable, GameMenuPanelScript and the effects' MoveChip (idempotent).
+/// Draggable, the table menu and the effects' MoveChip (idempotent).
 void RegisterShanBehaviours();
 
 namespace shan {

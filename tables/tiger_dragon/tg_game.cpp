@@ -304,7 +304,7 @@ void TGGame::CreatePlayers(const std::vector<Gamer>& gamers, const std::vector<s
     }
     for (const Gamer& g : gamers) {
         if (g.Uid == me) continue;
-        std::optional<int> view = SeatView(seats, me, g.Uid);
+        std::optional<int> view = rules::SeatView(seats, me, g.Uid);
         if (!view || *view >= int(players.size()) || !players[*view]) {
             log::Warning("Player " + g.Uid + " has no seat view.");
             continue;
@@ -355,23 +355,20 @@ void TGGame::OnNotify(std::string_view payload, const net::json::DomValue& parse
 void TGGame::BuildRouter() {
     using P = std::string_view;
     using N = const NotifyData&;
-    router_.Handle(notify::kStateCountdown, [this](P p, N) { OnStateCountdown(p); })
-        .Handle(notify::kGameStart, [this](P p, N) { OnGameStartPush(p); })
-        .Handle(notify::kBet, [this](P p, N) { OnBetPush(p, true); })
-        .Handle(notify::kTigerDragonBet,
-                [this](P p, N) {
-                    log::Info(JsonParser::ForLog(p));
-                    OnBetPush(p, false);
-                })
-        .Handle(notify::kResult, [this](P p, N) { OnResult(p); })
-        .Handle(notify::kGameOver, [this](P p, N) { OnGameOver(p); })
-        .Handle(notify::kLook, [this](P p, N) { OnLook(p); })
-        .Handle(notify::kEnter, [this](P p, N) { OnEnter(p); })
-        .Handle(notify::kReLogin,
-                [](P p, N) {
-                    auto r = JsonParser::ParseObject<EnterResult>(p);
-                    log::Info("Player re login : " + std::to_string(r ? r->Args.Seat : 0));
-                })
+    router_.On<CommonResult>(notify::kStateCountdown, [this](const CommonResult& r) { OnStateCountdown(r); })
+        .On<GameStart>(notify::kGameStart, [this](const GameStart& r) { OnGameStartPush(r); })
+        .On<TGBetResult>(notify::kBet, [this](const TGBetResult& r) { OnBetPush(r, true); })
+        .On<TGBetResult>(notify::kTigerDragonBet,
+                         [this](const TGBetResult& r, P text) {
+                             log::Info(JsonParser::ForLog(text));
+                             OnBetPush(r, false);
+                         })
+        .HandleParsed(notify::kResult, [this](const net::json::JsonValue& v, N) { OnResult(v); })
+        .On<GameOverPush>(notify::kGameOver, [this](const GameOverPush& r) { OnGameOver(r); })
+        .On<RoomLook>(notify::kLook, [this](const RoomLook& r, P text) { OnLook(r, text); })
+        .On<EnterResult>(notify::kEnter, [this](const EnterResult& r) { OnEnter(r); })
+        .On<EnterResult>(notify::kReLogin,
+                         [](const EnterResult& r) { log::Info("Player re login : " + std::to_string(r.Args.Seat)); })
         .Handle(notify::kWinnerResult, [](P p, N) { log::Info("On Winner Result : " + JsonParser::ForLog(p)); })
         .Ignore(notify::kPrompt);
     services_.Route(router_);
@@ -381,11 +378,9 @@ void TGGame::BuildRouter() {
 
 // ---- Countdowns -------------------------------------------------------------------------------------
 
-void TGGame::OnStateCountdown(std::string_view payload) {
-    auto r = JsonParser::ParseObject<CommonResult>(payload);
-    if (!r) return;
-    const std::string& state = r->Args.State;
-    const std::string sec = std::to_string(r->Args.Second);
+void TGGame::OnStateCountdown(const CommonResult& r) {
+    const std::string& state = r.Args.State;
+    const std::string sec = std::to_string(r.Args.Second);
     if (txtCountDown) {
         const bool shown = state == "bet" || state == "result";
         if (shown) txtCountDown->SetText(state + " time " + sec + "s");
@@ -410,15 +405,13 @@ void TGGame::ShowBetButtons(bool show) {
 
 // ---- Round pushes -----------------------------------------------------------------------------------
 
-void TGGame::OnGameStartPush(std::string_view payload) {
-    auto r = JsonParser::ParseObject<GameStart>(payload);
-    if (!r) return;
+void TGGame::OnGameStartPush(const GameStart& r) {
     FlipCard(tigerCardImage, card_cover);
     FlipCard(dragonCardImage, card_cover);
-    log::Info("Game Start : " + JoinList(r->Args.History));
-    UpdateHistoryDisplay(r->Args.History);
-    GameData::GameStartData = *r;
-    const Room& room = r->Args.Room;
+    log::Info("Game Start : " + JoinList(r.Args.History));
+    UpdateHistoryDisplay(r.Args.History);
+    GameData::GameStartData = r;
+    const Room& room = r.Args.Room;
     BankerPotCoin = ClampFigure(room.Pot);
     GameStartInternal start = GameStartInternal::Of(room);
     start.Room = room;
@@ -426,23 +419,21 @@ void TGGame::OnGameStartPush(std::string_view payload) {
     StartRound();
 }
 
-void TGGame::OnEnter(std::string_view payload) {
-    auto r = JsonParser::ParseObject<EnterResult>(payload);
-    if (!r || r->Args.EnterPlayer.Uid.empty()) return;
-    log::Info("New player " + r->Args.EnterPlayer.Uid + " was enter.");
+void TGGame::OnEnter(const EnterResult& r) {
+    const Gamer& gamer = r.Args.EnterPlayer;
+    if (gamer.Uid.empty()) return;
+    log::Info("New player " + gamer.Uid + " was enter.");
     for (TGPlayer* p : players) {
         if (!p || p->node()->activeSelf()) continue;
         p->node()->SetActive(true);
-        p->CreatePlayer(r->Args.EnterPlayer);
+        p->CreatePlayer(gamer);
         return;
     }
-    log::Warning("No free seat view for " + r->Args.EnterPlayer.Uid);
+    log::Warning("No free seat view for " + gamer.Uid);
 }
 
-void TGGame::OnBetPush(std::string_view payload, bool showButtons) {
-    auto r = JsonParser::ParseObject<TGBetResult>(payload);
-    if (!r) return;
-    const TGBetResultArgs& bet = r->Args;
+void TGGame::OnBetPush(const TGBetResult& r, bool showButtons) {
+    const TGBetResultArgs& bet = r.Args;
     RepeatBet round{currentBetAmount, currentBetType};
     AddToRound(round, bet.Uid, Uid, bet.BetType, bet.BetAmount);
     currentBetAmount = round.amount;
@@ -458,7 +449,7 @@ void TGGame::OnBetPush(std::string_view payload, bool showButtons) {
     seat->PlaySound(TGPlayer::SoundType::ChipMoveSound, 0.4f);
 }
 
-void TGGame::OnResult(std::string_view payload) {
+void TGGame::OnResult(const net::json::JsonValue& push) {
     lastBetAmount = currentBetAmount;
     lastBetType = currentBetType;
     if (txtLastBetAmount) txtLastBetAmount->SetText(text::FormatMoney(lastBetAmount));
@@ -466,22 +457,11 @@ void TGGame::OnResult(std::string_view payload) {
     currentBetAmount = 0;
     currentBetType.clear();
 
-    if (payload.empty()) {
-        log::Error("args[0] is null.");
-        return;
-    }
-    auto obj = net::json::JsonValue::Parse(payload);
-    if (obj && obj->IsNull()) {
-        log::Error("resultArgs is null after conversion.");
-        return;
-    }
+    // The router hands on only a payload that is a JSON object; what may still be missing is its
+    // "args" and the cards in it.
     TGResultArgs result{};
-    net::json::ReadStatus status = net::json::Read(payload, result);
-    if (!obj || !status) {
-        log::Error("Conversion from JObject to TGResultArgs failed: " + (status ? "not JSON" : status.error));
-        return;
-    }
-    const net::json::JsonValue& args = obj->GetIgnoreCase("args");
+    net::json::ReadFrom(push, result);
+    const net::json::JsonValue& args = push.GetIgnoreCase("args");
     if (!args.IsObject()) {
         log::Error("resultArgs.Args is null.");
         return;
@@ -517,11 +497,9 @@ void TGGame::OnResult(std::string_view payload) {
     ShowBetButtons(false);
 }
 
-void TGGame::OnGameOver(std::string_view payload) {
+void TGGame::OnGameOver(const GameOverPush& r) {
     currentGameState = GameState::GameOver;
-    auto obj = JsonParser::ParseJObject(payload);
-    const int32_t count = obj ? JsonParser::ParseInt(obj->GetIgnoreCase("args"), "gamers_count") : 0;
-    if (count == 1) {
+    if (r.Args.GamersCount == 1) {
         ShowC(btnGameMenu, true);
         if (myPlayer) myPlayer->TransferCoins();
     }
@@ -616,12 +594,10 @@ void TGGame::FlipCard(engine::Image* card, engine::SpritePtr face) {
 
 // ---- Resync ("look") --------------------------------------------------------------------------------
 
-void TGGame::OnLook(std::string_view payload) {
-    log::Info("On Look In Game : " + JsonParser::ForLog(payload));
-    auto look = JsonParser::ParseObject<RoomLook>(payload);
-    if (!look) return;
-    log::Info("Look Result " + JsonParser::ForLog(payload));
-    GameData::RoomLookData = *look;
+void TGGame::OnLook(const RoomLook& look, std::string_view text) {
+    log::Info("On Look In Game : " + JsonParser::ForLog(text));
+    log::Info("Look Result " + JsonParser::ForLog(text));
+    GameData::RoomLookData = look;
     IsGameSetupFinish = false;
     isOnAppFocus = false;
     services_.UnlockEmojis();
@@ -633,7 +609,7 @@ void TGGame::OnLook(std::string_view payload) {
     if (myPlayer) myPlayer->PlaySound(TGPlayer::SoundType::BetState, 0.8f);
     ShowBetButtons(false);
     Show(infoPanel, false);
-    const RoomLookArgs& room = look->Args;
+    const RoomLookArgs& room = look.Args;
     const std::string& state = room.CurrentGameState;
     log::Info("Current game state is : " + state);
     BankerPotCoin = ClampFigure(room.Pot);

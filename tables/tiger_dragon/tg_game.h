@@ -192,13 +192,14 @@ class TGGame : public engine::Behaviour, private TableHost {
     void ShowCardBacks();
 
     // Push handlers.
-    void OnStateCountdown(std::string_view payload);
-    void OnGameStartPush(std::string_view payload);
-    void OnEnter(std::string_view payload);
-    void OnBetPush(std::string_view payload, bool showButtons);
-    void OnResult(std::string_view payload);
-    void OnGameOver(std::string_view payload);
-    void OnLook(std::string_view payload);
+    void OnStateCountdown(const CommonResult& r);
+    void OnGameStartPush(const GameStart& r);
+    void OnEnter(const EnterResult& r);
+    void OnBetPush(const TGBetResult& r, bool showButtons);
+    /// The result as the router parsed it: its record, and which of its parts were sent at all.
+    void OnResult(const net::json::JsonValue& push);
+    void OnGameOver(const GameOverPush& r);
+    void OnLook(const RoomLook& look, std::string_view text);
 
     // Chips and cards.
     void MakeBetAnimation(const std::string& type, int64_t amount, TGPlayer* seat);

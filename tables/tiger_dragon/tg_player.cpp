@@ -69,22 +69,24 @@ void TGPlayer::SetPlayerName(const std::string& name) {
     if (tmpPlayerName) tmpPlayerName->SetText(text::Converter::Uni2ZG(name));
 }
 
-void TGPlayer::SetPlayerCoin(int32_t value) {
+void TGPlayer::SetPlayerCoin(int64_t value) {
     const int64_t old = coinLabel_.value();
     coinDip_.Kill();
+    figures_.coins = std::max<int64_t>(0, value);
     if (value < 0 && tmpPlayerCoin) {
         // The seat holds 0; its label counts to the figure it was given and, from the same
         // moment, from that figure back to 0, which is where it ends.
         coinLabel_.Hold(0);
-        CountLabel(*tmpPlayerCoin, old, value, kSeatCounter.seconds);
-        coinDip_ = CountLabel(*tmpPlayerCoin, value, 0, kSeatCounter.seconds);
+        CountLabel(*tmpPlayerCoin, old, ClampFigure(value), kSeatCounter.seconds);
+        coinDip_ = CountLabel(*tmpPlayerCoin, ClampFigure(value), 0, kSeatCounter.seconds);
         return;
     }
-    coinLabel_.Set(std::max(0, value));
+    coinLabel_.Set(ClampFigure(figures_.coins));
 }
 
-void TGPlayer::SetBetCoin(int32_t value) {
-    betLabel_.Set(std::max(0, value));
+void TGPlayer::SetBetCoin(int64_t value) {
+    figures_.bet = std::max<int64_t>(0, value);
+    betLabel_.Set(ClampFigure(figures_.bet));
 }
 
 void TGPlayer::CreatePlayer(const Gamer& gamer) {
@@ -99,24 +101,24 @@ void TGPlayer::CreatePlayer(const Gamer& gamer) {
         MakeBanker(gamer);
         return;
     }
-    SetPlayerCoin(ParseFigure(gamer.Coins));
-    SetBetCoin(ParseFigure(gamer.BetAmount));
+    SetPlayerCoin(rules::ParseAmount(gamer.Coins));
+    SetBetCoin(rules::ParseAmount(gamer.BetAmount));
 }
 
 void TGPlayer::MakeBanker(const Gamer& gamer) {
     IsBanker = true;
     SetPlayerProfile(table ? table->GetProfileSprite(ParseFigure(gamer.Avatar)) : nullptr);
-    SetPlayerCoin(ParseFigure(gamer.Coins));
+    SetPlayerCoin(rules::ParseAmount(gamer.Coins));
     const int32_t pot = table ? table->BankerPotCoin : 0;
-    betLabel_.SetImmediate(std::max(0, pot));
+    figures_.bet = std::max(0, pot);
+    betLabel_.SetImmediate(figures_.bet);
     engine::log::Info("Create banker and banker pot coins : " + std::to_string(pot));
 }
 
 void TGPlayer::OnBet(int64_t betAmount) {
-    const int64_t b = BetCoin();
-    const int64_t c = PlayerCoin();
-    SetBetCoin(int32_t(std::clamp<int64_t>(b + betAmount, INT32_MIN, INT32_MAX)));
-    SetPlayerCoin(int32_t(std::clamp<int64_t>(c - betAmount, INT32_MIN, INT32_MAX)));
+    const rules::SeatFigures after = rules::AddBet(figures_, betAmount);
+    SetBetCoin(after.bet);
+    SetPlayerCoin(after.coins);
 }
 
 void TGPlayer::ShowWinLose(bool isWin, int32_t amount) {
@@ -136,10 +138,10 @@ void TGPlayer::ShowWinLose(bool isWin, int32_t amount) {
     tw::Scale(stamp, Vec2{1, 1}, 0.2f).SetEase(tw::Ease::OutExpo);
 }
 
-void TGPlayer::AddWinCoins(int32_t amount) {
+void TGPlayer::AddWinCoins(int64_t amount) {
     SetBetCoin(0);
     if (!isWinner) return;
-    SetPlayerCoin(int32_t(std::clamp<int64_t>(int64_t(PlayerCoin()) + amount, INT32_MIN, INT32_MAX)));
+    SetPlayerCoin(figures_.coins + amount);
     engine::log::Info("Winning Amount : " + std::to_string(amount));
 }
 
@@ -149,8 +151,9 @@ void TGPlayer::TransferCoins() {
 
 engine::Routine TGPlayer::TransferAfterDelay() {
     co_await engine::Wait(kTransferDelay);
-    SetPlayerCoin(int32_t(std::clamp<int64_t>(int64_t(PlayerCoin()) + BetCoin(), INT32_MIN, INT32_MAX)));
-    SetBetCoin(0);
+    const rules::SeatFigures after = rules::Transfer(figures_);
+    SetPlayerCoin(after.coins);
+    SetBetCoin(after.bet);
 }
 
 void TGPlayer::CloseWinLose() {

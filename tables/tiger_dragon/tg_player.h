@@ -25,6 +25,8 @@
 #include "engine/render/draw_list.h"
 #include "engine/scene/behaviour.h"
 #include "engine/tween/tween.h"
+#include "tables/common/round_state.h"
+#include "tables/common/rules.h"
 
 namespace engine {
 class AudioPlayer;
@@ -40,23 +42,8 @@ class TGPlayer : public engine::Behaviour {
   public:
     TGGame* table = nullptr;  ///< set by the table that holds the seat
 
-    enum class SoundType : int32_t {
-        DealSound = 0,
-        ChipMoveSound = 1,
-        BetState = 2,
-        ChangeBankerState = 3,
-        RematchState = 4,
-        WinnerState = 5,
-        LoserState = 6,
-        CatchSound = 7,
-        TawPi = 8,
-        SwelMal = 9,
-        BankerCatch = 10,
-        AutoSound = 11,
-        Factor2XSound = 12,
-        Factor3XSound = 13,
-        Factor5XSound = 14,
-    };
+    /// The one sound list of every table's seats.
+    using SoundType = game::SoundType;
 
     static constexpr float kTransferDelay = 1.5f;
     static constexpr float kEmojiSeconds = 3.f;
@@ -75,20 +62,23 @@ class TGPlayer : public engine::Behaviour {
     void SetPlayerProfile(engine::SpritePtr sprite);
     /// The chip anchor's node (its world position is where this player's chips start).
     engine::Node* GetChipPosition() const { return chipPosition; }
+    /// A bet of the round: added to the bet figure, taken from the coins (rules::AddBet).
     void OnBet(int64_t betAmount);
     void ShowWinLose(bool isWin, int32_t amount);
-    void AddWinCoins(int32_t amount);
+    void AddWinCoins(int64_t amount);
     void TransferCoins();
     void CloseWinLose();
     void ShowEmoji(const std::string& emojiName);
     void ShowPreLeave(bool isShow);
     void PlaySound(SoundType type, float vol);
 
-    // --- Figures (setting one counts its label over 1 s; held clamped at 0) ---
-    int32_t PlayerCoin() const { return int32_t(coinLabel_.value()); }
-    void SetPlayerCoin(int32_t value);
-    int32_t BetCoin() const { return int32_t(betLabel_.value()); }
-    void SetBetCoin(int32_t value);
+    // --- Figures: held in 64 bits, never below 0; a label shows one limited to 32 bits and counts
+    // to it over 1 s ---
+    const rules::SeatFigures& Figures() const { return figures_; }
+    int32_t PlayerCoin() const { return ClampFigure(figures_.coins); }
+    void SetPlayerCoin(int64_t value);
+    int32_t BetCoin() const { return ClampFigure(figures_.bet); }
+    void SetBetCoin(int64_t value);
     const std::string& PlayerName() const { return playerName; }
     void SetPlayerName(const std::string& name);
 
@@ -121,6 +111,7 @@ class TGPlayer : public engine::Behaviour {
     engine::AudioPlayer* Sound();
 
     std::string playerName;
+    rules::SeatFigures figures_;
     CountingLabel coinLabel_{kSeatCounter};
     CountingLabel betLabel_{kSeatCounter};
     engine::tween::Tween coinDip_;

@@ -90,34 +90,6 @@ std::string_view TrailChild(TrailMark mark) {
     return "";
 }
 
-std::optional<int> SeatView(const std::vector<std::string>& seats, std::string_view localUid,
-                            std::string_view gamerUid) {
-    if (gamerUid.empty() || gamerUid == localUid) return std::nullopt;
-    auto pos = [&seats](std::string_view uid) -> int {
-        for (std::size_t i = 0; i < seats.size(); ++i)
-            if (seats[i] == uid) return int(i);
-        return -1;
-    };
-    const int s = pos(gamerUid);
-    if (s < 0) return std::nullopt;
-    const int listed = pos(localUid);
-    // The local seat; when he is not listed, past every seat.
-    const int l = listed >= 0 ? listed : int(seats.size());
-    // When he is not listed, the first empty seat is the one he is taken to hold.
-    int e = std::numeric_limits<int>::max();
-    if (listed < 0) {
-        e = -1;
-        for (std::size_t i = 0; i < seats.size(); ++i)
-            if (seats[i].empty()) {
-                e = int(i);
-                break;
-            }
-    }
-    const int view = (s > l || s > e) ? s - 1 : s;
-    if (view < 0) return std::nullopt;
-    return view;
-}
-
 std::vector<Side> WinningSides(const TGArgs& result) {
     std::vector<Side> sides;
     const int32_t flags[kSideCount] = {result.TigerWin, result.DragonWin, result.Draw, result.SameSuit};

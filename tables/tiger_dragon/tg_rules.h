@@ -1,12 +1,11 @@
 // The Tiger and Dragon table's rules as pure functions: which local bets go out, the stake of a
-// chip button, how a bet amount splits into chip pictures, what a trail entry shows, which seat
-// view a gamer takes, which banners a result raises and which face a card id picks. The table
-// controller (TGGame) calls these and draws what they answer; nothing here touches a widget.
+// chip button, how a bet amount splits into chip pictures, what a trail entry shows, which banners
+// a result raises and which face a card id picks. The table controller (TGGame) calls these and
+// draws what they answer; nothing here touches a widget.
 //
 //   using namespace game::tiger_dragon;
 //   if (AcceptLocalBet("tiger", flags)) Send(rpc::TigerDragonBet(id, "tiger", 500));  // "tiger,500"
 //   for (int32_t chip : SplitIntoChips(3700)) ...                               // 2000 1000 500 100 100
-//   int view = SeatView(seats, "me", "bot2");                                    // players[view]
 #pragma once
 
 #include <array>
@@ -67,13 +66,6 @@ TrailMark TrailMarkOf(std::string_view entry);
 std::vector<TrailMark> TrailMarks(const std::vector<std::string>& history, std::size_t slots);
 /// The child of a trail slot that a mark shows ("Tiger", "Dragon", "Draw"; "" for Blank).
 std::string_view TrailChild(TrailMark mark);
-
-/// Index into the other seats' views (`players`) of `gamerUid`, from the server's seat list
-/// (user ids in seat order, "" for an empty seat): the local player's own seat is taken out of
-/// the sequence. When the local player is not listed, the first empty seat stands for him.
-/// None when the gamer is not listed or is the local player.
-std::optional<int> SeatView(const std::vector<std::string>& seats, std::string_view localUid,
-                            std::string_view gamerUid);
 
 /// The sides whose banner and highlight a result raises (flag 1), in side order.
 std::vector<Side> WinningSides(const TGArgs& result);

@@ -67,27 +67,6 @@ TEST(TigerDragonRules, TrailShowsTheServersOrderAndLeavesUnknownsAndLaterSlotsBl
     EXPECT_EQ(TrailChild(M::Blank), "");
 }
 
-TEST(TigerDragonRules, OtherPlayersKeepTheServersSeatOrderWithTheLocalSeatTakenOut) {
-    struct Case {
-        std::vector<std::string> seats;
-        std::string gamer;
-        std::optional<int> view;
-    } cases[] = {
-        {{"A", "me", "B", "C"}, "A", 0},
-        {{"A", "me", "B", "C"}, "B", 1},
-        {{"A", "me", "B", "C"}, "C", 2},
-        {{"me", "", "B", "", "C"}, "B", 1},
-        {{"me", "", "B", "", "C"}, "C", 3},
-        // Not listed: the first empty seat stands for the local one.
-        {{"A", "", "B", "C"}, "A", 0},
-        {{"A", "", "B", "C"}, "B", 1},
-        {{"A", "B", "C"}, "A", std::nullopt},  // not listed and no empty seat: nowhere to go
-        {{"A", "me"}, "ghost", std::nullopt},
-        {{"A", "me"}, "me", std::nullopt},
-    };
-    for (const Case& c : cases) EXPECT_EQ(SeatView(c.seats, "me", c.gamer), c.view) << c.gamer;
-}
-
 TEST(TigerDragonRules, EverySideWhoseFlagIsOneWins) {
     struct Case {
         int32_t tiger, dragon, draw, sameSuit;

@@ -4,13 +4,9 @@
 // coins the lobby (or the banker's seat) shows afterwards are the service's balance.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { startServer, startClient, repoRoot } from './harness.mjs';
-
-const require = createRequire(path.join(repoRoot, 'devserver', 'package.json'));
-const Database = require('better-sqlite3');
+import { startServer, startClient, repoRoot, signInAndSit as sitDown, serviceBalance, ledgerCount } from './harness.mjs';
 
 const shots = process.env.BUGYI_SCREENSHOTS || path.join(repoRoot, 'build', 'e2e-screenshots');
 mkdirSync(shots, { recursive: true });
@@ -20,36 +16,13 @@ const SELECT = TABLE + 'CardSelectPanel/';
 const POPUP = 'MainGame/PanelPopup/';
 const ROUNDS = 3;
 
-function fromService(server, query, ...params) {
-  const db = new Database(path.join(server.dataDir, 'devserver.sqlite'), { readonly: true, fileMustExist: true });
-  try {
-    return db.prepare(query).get(...params);
-  } finally {
-    db.close();
-  }
-}
-const serviceBalance = (server, uid) => fromService(server, 'SELECT balance FROM accounts WHERE user_id = ?', uid).balance;
-const ledgerCount = (server, uid, kind) =>
-  fromService(server, 'SELECT COUNT(DISTINCT ref) AS n FROM ledger WHERE user_id = ? AND kind = ?', uid, kind).n;
-
 const nodeOf = async (client, p) => (await client.send({ cmd: 'node', path: p })).node;
 const isShown = async (client, p) => (await nodeOf(client, p))?.active === true;
 const roundsStarted = (lines) => lines.filter((l) => l.text === 'Start Round').length;
 const shot = (client, name) => client.must({ cmd: 'screenshot', file: path.join(shots, `bugyi_e2e_${name}.png`) });
 
-async function signInAndSit(client, uid) {
-  await client.must({ cmd: 'waitfor', name: 'UiLogin', timeout: 30 });
-  await client.must({ cmd: 'type', name: 'fieldUserId', text: uid });
-  await client.must({ cmd: 'type', name: 'fieldPassword', text: 'demo1234' });
-  await client.must({ cmd: 'click', name: 'btnLogin' });
-  await client.must({ cmd: 'waitfor', name: 'UiLobby', timeout: 30 });
-  const ok = await client.send({ cmd: 'waitfor', path: POPUP + 'popUpWindow/btnOk', timeout: 5 });
-  if (ok.ok) await client.must({ cmd: 'click', path: POPUP + 'popUpWindow/btnOk' });
-  await client.must({ cmd: 'wait', seconds: 1 });
-  await client.must({ cmd: 'click', name: 'btnBugyi' });
-  await client.must({ cmd: 'click', name: 'OnClickBuGyiGame_1' });
-  await client.must({ cmd: 'waitfor', path: 'MainGame/UiBuGyi', timeout: 30 });
-}
+const signInAndSit = (client, uid) =>
+  sitDown(client, uid, { buttons: ['btnBugyi', 'OnClickBuGyiGame_1'], screen: 'MainGame/UiBuGyi' });
 
 /// Plays until `rounds` rounds have started and ended with the local player in them. A player bets
 /// two minimums, drags the cover away, picks three cards and checks the calculator's total, and

@@ -11,7 +11,12 @@
 //   const display = await startDisplay();
 //   const client = await startClient({ server, display, virtualClock: false });
 //   ...; await client.close(); await display.stop();
+//
+// The steps the scenario tests share:
+//   await signIn(client, 'demo01');                       // in the lobby, its welcome popup closed
+//   assert.equal(lobbyCoins, serviceBalance(server, 'demo01'));
 import { mkdtempSync, rmSync, existsSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
@@ -109,3 +114,49 @@ export async function startClient({ server, args = [], virtualClock = true, data
   };
   return { process: child, send, sendRaw, must, close, exited, log, dataDir: dir };
 }
+
+// ---- Steps the scenario tests share ---------------------------------------------------------------
+
+const POPUP_OK = 'MainGame/PanelPopup/popUpWindow/btnOk';
+
+/// Signs `uid` in with the demo password and waits for the lobby; closes the welcome popup when
+/// one shows.
+export async function signIn(client, uid) {
+  await client.must({ cmd: 'waitfor', name: 'UiLogin', timeout: 30 });
+  await client.must({ cmd: 'type', name: 'fieldUserId', text: uid });
+  await client.must({ cmd: 'type', name: 'fieldPassword', text: 'demo1234' });
+  await client.must({ cmd: 'click', name: 'btnLogin' });
+  await client.must({ cmd: 'waitfor', name: 'UiLobby', timeout: 30 });
+  const ok = await client.send({ cmd: 'waitfor', path: POPUP_OK, timeout: 5 });
+  if (ok.ok) await client.must({ cmd: 'click', path: POPUP_OK });
+}
+
+/// Signs in, then presses `buttons` in the lobby one after the other and waits for `screen`.
+export async function signInAndSit(client, uid, { buttons, screen }) {
+  await signIn(client, uid);
+  await client.must({ cmd: 'wait', seconds: 1 });
+  for (const name of buttons) await client.must({ cmd: 'click', name });
+  await client.must({ cmd: 'waitfor', path: screen, timeout: 30 });
+}
+
+/// Whether the node at `p` exists and is active.
+export const isShown = async (client, p) => (await client.send({ cmd: 'node', path: p })).node?.active === true;
+
+const devserverRequire = createRequire(path.join(repoRoot, 'devserver', 'package.json'));
+
+/// One row of `query` on the local service's database, opened read-only.
+export function fromService(server, query, ...params) {
+  const Database = devserverRequire('better-sqlite3');
+  const db = new Database(path.join(server.dataDir, 'devserver.sqlite'), { readonly: true, fileMustExist: true });
+  try {
+    return db.prepare(query).get(...params);
+  } finally {
+    db.close();
+  }
+}
+/// The service's balance of `uid`.
+export const serviceBalance = (server, uid) =>
+  fromService(server, 'SELECT balance FROM accounts WHERE user_id = ?', uid).balance;
+/// Rounds of `kind` ("bet", "win", "loss") in the service's ledger for `uid`.
+export const ledgerCount = (server, uid, kind) =>
+  fromService(server, 'SELECT COUNT(DISTINCT ref) AS n FROM ledger WHERE user_id = ? AND kind = ?', uid, kind).n;

@@ -3,13 +3,9 @@
 // the coins the lobby shows afterwards are the service's balance.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { startServer, startClient, repoRoot } from './harness.mjs';
-
-const require = createRequire(path.join(repoRoot, 'devserver', 'package.json'));
-const Database = require('better-sqlite3');
+import { startServer, startClient, repoRoot, signInAndSit as sitDown, isShown, serviceBalance, ledgerCount } from './harness.mjs';
 
 const shots = process.env.SHAN_SCREENSHOTS || path.join(repoRoot, 'build', 'e2e-screenshots');
 mkdirSync(shots, { recursive: true });
@@ -18,34 +14,9 @@ const TABLE = 'MainGame/UiGame/CanvasGame/';
 const POPUP = 'MainGame/PanelPopup/';
 const ROUNDS = 3;
 
-function fromService(server, query, ...params) {
-  const db = new Database(path.join(server.dataDir, 'devserver.sqlite'), { readonly: true, fileMustExist: true });
-  try {
-    return db.prepare(query).get(...params);
-  } finally {
-    db.close();
-  }
-}
-const serviceBalance = (server, uid) => fromService(server, 'SELECT balance FROM accounts WHERE user_id = ?', uid).balance;
-/// Rounds of `kind` ("bet", "win", "loss") in the service's ledger for `uid`.
-const ledgerCount = (server, uid, kind) =>
-  fromService(server, 'SELECT COUNT(DISTINCT ref) AS n FROM ledger WHERE user_id = ? AND kind = ?', uid, kind).n;
-
-const isShown = async (client, p) => (await client.send({ cmd: 'node', path: p })).node?.active === true;
 const roundsStarted = (lines) => lines.filter((l) => l.text === 'Start Round').length;
 
-async function signInAndSit(client, uid) {
-  await client.must({ cmd: 'waitfor', name: 'UiLogin', timeout: 30 });
-  await client.must({ cmd: 'type', name: 'fieldUserId', text: uid });
-  await client.must({ cmd: 'type', name: 'fieldPassword', text: 'demo1234' });
-  await client.must({ cmd: 'click', name: 'btnLogin' });
-  await client.must({ cmd: 'waitfor', name: 'UiLobby', timeout: 30 });
-  const ok = await client.send({ cmd: 'waitfor', path: POPUP + 'popUpWindow/btnOk', timeout: 5 });
-  if (ok.ok) await client.must({ cmd: 'click', path: POPUP + 'popUpWindow/btnOk' });
-  await client.must({ cmd: 'wait', seconds: 1 });
-  await client.must({ cmd: 'click', name: 'roomLevelButtons_0' });
-  await client.must({ cmd: 'waitfor', path: 'MainGame/UiGame', timeout: 30 });
-}
+const signInAndSit = (client, uid) => sitDown(client, uid, { buttons: ['roomLevelButtons_0'], screen: 'MainGame/UiGame' });
 
 /// Plays until `rounds` rounds have started and ended with the local player in them; bets the
 /// minimum, reveals the cards by dragging, stands when offered a draw, and as banker stands at

@@ -5,12 +5,11 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { startServer, startClient, repoRoot } from './harness.mjs';
+import { startServer, startClient, repoRoot, signIn } from './harness.mjs';
 
 const shots = process.env.SLOT_SCREENSHOTS || path.join(repoRoot, 'build', 'e2e-screenshots');
 mkdirSync(shots, { recursive: true });
 
-const POPUP = 'MainGame/PanelPopup/';
 const SLOT = '2_Slot_3X5/SlotMachine/';
 const nodeAt = async (client, p) => (await client.must({ cmd: 'node', path: p })).node;
 const coins = (text) => Number(String(text).replace(/,/g, ''));
@@ -35,13 +34,7 @@ test('twenty spins and a wheel spin in the slot come back to the lobby as the se
   const server = await startServer({ fast: true, seed: 1 });
   const client = await startClient({ server });
   try {
-    await client.must({ cmd: 'waitfor', name: 'UiLogin', timeout: 30 });
-    await client.must({ cmd: 'type', name: 'fieldUserId', text: 'demo01' });
-    await client.must({ cmd: 'type', name: 'fieldPassword', text: 'demo1234' });
-    await client.must({ cmd: 'click', name: 'btnLogin' });
-    await client.must({ cmd: 'waitfor', name: 'UiLobby', timeout: 30 });
-    const ok = await client.send({ cmd: 'waitfor', path: POPUP + 'popUpWindow/btnOk', timeout: 5 });
-    if (ok.ok) await client.must({ cmd: 'click', path: POPUP + 'popUpWindow/btnOk' });
+    await signIn(client, 'demo01');
     await client.must({ cmd: 'advance', seconds: 2 });
     assert.equal((await nodeAt(client, 'MainGame/UiLobby')).active, true);
     const lobbyCoins = coins((await client.must({ cmd: 'node', name: 'tmpPlayerCoin' })).node.text);

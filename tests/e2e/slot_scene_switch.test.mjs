@@ -3,9 +3,8 @@
 // back in that second waits for that, and a second press is ignored: never a second main scene.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, startClient } from './harness.mjs';
+import { startServer, startClient, signIn } from './harness.mjs';
 
-const POPUP = 'MainGame/PanelPopup/';
 const BACK = '2_Slot_3X5/SlotMachine/Controls/LoadOrgSceneAdditively';
 const sceneNames = async (client) => (await client.must({ cmd: 'tree' })).node.children.map((s) => s.name);
 const count = (names, name) => names.filter((n) => n === name).length;
@@ -14,13 +13,7 @@ test('an early and a double press on the way back from the slot load one main sc
   const server = await startServer({ fast: true, seed: 2 });
   const client = await startClient({ server });
   try {
-    await client.must({ cmd: 'waitfor', name: 'UiLogin', timeout: 30 });
-    await client.must({ cmd: 'type', name: 'fieldUserId', text: 'demo01' });
-    await client.must({ cmd: 'type', name: 'fieldPassword', text: 'demo1234' });
-    await client.must({ cmd: 'click', name: 'btnLogin' });
-    await client.must({ cmd: 'waitfor', name: 'UiLobby', timeout: 30 });
-    const ok = await client.send({ cmd: 'waitfor', path: POPUP + 'popUpWindow/btnOk', timeout: 5 });
-    if (ok.ok) await client.must({ cmd: 'click', path: POPUP + 'popUpWindow/btnOk' });
+    await signIn(client, 'demo01');
     await client.must({ cmd: 'advance', seconds: 2 });
 
     // Pressed in the second both scenes are open: the way back waits for the switch under way,

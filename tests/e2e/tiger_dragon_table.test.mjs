@@ -4,30 +4,17 @@
 // leaves through the table menu; the lobby then shows the service's balance.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { startServer, startClient, repoRoot } from './harness.mjs';
-
-const require = createRequire(path.join(repoRoot, 'devserver', 'package.json'));
-const Database = require('better-sqlite3');
+import { startServer, startClient, repoRoot, signInAndSit as sitDown, fromService, serviceBalance as balanceOf } from './harness.mjs';
 
 const shots = process.env.TG_SCREENSHOTS || path.join(repoRoot, 'build', 'e2e-screenshots');
 mkdirSync(shots, { recursive: true });
 
 const TABLE = 'MainGame/UiTigerAndDragon/CanvasTG/';
-const POPUP = 'MainGame/PanelPopup/';
 const ME = 'demo01';
 
-function fromService(server, query, ...params) {
-  const db = new Database(path.join(server.dataDir, 'devserver.sqlite'), { readonly: true, fileMustExist: true });
-  try {
-    return db.prepare(query).get(...params);
-  } finally {
-    db.close();
-  }
-}
-const serviceBalance = (server) => fromService(server, 'SELECT balance FROM accounts WHERE user_id = ?', ME).balance;
+const serviceBalance = (server) => balanceOf(server, ME);
 /// How many stakes the service took from the player (one ledger row a bet).
 const ledgerBets = (server) => fromService(server, "SELECT COUNT(*) AS n FROM ledger WHERE user_id = ? AND kind = 'bet'", ME).n;
 
@@ -37,18 +24,7 @@ const figure = (text) => Number(String(text).replace(/,/g, ''));
 const count = (lines, text) => lines.filter((l) => l.text === text).length;
 const sentBets = (lines) => lines.filter((l) => l.text.startsWith('Bet : ')).map((l) => JSON.parse(l.text.slice(6)).args);
 
-async function signInAndSit(client) {
-  await client.must({ cmd: 'waitfor', name: 'UiLogin', timeout: 30 });
-  await client.must({ cmd: 'type', name: 'fieldUserId', text: ME });
-  await client.must({ cmd: 'type', name: 'fieldPassword', text: 'demo1234' });
-  await client.must({ cmd: 'click', name: 'btnLogin' });
-  await client.must({ cmd: 'waitfor', name: 'UiLobby', timeout: 30 });
-  const ok = await client.send({ cmd: 'waitfor', path: POPUP + 'popUpWindow/btnOk', timeout: 5 });
-  if (ok.ok) await client.must({ cmd: 'click', path: POPUP + 'popUpWindow/btnOk' });
-  await client.must({ cmd: 'wait', seconds: 1 });
-  await client.must({ cmd: 'click', name: 'btnTigerDragon' });
-  await client.must({ cmd: 'waitfor', path: 'MainGame/UiTigerAndDragon', timeout: 30 });
-}
+const signInAndSit = (client) => sitDown(client, ME, { buttons: ['btnTigerDragon'], screen: 'MainGame/UiTigerAndDragon' });
 
 // What the player does in each round he bets in: chip index, then the bet buttons in order
 // ("repeat" is the repeat button). Round 1 backs tiger, then tries dragon (refused by the

@@ -449,16 +449,7 @@ export class BankerTable extends Table {
     if (this.roundLedger && this.onRound) this.onRound({ ...this.roundLedger, potAfter: this.pot, result });
     this.roundLedger = null;
     this.afterRound();
-    this.after(this.timing.gameover, () => {
-      this.state = 'ready';
-      for (const g of this.gamers()) {
-        Object.assign(g, this.freshRound());
-        g.inGame = false;
-      }
-      this.sweepDisconnected();
-      if (this.onReady) this.onReady(this);
-      this.maybeStart();
-    });
+    this.readyAfterGameover();
   }
 
   /** Bank rules after a round: a broken pot ends the bank; a pot grown to three times its

@@ -348,6 +348,21 @@ export class Table {
     return true;
   }
 
+  /** The pause after "gameover", then "ready": every gamer out of the round with fresh round
+   * state, the disconnected swept, and the next round started when it can be. */
+  readyAfterGameover() {
+    this.after(this.timing.gameover, () => {
+      this.state = 'ready';
+      for (const g of this.gamers()) {
+        Object.assign(g, this.freshRound());
+        g.inGame = false;
+      }
+      this.sweepDisconnected();
+      if (this.onReady) this.onReady(this);
+      this.maybeStart();
+    });
+  }
+
   /** After a round (or the grace time): removes pre-leavers and players gone too long. */
   sweepDisconnected() {
     const now = this.clock.now();

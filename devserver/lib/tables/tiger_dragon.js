@@ -147,16 +147,7 @@ export class TigerDragonTable extends Table {
     this.broadcast('gameover', { gamers_count: this.gamers().filter((g) => g.inGame).length });
     if (this.onRound) this.onRound({ ...this.roundLedger, potAfter: 0 });
     this.roundLedger = null;
-    this.after(this.timing.gameover, () => {
-      this.state = 'ready';
-      for (const g of this.gamers()) {
-        Object.assign(g, this.freshRound());
-        g.inGame = false;
-      }
-      this.sweepDisconnected();
-      if (this.onReady) this.onReady(this);
-      this.maybeStart();
-    });
+    this.readyAfterGameover();
   }
 
   close() {
