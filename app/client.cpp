@@ -109,7 +109,10 @@ int Client::Start(std::string& error) {
         return 1;
     }
     if (settings_.automation) {
+#ifndef __EMSCRIPTEN__
+        // The page has no standard input: its lines come through HandleAutomationLine.
         reader_ = std::make_unique<engine::automation::LineReader>(STDIN_FILENO);
+#endif
         automation_ = std::make_unique<engine::automation::Automation>(*runtime_, app_, *this, WriteAnswer);
         automation_->frameInterval = kFrameInterval;
         automation_->reachability = &reachability_;

@@ -11,12 +11,20 @@
 
 namespace {
 
+app::Client* g_client = nullptr;
+
 // A start that fails says so on the page, not only in the console.
 void ShowError(const std::string& text) {
     EM_ASM({ if (Module.showError) Module.showError(UTF8ToString($0)); }, text.c_str());
 }
 
 }  // namespace
+
+// The automation protocol's entry point for the page's JavaScript (Module.automation in
+// shell.html): one JSON line in, its answer printed as one line on standard output.
+extern "C" EMSCRIPTEN_KEEPALIVE int client_automation(const char* line) {
+    return g_client && g_client->HandleAutomationLine(line) ? 1 : 0;
+}
 
 int main(int argc, char** argv) {
     // The page's data: the layouts and fonts are preloaded at /assets and /fonts.
@@ -27,7 +35,7 @@ int main(int argc, char** argv) {
         return *cl.exitCode;
     }
     // Lives as long as the page: the browser calls the frame after main returns.
-    auto* client = new app::Client(cl.settings);
+    auto* client = g_client = new app::Client(cl.settings);
     std::string error;
     if (int code = client->Start(error)) {
         std::cerr << "client: " << error << "\n";

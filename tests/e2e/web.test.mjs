@@ -1,0 +1,100 @@
+// The client as a page in headless Chromium (a phone's portrait viewport with touch), served by the
+// local service over its HTTPS port and driven through the page's automation entry point: the
+// same JSON lines as the binary's standard input. Needs `scripts/build web` (build/web/app).
+import assert from 'node:assert/strict';
+import { copyFileSync, existsSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { startBrowser, webDir } from './browser.mjs';
+import { startServer } from './harness.mjs';
+
+let server;
+let browser;
+
+// The page's address on the service, with the service's other ports and the page's own arguments.
+function pageUrl(s, { socket = s.socket, api = s.api, room = s.room, args = '--automation' } = {}) {
+  const origin = new URL(s.socket).origin;
+  const q = new URLSearchParams({ socket, api, room, args });
+  return `${origin}/play/client.html?${q}`;
+}
+
+// The page never blocks on a command: a wait is a poll of the same command with no time-out.
+async function waitFor(page, target, timeoutMs = 30000) {
+  const until = Date.now() + timeoutMs;
+  for (;;) {
+    const answer = await page.send({ cmd: 'waitfor', ...target, timeout: 0 }).catch(() => null);
+    if (answer?.ok) return;
+    if (Date.now() > until) throw new Error(`${JSON.stringify(target)} not shown; console:\n${page.console.slice(-40).join('\n')}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+async function pageStarted(page) {
+  await page.waitFor("typeof Module !== 'undefined' && Module.calledRun === true", 30000, 'the page to start');
+}
+
+before(async () => {
+  assert.ok(existsSync(path.join(webDir, 'client.html')), `the page is not built in ${webDir} (scripts/build web)`);
+  server = await startServer({ fast: true, seed: 1, extraArgs: ['--web-dir', webDir] });
+  browser = await startBrowser({ server });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+test('the page signs in, shows the lobby with the service\'s balance and draws it', async () => {
+  const page = await browser.open(pageUrl(server));
+  await pageStarted(page);
+  await waitFor(page, { name: 'UiLogin' });
+  await page.must({ cmd: 'type', name: 'fieldUserId', text: 'demo01' });
+  await page.must({ cmd: 'type', name: 'fieldPassword', text: 'demo1234' });
+  await page.must({ cmd: 'click', name: 'btnLogin' });
+  await waitFor(page, { name: 'UiLobby' });
+  await waitFor(page, { name: 'tmpPlayerUid', text: 'demo01' });
+  // The coin label counts up to the balance the service seeded for demo01.
+  await waitFor(page, { name: 'tmpPlayerCoin', text: '16,500' }, 10000);
+  // The page's own screenshot: the same command, the PNG read back from the page's files.
+  await page.must({ cmd: 'screenshot', file: '/lobby.png' });
+  const png = Buffer.from(await page.evaluate("Module.readFileBase64('/lobby.png')"), 'base64');
+  assert.equal(png.subarray(1, 4).toString(), 'PNG');
+  assert.ok(png.length > 20000, `a lobby screenshot of ${png.length} bytes is too small to hold the lobby`);
+});
+
+test('a page whose service cannot be reached shows the cover and says it is connecting', async () => {
+  // Ports nobody listens on: the page must not go blank or fail, it keeps trying.
+  const dead = 'https://127.0.0.1:9/';
+  const page = await browser.open(pageUrl(server, { socket: dead + 'socket.io/', api: dead + 'api/app/v1', room: dead }));
+  await pageStarted(page);
+  await waitFor(page, { name: 'UiCover' });
+  await new Promise((r) => setTimeout(r, 1500));
+  await waitFor(page, { name: 'UiCover' });
+  assert.equal((await page.send({ cmd: 'waitfor', name: 'UiLogin', timeout: 0 })).ok, false);
+  assert.equal(await page.evaluate("document.getElementById('status').classList.contains('error')"), false);
+});
+
+test('a page whose data file is missing or damaged says so on the page', async () => {
+  for (const damage of ['missing', 'damaged']) {
+    const dir = mkdtempSync(path.join(tmpdir(), 'e2e-web-'));
+    try {
+      for (const f of readdirSync(webDir)) if (/^client\.(html|js|wasm|data)$/.test(f)) copyFileSync(path.join(webDir, f), path.join(dir, f));
+      if (damage === 'missing') rmSync(path.join(dir, 'client.data'));
+      else writeFileSync(path.join(dir, 'client.data'), Buffer.alloc(100));
+      const other = await startServer({ fast: true, seed: 1, extraArgs: ['--web-dir', dir] });
+      const otherBrowser = await startBrowser({ server: other });
+      try {
+        const page = await otherBrowser.open(pageUrl(other));
+        await page.waitFor("document.getElementById('status').classList.contains('error')", 20000, `an error on the page (${damage})`);
+        const text = await page.evaluate("document.getElementById('status').textContent");
+        assert.match(text, /could not start|data|assets|layouts/i, `${damage}: ${text}`);
+      } finally {
+        await otherBrowser.close();
+        await other.stop();
+      }
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  }
+});
