@@ -12,13 +12,13 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launch } from '../../devserver/lib/launch.js';
+import { launch } from '../../../devserver/lib/launch.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 // The WebSocket client the development service already has (socket.io's own dependency).
-const WebSocket = createRequire(path.join(here, '..', '..', 'devserver', 'package.json'))('ws');
+const WebSocket = createRequire(path.join(here, '..', '..', '..', 'devserver', 'package.json'))('ws');
 
-export const webDir = process.env.CLIENT_WEB_DIR || path.join(here, '..', '..', 'build', 'web', 'app');
+export const webDir = process.env.CLIENT_WEB_DIR || path.join(here, '..', '..', '..', 'build', 'web', 'app');
 
 function findChromium() {
   for (const dir of (process.env.PATH || '').split(path.delimiter)) {

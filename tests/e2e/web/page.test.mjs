@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { startBrowser, webDir } from './browser.mjs';
-import { startServer } from './harness.mjs';
+import { startServer } from '../harness.mjs';
 
 let server;
 let browser;
