@@ -63,6 +63,30 @@ test('the page signs in, shows the lobby with the service\'s balance and draws i
   assert.ok(png.length > 20000, `a lobby screenshot of ${png.length} bytes is too small to hold the lobby`);
 });
 
+test('a tapped field takes text through the hidden field, typed or committed by an input method, and the user id survives a reload', async () => {
+  const page = await browser.open(pageUrl(server));
+  await pageStarted(page);
+  await waitFor(page, { name: 'UiLogin' });
+  // Empty first: an earlier sign-in of this browser left its user id there.
+  await page.must({ cmd: 'type', name: 'fieldUserId', text: '' });
+  await page.must({ cmd: 'click', name: 'fieldUserId' });
+  await page.waitFor("document.activeElement && document.activeElement.id === 'textInput'", 5000, 'the hidden field to take the focus');
+  await page.call('Input.insertText', { text: 'dem' });
+  // An input method composes first and commits at the end, as a Burmese keyboard does.
+  await page.call('Input.imeSetComposition', { text: 'o0', selectionStart: 2, selectionEnd: 2 });
+  await page.call('Input.insertText', { text: 'o02' });
+  await waitFor(page, { name: 'fieldUserId', text: 'demo02' }, 5000);
+  await page.must({ cmd: 'type', name: 'fieldPassword', text: 'demo1234' });
+  await page.must({ cmd: 'click', name: 'btnLogin' });
+  await waitFor(page, { name: 'UiLobby' });
+  // The preferences (the last user id) are in the browser's storage: a new page of the same
+  // origin starts with them.
+  const again = await browser.open(pageUrl(server));
+  await pageStarted(again);
+  await waitFor(again, { name: 'UiLogin' });
+  await waitFor(again, { name: 'fieldUserId', text: 'demo02' }, 5000);
+});
+
 test('a page whose service cannot be reached shows the cover and says it is connecting', async () => {
   // Ports nobody listens on: the page must not go blank or fail, it keeps trying.
   const dead = 'https://127.0.0.1:9/';
