@@ -6,8 +6,22 @@ import { copyFileSync, existsSync, mkdtempSync, readdirSync, rmSync, writeFileSy
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
+import { createRequire } from 'node:module';
 import { startBrowser, webDir } from './browser.mjs';
-import { startServer } from '../harness.mjs';
+import { repoRoot, startServer } from '../harness.mjs';
+
+const Database = createRequire(path.join(repoRoot, 'devserver', 'package.json'))('better-sqlite3');
+const serviceBalance = (s, uid) => {
+  const db = new Database(path.join(s.dataDir, 'devserver.sqlite'), { readonly: true, fileMustExist: true });
+  try {
+    return db.prepare('SELECT balance FROM accounts WHERE user_id = ?').get(uid).balance;
+  } finally {
+    db.close();
+  }
+};
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const TABLE = 'MainGame/UiGame/CanvasGame/';
+const POPUP = 'MainGame/PanelPopup/';
 
 let server;
 let browser;
@@ -28,6 +42,25 @@ async function waitFor(page, target, timeoutMs = 30000) {
     if (Date.now() > until) throw new Error(`${JSON.stringify(target)} not shown; console:\n${page.console.slice(-40).join('\n')}`);
     await new Promise((r) => setTimeout(r, 100));
   }
+}
+
+const isShown = async (page, p) => (await page.send({ cmd: 'node', path: p })).node?.active === true;
+
+async function signIn(page, uid) {
+  await pageStarted(page);
+  await waitFor(page, { name: 'UiLogin' });
+  await page.must({ cmd: 'type', name: 'fieldUserId', text: uid });
+  await page.must({ cmd: 'type', name: 'fieldPassword', text: 'demo1234' });
+  await page.must({ cmd: 'click', name: 'btnLogin' });
+  await waitFor(page, { name: 'UiLobby' });
+  // The lobby's first show raises the hall notice: closed once it is up (within a few seconds).
+  for (const until = Date.now() + 5000; Date.now() < until; await sleep(200)) {
+    if (await isShown(page, POPUP + 'popUpWindow/btnOk')) {
+      await page.must({ cmd: 'click', path: POPUP + 'popUpWindow/btnOk' });
+      break;
+    }
+  }
+  await sleep(1000);
 }
 
 async function pageStarted(page) {
@@ -85,6 +118,42 @@ test('a tapped field takes text through the hidden field, typed or committed by 
   await pageStarted(again);
   await waitFor(again, { name: 'UiLogin' });
   await waitFor(again, { name: 'fieldUserId', text: 'demo02' }, 5000);
+});
+
+test('a Shan round in the page: bet, peek by drag, settle, leave with the service\'s balance', { timeout: 180000 }, async () => {
+  const shan = await startServer({ fast: true, seed: 7, extraArgs: ['--web-dir', webDir] });
+  const shanBrowser = await startBrowser({ server: shan });
+  try {
+    const page = await shanBrowser.open(pageUrl(shan));
+    await signIn(page, 'demo01');
+    await page.must({ cmd: 'click', name: 'roomLevelButtons_0' });
+    await waitFor(page, { path: 'MainGame/UiGame' });
+    const lines = [];
+    const deadline = Date.now() + 120000;
+    let bet = false;
+    // Past one whole round: the second "Start Round" ends the first.
+    while (lines.filter((l) => l.text === 'Start Round').length < 2) {
+      assert.ok(Date.now() < deadline, `the round did not end:\n${lines.slice(-30).map((l) => l.text).join('\n')}`);
+      lines.push(...(await page.must({ cmd: 'log' })).lines);
+      if (await isShown(page, TABLE + 'betPanel/betPanel')) bet = (await page.send({ cmd: 'click', path: TABLE + 'betPanel/betPanel/btnBet' })).ok || bet;
+      if (await isShown(page, TABLE + 'dragCardPanel/dragCard')) {
+        await sleep(1400);  // the cards slide up and the top card turns
+        await page.send({ cmd: 'drag', path: TABLE + 'dragCardPanel/dragCard', dx: 220, dy: 0, seconds: 0.3 });
+      }
+      if (await isShown(page, TABLE + 'drawCheckPanel')) await page.send({ cmd: 'click', path: TABLE + 'drawCheckPanel/OnClickDrawCheckCard_0' });
+      await sleep(250);
+    }
+    assert.ok(bet, 'the bet panel was shown and the bet placed');
+    assert.ok(!lines.some((l) => l.text.includes('demo1234')), 'no password in the log');
+    await waitFor(page, { path: TABLE + 'btnLeaveRoom' }, 60000);
+    await page.must({ cmd: 'click', path: TABLE + 'btnLeaveRoom' });
+    await waitFor(page, { name: 'UiLobby' }, 90000);
+    const want = serviceBalance(shan, 'demo01').toLocaleString('en-US');
+    await waitFor(page, { name: 'tmpPlayerCoin', text: want }, 10000);
+  } finally {
+    await shanBrowser.close();
+    await shan.stop();
+  }
 });
 
 test('a page whose service cannot be reached shows the cover and says it is connecting', async () => {
