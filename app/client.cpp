@@ -272,6 +272,13 @@ bool Client::SaveScreenshot(const std::string& file, std::string& error) {
     return true;
 }
 
+void Client::Step() {
+    if (automation_ && runtime_->isVirtual())
+        runtime_->RunPumps();
+    else
+        RunFrame();
+}
+
 int Client::Run() {
     // Under automation on the virtual clock the commands run the frames; a one-shot run (--frames,
     // --screenshot) runs its own.

@@ -72,6 +72,6 @@ int main(int argc, char** argv) {
         ShowError(error);
         return code;
     }
-    emscripten_set_main_loop_arg([](void* c) { static_cast<app::Client*>(c)->RunFrame(); }, client, 0, false);
+    emscripten_set_main_loop_arg([](void* c) { static_cast<app::Client*>(c)->Step(); }, client, 0, false);
     return 0;
 }

@@ -2,13 +2,14 @@
 // local service over its HTTPS port and driven through the page's automation entry point: the
 // same JSON lines as the binary's standard input. Needs `scripts/build web` (build/web/app).
 import assert from 'node:assert/strict';
-import { copyFileSync, existsSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { createRequire } from 'node:module';
 import { startBrowser, webDir } from './browser.mjs';
-import { repoRoot, startServer } from '../harness.mjs';
+import { differingShare, readPng } from './png.mjs';
+import { repoRoot, startClient, startServer } from '../harness.mjs';
 
 const Database = createRequire(path.join(repoRoot, 'devserver', 'package.json'))('better-sqlite3');
 const serviceBalance = (s, uid) => {
@@ -153,6 +154,63 @@ test('a Shan round in the page: bet, peek by drag, settle, leave with the servic
   } finally {
     await shanBrowser.close();
     await shan.stop();
+  }
+});
+
+// The same scenario on the virtual clock in the page and in the native offscreen client: the login
+// screen once it is up and its entrance has played, then the lobby after signing in.
+test('the page draws the login screen and the lobby as the native client does', { timeout: 120000 }, async (t) => {
+  const steps = async (send) => {
+    const shots = [];
+    const until = async (target) => {
+      for (let i = 0; i < 300; i++) {
+        if ((await send({ cmd: 'waitfor', ...target, timeout: 0 })).ok) return;
+        await send({ cmd: 'advance', seconds: 0.1 });
+        await sleep(20);  // the page's network answers arrive between commands
+      }
+      throw new Error(`${JSON.stringify(target)} never shown`);
+    };
+    const shoot = async (name) => {
+      await send({ cmd: 'advance', seconds: 3 });
+      shots.push(await send({ cmd: 'screenshot', file: name }));
+    };
+    await until({ name: 'UiLogin' });
+    await shoot('login');
+    await send({ cmd: 'type', name: 'fieldUserId', text: 'demo03' });
+    await send({ cmd: 'type', name: 'fieldPassword', text: 'demo1234' });
+    await send({ cmd: 'click', name: 'btnLogin' });
+    await until({ name: 'UiLobby' });
+    await until({ name: 'tmpPlayerUid', text: 'demo03' });
+    await shoot('lobby');
+    return shots;
+  };
+  const dir = mkdtempSync(path.join(tmpdir(), 'e2e-compare-'));
+  const native = await startClient({ server, virtualClock: true });
+  try {
+    await steps((cmd) => native.send(cmd.cmd === 'screenshot' ? { ...cmd, file: path.join(dir, cmd.file + '.png') } : cmd));
+  } finally {
+    await native.close();
+  }
+  const page = await browser.open(pageUrl(server, { args: '--automation --virtual-clock' }));
+  await pageStarted(page);
+  await steps((cmd) => page.send(cmd.cmd === 'screenshot' ? { ...cmd, file: '/' + cmd.file + '.png' } : cmd));
+  try {
+    // The login screen differs only where an animated button is at another phase and where
+    // Burmese is drawn without HarfBuzz (the page's SDL2_ttf has none): 4 % of its pixels. The
+    // lobby differs by about 20 %: its gold buttons come out dark in the page and two small
+    // labels are missing, a fault not found yet, so that comparison is still to do.
+    const limits = { login: 0.05, lobby: 0.05 };
+    for (const name of ['login', 'lobby']) {
+      const fromPage = readPng(Buffer.from(await page.evaluate(`Module.readFileBase64('/${name}.png')`), 'base64'));
+      const fromNative = readPng(readFileSync(path.join(dir, name + '.png')));
+      const share = differingShare(fromPage, fromNative);
+      console.log(`${name}: ${(share * 100).toFixed(3)} % of the pixels differ`);
+      const check = () => assert.ok(share <= limits[name], `${name}: ${(share * 100).toFixed(2)} % of the pixels differ`);
+      if (name === 'lobby') await t.test('the lobby', { todo: 'gold buttons drawn dark in the page' }, check);
+      else check();
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
   }
 });
 
