@@ -214,6 +214,47 @@ test('the page draws the login screen and the lobby as the native client does', 
   }
 });
 
+test('a service that goes away mid-round (its WebSocket closed) is reconnected to once it is back', { timeout: 180000 }, async () => {
+  const dataDir = mkdtempSync(path.join(tmpdir(), 'e2e-web-drop-'));
+  let first = await startServer({ fast: true, seed: 7, dataDir, extraArgs: ['--web-dir', webDir] });
+  const ports = Object.fromEntries(['socket', 'api', 'room'].map((k) => [k, Number(new URL(first[k]).port)]));
+  const dropBrowser = await startBrowser({ server: first });
+  let second;
+  try {
+    const page = await dropBrowser.open(pageUrl(first));
+    await signIn(page, 'demo01');
+    await page.must({ cmd: 'click', name: 'roomLevelButtons_0' });
+    await waitFor(page, { path: 'MainGame/UiGame' });
+    const lines = [];
+    for (const until = Date.now() + 60000; !lines.some((l) => l.text === 'Start Round'); await sleep(200)) {
+      assert.ok(Date.now() < until, 'no round started');
+      lines.push(...(await page.must({ cmd: 'log' })).lines);
+    }
+    const connectedBefore = page.console.filter((l) => l.includes('Socket Connected.')).length;
+    await first.stop();
+    first = null;
+    await sleep(1500);
+    second = await startServer({ fast: true, seed: 7, dataDir, ports, extraArgs: ['--web-dir', webDir] });
+    await page.waitFor('true', 1000);
+    const until = Date.now() + 60000;
+    while (page.console.filter((l) => l.includes('Socket Connected.')).length <= connectedBefore) {
+      assert.ok(Date.now() < until, `no new connection; console:\n${page.console.slice(-30).join('\n')}`);
+      await sleep(200);
+    }
+    // Back in the game: a table or the lobby answers clicks again, no error on the page.
+    for (const end = Date.now() + 30000; ; await sleep(200)) {
+      if ((await page.send({ cmd: 'waitfor', name: 'UiLobby', timeout: 0 })).ok || (await page.send({ cmd: 'waitfor', path: 'MainGame/UiGame', timeout: 0 })).ok) break;
+      assert.ok(Date.now() < end, 'neither the lobby nor the table came back');
+    }
+    assert.equal(await page.evaluate("document.getElementById('status').classList.contains('error')"), false);
+  } finally {
+    await dropBrowser.close();
+    await first?.stop();
+    await second?.stop();
+    rmSync(dataDir, { recursive: true, force: true });
+  }
+});
+
 test('a page whose service cannot be reached shows the cover and says it is connecting', async () => {
   // Ports nobody listens on: the page must not go blank or fail, it keeps trying.
   const dead = 'https://127.0.0.1:9/';
