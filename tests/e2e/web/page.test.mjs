@@ -159,7 +159,7 @@ test('a Shan round in the page: bet, peek by drag, settle, leave with the servic
 
 // The same scenario on the virtual clock in the page and in the native offscreen client: the login
 // screen once it is up and its entrance has played, then the lobby after signing in.
-test('the page draws the login screen and the lobby as the native client does', { timeout: 120000 }, async (t) => {
+test('the page draws the login screen and the lobby as the native client does', { timeout: 120000 }, async () => {
   const steps = async (send) => {
     const shots = [];
     const until = async (target) => {
@@ -195,19 +195,17 @@ test('the page draws the login screen and the lobby as the native client does', 
   await pageStarted(page);
   await steps((cmd) => page.send(cmd.cmd === 'screenshot' ? { ...cmd, file: '/' + cmd.file + '.png' } : cmd));
   try {
-    // The login screen differs only where an animated button is at another phase and where
-    // Burmese is drawn without HarfBuzz (the page's SDL2_ttf has none): 4 % of its pixels. The
-    // lobby differs by about 20 %: its gold buttons come out dark in the page and two small
-    // labels are missing, a fault not found yet, so that comparison is still to do.
-    const limits = { login: 0.05, lobby: 0.05 };
+    // They differ where Burmese is drawn without HarfBuzz (the page's SDL2_ttf has none) and where
+    // the moment is not quite the same (the network's answers come at other virtual times):
+    // 0.7-1.0 % of the login screen's pixels, 1.3 % of the lobby's. (Built at -Os the page's gold
+    // art came out dark: a fifth of the lobby.)
+    const limits = { login: 0.03, lobby: 0.03 };
     for (const name of ['login', 'lobby']) {
       const fromPage = readPng(Buffer.from(await page.evaluate(`Module.readFileBase64('/${name}.png')`), 'base64'));
       const fromNative = readPng(readFileSync(path.join(dir, name + '.png')));
       const share = differingShare(fromPage, fromNative);
       console.log(`${name}: ${(share * 100).toFixed(3)} % of the pixels differ`);
-      const check = () => assert.ok(share <= limits[name], `${name}: ${(share * 100).toFixed(2)} % of the pixels differ`);
-      if (name === 'lobby') await t.test('the lobby', { todo: 'gold buttons drawn dark in the page' }, check);
-      else check();
+      assert.ok(share <= limits[name], `${name}: ${(share * 100).toFixed(2)} % of the pixels differ`);
     }
   } finally {
     rmSync(dir, { recursive: true, force: true });
