@@ -1,4 +1,5 @@
 #include "net/http/http_client.h"
+#include "net/http/internal/request_common.h"
 
 #include <curl/curl.h>
 #include <openssl/x509.h>
@@ -14,19 +15,6 @@
 
 namespace net::http {
 namespace {
-
-bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
-
-bool HasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
-}
 
 long Milliseconds(double seconds) {
     // curl reads 0 as "no time-out": the shortest time-out we pass is 1 ms.
@@ -179,14 +167,8 @@ RequestHandle HttpClient::Send(Request request, Completion completion) {
         return RequestHandle{id};
     };
 
-    const bool https = StartsWithIgnoreCase(request.url, "https://");
-    if (!https && !StartsWithIgnoreCase(request.url, "http://"))
-        return fail("the URL must begin with https:// or http://");
-    for (const Header& h : request.headers) {
-        if (h.name.empty() || HasLineBreak(h.name) || HasLineBreak(h.value) || h.name.find(':') != std::string::npos) {
-            return fail("header name or value is malformed: " + h.name);
-        }
-    }
+    if (std::string problem = internal::RequestProblem(request); !problem.empty()) return fail(std::move(problem));
+    const bool https = internal::StartsWithIgnoreCase(request.url, "https://");
     if (!impl_->multi) return fail("the HTTP client could not be initialised");
 
     auto t = std::make_unique<Transfer>();
@@ -232,7 +214,7 @@ RequestHandle HttpClient::Send(Request request, Completion completion) {
 
     bool hasContentType = false;
     for (const Header& h : request.headers) {
-        hasContentType = hasContentType || (StartsWithIgnoreCase(h.name, "content-type") && h.name.size() == 12);
+        hasContentType = hasContentType || (internal::StartsWithIgnoreCase(h.name, "content-type") && h.name.size() == 12);
         const std::string line = h.value.empty() ? h.name + ";" : h.name + ": " + h.value;
         t->headers = curl_slist_append(t->headers, line.c_str());
     }
@@ -262,19 +244,8 @@ RequestHandle HttpClient::Send(Request request, Completion completion) {
 }
 
 HttpAwaitable HttpClient::Fetch(Request request) {
-    auto state = std::make_shared<detail::AwaitState>();
-    state->client = this;
-    std::erase_if(impl_->awaiting, [](const auto& weak) { return weak.expired(); });
-    impl_->awaiting.push_back(state);
-    // The completion holds the state weakly: the awaitable (in the coroutine frame) owns it.
-    std::weak_ptr<detail::AwaitState> weak = state;
-    state->handle = Send(std::move(request), [weak](const Response& r) {
-        auto s = weak.lock();
-        if (!s) return;
-        s->response = r;
-        if (auto waiter = std::exchange(s->waiter, {})) waiter.resume();
-    });
-    return HttpAwaitable(std::move(state));
+    return internal::StartAwaitable(this, impl_->awaiting,
+                                    [&](Completion done) { return Send(std::move(request), std::move(done)); });
 }
 
 bool HttpClient::Abort(RequestHandle handle) {

@@ -9,22 +9,10 @@
 #include "engine/platform/log.h"
 #include "net/browser/fetch_call.h"
 #include "net/http/http_client.h"
+#include "net/http/internal/request_common.h"
 
 namespace net::http {
 namespace {
-
-bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
-
-bool HasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
-}
 
 struct Transfer {
     std::unique_ptr<browser::FetchCall> call;
@@ -68,8 +56,7 @@ RequestHandle HttpClient::Send(Request request, Completion completion) {
         impl_->ready.push_back(Delivery{id, std::move(completion), std::move(r)});
         return RequestHandle{id};
     };
-    if (!StartsWithIgnoreCase(request.url, "https://") && !StartsWithIgnoreCase(request.url, "http://"))
-        return fail("the URL must begin with https:// or http://");
+    if (std::string problem = internal::RequestProblem(request); !problem.empty()) return fail(std::move(problem));
     browser::FetchRequest f;
     f.method = request.method == Method::Post ? "POST" : "GET";
     f.url = request.url;
@@ -77,9 +64,7 @@ RequestHandle HttpClient::Send(Request request, Completion completion) {
     f.maxBodyBytes = request.maxBodyBytes.value_or(options_.maxBodyBytes);
     bool hasContentType = false;
     for (const Header& h : request.headers) {
-        if (h.name.empty() || HasLineBreak(h.name) || HasLineBreak(h.value) || h.name.find(':') != std::string::npos)
-            return fail("header name or value is malformed: " + h.name);
-        hasContentType = hasContentType || (StartsWithIgnoreCase(h.name, "content-type") && h.name.size() == 12);
+        hasContentType = hasContentType || (internal::StartsWithIgnoreCase(h.name, "content-type") && h.name.size() == 12);
         f.headers.emplace_back(h.name, h.value);
     }
     if (request.method == Method::Post) {
@@ -116,18 +101,8 @@ RequestHandle HttpClient::Send(Request request, Completion completion) {
 }
 
 HttpAwaitable HttpClient::Fetch(Request request) {
-    auto state = std::make_shared<detail::AwaitState>();
-    state->client = this;
-    std::erase_if(impl_->awaiting, [](const auto& weak) { return weak.expired(); });
-    impl_->awaiting.push_back(state);
-    std::weak_ptr<detail::AwaitState> weak = state;
-    state->handle = Send(std::move(request), [weak](const Response& r) {
-        auto s = weak.lock();
-        if (!s) return;
-        s->response = r;
-        if (auto waiter = std::exchange(s->waiter, {})) waiter.resume();
-    });
-    return HttpAwaitable(std::move(state));
+    return internal::StartAwaitable(this, impl_->awaiting,
+                                    [&](Completion done) { return Send(std::move(request), std::move(done)); });
 }
 
 bool HttpClient::Abort(RequestHandle handle) {

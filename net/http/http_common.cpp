@@ -2,6 +2,10 @@
 // ending and the URL and form encodings.
 #include "net/http/http_client.h"
 
+#include <utility>
+
+#include "net/http/internal/request_common.h"
+
 namespace net::http {
 namespace {
 constexpr char kHex[] = "0123456789ABCDEF";
@@ -72,5 +76,46 @@ std::string EncodeForm(const std::vector<FormField>& fields) {
     }
     return out;
 }
+
+namespace internal {
+
+bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+std::string RequestProblem(const Request& request) {
+    if (!StartsWithIgnoreCase(request.url, "https://") && !StartsWithIgnoreCase(request.url, "http://"))
+        return "the URL must begin with https:// or http://";
+    auto hasLineBreak = [](std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; };
+    for (const Header& h : request.headers) {
+        if (h.name.empty() || hasLineBreak(h.name) || hasLineBreak(h.value) || h.name.find(':') != std::string::npos)
+            return "header name or value is malformed: " + h.name;
+    }
+    return {};
+}
+
+HttpAwaitable StartAwaitable(HttpClient* client, std::vector<std::weak_ptr<detail::AwaitState>>& awaiting,
+                             const std::function<RequestHandle(Completion)>& send) {
+    auto state = std::make_shared<detail::AwaitState>();
+    state->client = client;
+    std::erase_if(awaiting, [](const auto& weak) { return weak.expired(); });
+    awaiting.push_back(state);
+    // The completion holds the state weakly: the awaitable (in the coroutine frame) owns it.
+    std::weak_ptr<detail::AwaitState> weak = state;
+    state->handle = send([weak](const Response& r) {
+        auto s = weak.lock();
+        if (!s) return;
+        s->response = r;
+        if (auto waiter = std::exchange(s->waiter, {})) waiter.resume();
+    });
+    return HttpAwaitable(std::move(state));
+}
+
+}  // namespace internal
 
 }  // namespace net::http
