@@ -253,6 +253,54 @@ test('a service that goes away mid-round (its WebSocket closed) is reconnected t
   }
 });
 
+test('Tiger and Dragon in the page: landscape, a bet on tiger, its result, the seat at the service\'s balance, leave', { timeout: 180000 }, async () => {
+  const tg = await startServer({ fast: true, seed: 11, extraArgs: ['--web-dir', webDir] });
+  const tgBrowser = await startBrowser({ server: tg });
+  const TG = 'MainGame/UiTigerAndDragon/CanvasTG/';
+  try {
+    const page = await tgBrowser.open(pageUrl(tg));
+    await signIn(page, 'demo01');
+    await page.must({ cmd: 'click', name: 'btnTigerDragon' });
+    await waitFor(page, { path: 'MainGame/UiTigerAndDragon' });
+    // The table is landscape: the canvas turns and stays letterboxed inside the portrait page.
+    await page.waitFor('Module.canvas.width > Module.canvas.height', 10000, 'a landscape canvas');
+    const box = await page.evaluate('(() => { const r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()');
+    assert.equal(box[0], 0);
+    assert.ok(Math.abs(box[2] / box[3] - 16 / 9) < 0.02 && box[1] > 0, `the canvas box ${box}`);
+    const lines = [];
+    let betRound = 0;
+    const count = (text) => lines.filter((l) => l.text === text).length;
+    const results = () => lines.filter((l) => l.text.startsWith('Entered Result event')).length;
+    let resultAfterBet = 0;
+    for (const until = Date.now() + 120000; ; await sleep(100)) {
+      assert.ok(Date.now() < until, `no settled round:\n${lines.slice(-30).map((l) => l.text).join('\n')}`);
+      lines.push(...(await page.must({ cmd: 'log' })).lines);
+      const started = count('Start Round');
+      if (!betRound && started > 0 && (await isShown(page, TG + 'BetButtons/btnTigerBet'))) {
+        await page.must({ cmd: 'click', path: TG + 'ChipButtons/OnSelectBetChip_1' });
+        await page.must({ cmd: 'click', path: TG + 'BetButtons/btnTigerBet' });
+        betRound = started;
+        resultAfterBet = results() + 1;
+      }
+      // The round after the bet has begun: the bet's round was settled.
+      if (betRound && results() >= resultAfterBet && started > betRound) break;
+    }
+    const bets = lines.filter((l) => l.text.startsWith('Bet : ')).map((l) => JSON.parse(l.text.slice(6)).args);
+    assert.deepEqual(bets, ['tiger,500']);
+    await sleep(1500);  // the seat's counter has run
+    const seat = (await page.must({ cmd: 'node', path: TG + 'Seats/myPlayer/tmpPlayerCoin' })).node.text;
+    assert.equal(Number(seat.replace(/,/g, '')), serviceBalance(tg, 'demo01'));
+    await page.must({ cmd: 'click', path: TG + 'btnGameMenu' });
+    await waitFor(page, { path: TG + 'gameMenuPanel/window' });
+    await page.must({ cmd: 'click', path: TG + 'gameMenuPanel/window/btnLeaveRoom' });
+    await waitFor(page, { name: 'UiLobby' }, 60000);
+    await page.waitFor('Module.canvas.width < Module.canvas.height', 10000, 'the portrait canvas back');
+  } finally {
+    await tgBrowser.close();
+    await tg.stop();
+  }
+});
+
 test('a page whose service cannot be reached shows the cover and says it is connecting', async () => {
   // Ports nobody listens on: the page must not go blank or fail, it keeps trying.
   const dead = 'https://127.0.0.1:9/';
