@@ -301,6 +301,60 @@ test('Tiger and Dragon in the page: landscape, a bet on tiger, its result, the s
   }
 });
 
+test('ten slot spins and a wheel spin in the page come back to the lobby as the service\'s balance', { timeout: 300000 }, async () => {
+  const slot = await startServer({ fast: true, seed: 1, extraArgs: ['--web-dir', webDir] });
+  const slotBrowser = await startBrowser({ server: slot });
+  const SLOT = '2_Slot_3X5/SlotMachine/';
+  const nodeAt = async (page, p) => (await page.must({ cmd: 'node', path: p })).node;
+  const coins = (text) => Number(String(text).replace(/,/g, ''));
+  // Until the machine rests: input back on, no free or auto spins left, no window open.
+  const untilIdle = async (page) => {
+    for (const until = Date.now() + 120000; Date.now() < until; await sleep(300)) {
+      if ((await nodeAt(page, SLOT + 'Windows/JackpotWindow')).active) await page.must({ cmd: 'click', path: SLOT + 'Windows/JackpotWindow/btnClose' });
+      const plus = await nodeAt(page, SLOT + 'Controls/btnLinesPlus');
+      const free = await nodeAt(page, SLOT + 'Controls/txtFreeSpins');
+      const auto = await nodeAt(page, SLOT + 'Controls/txtAutoSpins');
+      const open = (await nodeAt(page, SLOT + 'Windows')).children.some((w) => w.active);
+      if (plus.interactable && !free.text && !auto.text && !open) return;
+    }
+    throw new Error('the machine did not come to rest');
+  };
+  try {
+    const page = await slotBrowser.open(pageUrl(slot));
+    await signIn(page, 'demo01');
+    await page.must({ cmd: 'click', name: 'btnSlot3x3' });
+    await waitFor(page, { path: SLOT + 'Controls/btnSpin' });
+    await sleep(1500);
+    const start = coins((await nodeAt(page, SLOT + 'Controls/tmpBalance')).text);
+    assert.equal(start, serviceBalance(slot, 'demo01'), 'the slot starts from the service balance');
+    for (let i = 0; i < 10; i += 1) {
+      await page.must({ cmd: 'click', path: SLOT + 'Controls/btnSpin' });
+      await sleep(300);
+      await untilIdle(page);
+    }
+    await page.must({ cmd: 'click', path: SLOT + 'Controls/btnWheel' });
+    await waitFor(page, { path: SLOT + 'WheelPanel' }, 5000);
+    await page.must({ cmd: 'click', path: SLOT + 'WheelPanel/btnSpinWheel' });
+    await waitFor(page, { path: SLOT + 'WheelPanel/txtWheelResult' }, 15000);
+    for (const until = Date.now() + 15000; !/^\+[\d,]+$/.test((await nodeAt(page, SLOT + 'WheelPanel/txtWheelResult')).text); await sleep(200))
+      assert.ok(Date.now() < until, 'no wheel result shown');
+    await page.must({ cmd: 'click', path: SLOT + 'WheelPanel/btnCloseWheel' });
+    await sleep(2000);
+    const lines = (await page.must({ cmd: 'log' })).lines.map((l) => l.text);
+    const replies = lines.filter((t) => t.startsWith('Slot end successful! Updated coins: '));
+    assert.ok(replies.length >= 11, `every spin and the wheel got a reply (${replies.length})`);
+    assert.ok(!lines.some((t) => t.startsWith('Slot end failed')), 'no report was refused');
+    const slotCoins = coins((await nodeAt(page, SLOT + 'Controls/tmpBalance')).text);
+    assert.equal(slotCoins, serviceBalance(slot, 'demo01'), 'the slot balance is the service balance');
+    await page.must({ cmd: 'click', path: SLOT + 'Controls/LoadOrgSceneAdditively' });
+    await waitFor(page, { name: 'UiLobby' });
+    await waitFor(page, { name: 'tmpPlayerCoin', text: slotCoins.toLocaleString('en-US') }, 10000);
+  } finally {
+    await slotBrowser.close();
+    await slot.stop();
+  }
+});
+
 test('a page whose service cannot be reached shows the cover and says it is connecting', async () => {
   // Ports nobody listens on: the page must not go blank or fail, it keeps trying.
   const dead = 'https://127.0.0.1:9/';
