@@ -355,6 +355,51 @@ test('ten slot spins and a wheel spin in the page come back to the lobby as the 
   }
 });
 
+test('a BuGyi round in the page: the cover dragged away, cards picked, the calculator\'s total, leave with the service\'s balance', { timeout: 180000 }, async () => {
+  const bugyi = await startServer({ fast: true, seed: 7, extraArgs: ['--web-dir', webDir] });
+  const bugyiBrowser = await startBrowser({ server: bugyi });
+  const TABLE = 'MainGame/UiBuGyi/CanvasGame/';
+  const SELECT = TABLE + 'CardSelectPanel/';
+  try {
+    const page = await bugyiBrowser.open(pageUrl(bugyi));
+    await signIn(page, 'demo01');
+    await page.must({ cmd: 'click', name: 'btnBugyi' });
+    await page.must({ cmd: 'click', name: 'OnClickBuGyiGame_1' });
+    await waitFor(page, { path: 'MainGame/UiBuGyi' });
+    const lines = [];
+    const sums = [];
+    for (const until = Date.now() + 120000; lines.filter((l) => l.text === 'Start Round').length < 2; await sleep(250)) {
+      assert.ok(Date.now() < until, `the round did not end:\n${lines.slice(-30).map((l) => l.text).join('\n')}`);
+      lines.push(...(await page.must({ cmd: 'log' })).lines);
+      if (await isShown(page, TABLE + 'betPanel')) await page.send({ cmd: 'click', path: TABLE + 'betPanel/OnClickBet_2' });
+      if (await isShown(page, SELECT + 'cardCover')) {
+        await page.send({ cmd: 'drag', path: SELECT + 'cardCover', dx: 260, dy: 0, seconds: 0.3 });
+        if (await isShown(page, SELECT + 'btnCloseCardSelect')) {
+          for (const card of ['cardOne', 'cardThree', 'cardFive']) await page.send({ cmd: 'click', path: SELECT + card });
+          const labels = [];
+          for (const l of ['Calculator1', 'Calculator2', 'Calculator3', 'CalculatorTotal'])
+            labels.push(Number((await page.must({ cmd: 'node', path: SELECT + 'Calculator/' + l })).node.text));
+          sums.push(labels);
+        }
+        await page.send({ cmd: 'click', path: SELECT + 'btnCloseCardSelect' });
+      }
+    }
+    assert.ok(sums.length >= 1, 'the selection panel was uncovered and read');
+    for (const [a, b, c, total] of sums) assert.equal(total, a + b + c, `calculator ${a} + ${b} + ${c}`);
+    assert.ok(lines.some((l) => l.text.startsWith('Select ')), 'cards were picked');
+    if ((await page.send({ cmd: 'node', path: POPUP + 'popUpWindow/btnOk' })).node?.active) await page.must({ cmd: 'click', path: POPUP + 'popUpWindow/btnOk' });
+    await waitFor(page, { path: TABLE + 'btnGameMenu' }, 60000);
+    await page.must({ cmd: 'click', path: TABLE + 'btnGameMenu' });
+    await sleep(500);
+    await page.must({ cmd: 'click', path: TABLE + 'gameMenuPanel/menuWindow/btnLeaveRoom' });
+    await waitFor(page, { name: 'UiLobby' }, 90000);
+    await waitFor(page, { name: 'tmpPlayerCoin', text: serviceBalance(bugyi, 'demo01').toLocaleString('en-US') }, 10000);
+  } finally {
+    await bugyiBrowser.close();
+    await bugyi.stop();
+  }
+});
+
 test('a page whose service cannot be reached shows the cover and says it is connecting', async () => {
   // Ports nobody listens on: the page must not go blank or fail, it keeps trying.
   const dead = 'https://127.0.0.1:9/';
