@@ -22,9 +22,10 @@ foreach(lib SDL2 SDL2_ttf SDL2_image SDL2_mixer)
     target_link_libraries(${lib}::${lib} INTERFACE ${lib}::${lib}-static)
   endif()
 endforeach()
-# FreeType under SDL2_ttf: its static package links it by name.
+# HarfBuzz and FreeType under SDL2_ttf (in that order: HarfBuzz calls FreeType).
+find_library(CLIENT_WEB_HARFBUZZ harfbuzz PATHS "${CLIENT_WEB_PREFIX}/lib" NO_DEFAULT_PATH REQUIRED)
 find_library(CLIENT_WEB_FREETYPE freetype PATHS "${CLIENT_WEB_PREFIX}/lib" NO_DEFAULT_PATH REQUIRED)
-target_link_libraries(SDL2_ttf::SDL2_ttf INTERFACE "${CLIENT_WEB_FREETYPE}")
+target_link_libraries(SDL2_ttf::SDL2_ttf INTERFACE "${CLIENT_WEB_HARFBUZZ}" "${CLIENT_WEB_FREETYPE}")
 
 find_library(CLIENT_WEB_PCRE2 pcre2-8 PATHS "${CLIENT_WEB_PREFIX}/lib" NO_DEFAULT_PATH REQUIRED)
 add_library(PkgConfig::PCRE2 INTERFACE IMPORTED)

@@ -195,8 +195,8 @@ test('the page draws the login screen and the lobby as the native client does', 
   await pageStarted(page);
   await steps((cmd) => page.send(cmd.cmd === 'screenshot' ? { ...cmd, file: '/' + cmd.file + '.png' } : cmd));
   try {
-    // They differ where Burmese is drawn without HarfBuzz (the page's SDL2_ttf has none) and where
-    // the moment is not quite the same (the network's answers come at other virtual times):
+    // They differ in the glyphs of a few Burmese labels and where the moment is not quite the
+    // same (the network's answers come at other virtual times):
     // 0.7-1.0 % of the login screen's pixels, 1.3 % of the lobby's. (Built at -Os the page's gold
     // art came out dark: a fifth of the lobby.)
     const limits = { login: 0.03, lobby: 0.03 };
