@@ -109,7 +109,10 @@ int Client::Start(std::string& error) {
         return 1;
     }
     if (settings_.automation) {
+#ifndef __EMSCRIPTEN__
+        // The page has no standard input: its lines come through HandleAutomationLine.
         reader_ = std::make_unique<engine::automation::LineReader>(STDIN_FILENO);
+#endif
         automation_ = std::make_unique<engine::automation::Automation>(*runtime_, app_, *this, WriteAnswer);
         automation_->frameInterval = kFrameInterval;
         automation_->reachability = &reachability_;
@@ -267,6 +270,13 @@ bool Client::SaveScreenshot(const std::string& file, std::string& error) {
         return false;
     }
     return true;
+}
+
+void Client::Step() {
+    if (automation_ && runtime_->isVirtual())
+        runtime_->RunPumps();
+    else
+        RunFrame();
 }
 
 int Client::Run() {

@@ -68,6 +68,18 @@ class Client final : public engine::automation::Host {
     int Start(std::string& error);
     /// The frame loop; returns the exit code.
     int Run();
+    /// One turn of the frame loop for a host that owns the loop (the page's animation frame): a
+    /// frame, or under automation on the virtual clock only the network pumps (commands run the
+    /// frames), as Run() does.
+    void Step();
+    /// One automation command from elsewhere than standard input (the page's JavaScript entry
+    /// point); its answer goes out as a line on standard output like any other. False without
+    /// automation.
+    bool HandleAutomationLine(std::string_view line) {
+        if (!automation_) return false;
+        automation_->HandleLine(line);
+        return true;
+    }
 
     // automation::Host
     void RunFrame() override;

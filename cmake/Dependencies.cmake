@@ -1,4 +1,8 @@
 # Every third-party library, found once. Modules link the imported targets named here.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(SDL2 2.26 REQUIRED CONFIG)
 find_package(SDL2_ttf 2.20 REQUIRED CONFIG)
 find_package(SDL2_image REQUIRED CONFIG)          # its version file is broken: no version argument

@@ -16,6 +16,7 @@ import { Hub } from './hub.js';
 import { Jackpot } from './jackpot.js';
 import { PrivateRooms } from './private_rooms.js';
 import { apiHandler, roomHandler, API_BASE } from './http_api.js';
+import { allowPageOrigin, serveWebPage } from './web_page.js';
 
 const require = createRequire(import.meta.url);
 
@@ -66,6 +67,7 @@ export class Service {
 
     const ctx = { store: this.store, hub: this.hub, lobby: this.lobby, jackpot: this.jackpot, privateRooms: this.privateRooms, options: o, log: this.log };
     const socketServer = https.createServer(tls, (req, res) => {
+      if (o.webDir && serveWebPage(o.webDir, req, res)) return;
       if (!req.url.startsWith('/socket.io/')) {
         res.writeHead(404, { 'Content-Type': 'text/plain' });
         res.end('not found');
@@ -78,8 +80,9 @@ export class Service {
       this.io = new SocketServerV4(socketServer, { path: '/socket.io/', serveClient: false, cors: { origin: true } });
     }
     this.io.on('connection', (socket) => this.hub.attach(socket));
-    const apiServer = https.createServer(tls, apiHandler(ctx));
-    const roomServer = https.createServer(tls, roomHandler(ctx));
+    const page = (handler) => (o.webDir ? allowPageOrigin(() => socketServer.address()?.port, handler) : handler);
+    const apiServer = https.createServer(tls, page(apiHandler(ctx)));
+    const roomServer = https.createServer(tls, page(roomHandler(ctx)));
     this.servers = [socketServer, apiServer, roomServer];
     const [sp, ap, rp] = await Promise.all([
       listen(socketServer, o.socketPort, o.host),

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/base/float_chars.h"
 #include "engine/base/utf8.h"
 
 namespace engine {
@@ -21,12 +22,11 @@ void AppendShortest(std::string& out, F value) {
     }
     if (value == 0) value = 0;  // -0 would read back as the integer 0: write it as 0 in the first place
     char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (std::fabs(value) >= F(9.2e18) && std::find_if(buffer, result.ptr, [](char c) {
-                                             return c == '.' || c == 'e' || c == 'E';
-                                         }) == result.ptr)
-        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    out.append(buffer, result.ptr);
+    char* end = FormatShortest(buffer, buffer + sizeof buffer, value);
+    if (std::fabs(value) >= F(9.2e18) &&
+        std::find_if(buffer, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end)
+        end = FormatShortest(buffer, buffer + sizeof buffer, value, true);
+    out.append(buffer, end);
 }
 
 }  // namespace

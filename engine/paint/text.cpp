@@ -114,7 +114,8 @@ std::string FontFilesStamp() {
     for (const auto& [name, path] : Fonts().paths) {
         const auto size = std::filesystem::file_size(path, ec);
         const auto time = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
-        stamp += name + '=' + path + ':' + std::to_string(ec ? 0 : size) + ':' + std::to_string(ec ? 0 : time) + ';';
+        stamp += name + '=' + path + ':' + std::to_string(ec ? 0 : static_cast<long long>(size)) + ':' +
+                 std::to_string(ec ? 0 : static_cast<long long>(time)) + ';';
     }
     return stamp;
 }

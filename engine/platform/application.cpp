@@ -4,6 +4,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -28,7 +31,16 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 Application::Application() {
+#ifdef __EMSCRIPTEN__
+    // In the page a URL opens in a new tab of the browser; there is no process to start.
+    launcher_ = [](const std::vector<std::string>& argv) {
+        if (argv.size() < 2) return false;
+        return EM_ASM_INT({ return window.open(UTF8ToString($0), "_blank", "noopener") !== undefined ? 1 : 0; },
+                          argv[1].c_str()) != 0;
+    };
+#else
     launcher_ = [this](const std::vector<std::string>& argv) { return SpawnDetached(argv, &children_); };
+#endif
 }
 
 Application::~Application() {
@@ -69,6 +81,9 @@ bool Application::OpenUrl(std::string_view url) {
 }
 
 bool Application::SpawnDetached(const std::vector<std::string>& argv, std::vector<pid_t>* children) {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
     if (argv.empty()) return false;
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -87,6 +102,7 @@ bool Application::SpawnDetached(const std::vector<std::string>& argv, std::vecto
     }
     if (children) children->push_back(pid);
     return true;
+#endif
 }
 
 void Application::ReapChildren() {

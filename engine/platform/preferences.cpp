@@ -4,6 +4,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 #include <simdjson.h>
 
@@ -244,6 +247,12 @@ bool Preferences::Write() {
         ::fsync(dirFd);
         ::close(dirFd);
     }
+#ifdef __EMSCRIPTEN__
+    // The page's files live in memory: the browser's storage keeps them over a reload (the page
+    // puts the file back before the client starts, see app/web/shell.html).
+    EM_ASM({ try { localStorage.setItem("casino:" + UTF8ToString($0), UTF8ToString($1)); } catch (e) {} },
+           file_.c_str(), json.c_str());
+#endif
     return true;
 }
 

@@ -1,14 +1,25 @@
 #include "engine/platform/reachability.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
 
 namespace engine {
 
+#ifdef __EMSCRIPTEN__
+// In the page the browser says whether it is online; it sees no interfaces.
+NetworkState Reachability::ProbeSystem() {
+    if (EM_ASM_INT({ return navigator.onLine ? 1 : 0; })) return {true, ""};
+    return {false, "the browser is offline"};
+}
+#else
 NetworkState Reachability::ProbeSystem() {
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0) {
@@ -26,6 +37,7 @@ NetworkState Reachability::ProbeSystem() {
     if (up) return {true, ""};
     return {false, "no network interface is up"};
 }
+#endif
 
 void Reachability::Poll(double now) {
     if (probed_ && now - lastProbe_ < kPollInterval) return;

@@ -1,6 +1,9 @@
 #include "engine/platform/sdl_events.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 namespace engine {
 
@@ -14,6 +17,11 @@ SdlEventPump::SdlEventPump(Application& app, Keyboard& keyboard, Screen& screen,
         } else {
             SDL_StopTextInput();
         }
+#ifdef __EMSCRIPTEN__
+        // The page's hidden text field brings up a phone's keyboard and its input method; what it
+        // takes comes back as SDL text events (app/web/shell.html).
+        EM_ASM({ if (Module.setTextInput) Module.setTextInput($0 != 0); }, active ? 1 : 0);
+#endif
     });
     screen_.SetSleepBackend([](SleepTimeout timeout) {
         if (timeout == SleepTimeout::NeverSleep) {

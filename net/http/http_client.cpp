@@ -1,4 +1,5 @@
 #include "net/http/http_client.h"
+#include "net/http/internal/request_common.h"
 
 #include <curl/curl.h>
 #include <openssl/x509.h>
@@ -14,21 +15,6 @@
 
 namespace net::http {
 namespace {
-
-constexpr char kHex[] = "0123456789ABCDEF";
-
-bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
-
-bool HasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
-}
 
 long Milliseconds(double seconds) {
     // curl reads 0 as "no time-out": the shortest time-out we pass is 1 ms.
@@ -56,22 +42,6 @@ std::string CurlDefaultBundle() {
 }
 
 }  // namespace
-
-const char* RequestStateName(RequestState state) {
-    switch (state) {
-        case RequestState::Finished:
-            return "Finished";
-        case RequestState::Error:
-            return "Error";
-        case RequestState::Aborted:
-            return "Aborted";
-        case RequestState::ConnectionTimedOut:
-            return "ConnectionTimedOut";
-        case RequestState::TimedOut:
-            return "TimedOut";
-    }
-    return "Unknown";
-}
 
 struct Transfer {
     uint64_t id = 0;
@@ -170,10 +140,6 @@ Response Finish(Transfer& t, CURLcode code) {
 
 }  // namespace
 
-HttpAwaitable::~HttpAwaitable() {
-    if (state_ && !state_->response && state_->client) state_->client->AbortSilently(state_->handle);
-}
-
 HttpClient::HttpClient(ClientOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
     InitCurlOnce();
     impl_->multi = curl_multi_init();
@@ -201,14 +167,8 @@ RequestHandle HttpClient::Send(Request request, Completion completion) {
         return RequestHandle{id};
     };
 
-    const bool https = StartsWithIgnoreCase(request.url, "https://");
-    if (!https && !StartsWithIgnoreCase(request.url, "http://"))
-        return fail("the URL must begin with https:// or http://");
-    for (const Header& h : request.headers) {
-        if (h.name.empty() || HasLineBreak(h.name) || HasLineBreak(h.value) || h.name.find(':') != std::string::npos) {
-            return fail("header name or value is malformed: " + h.name);
-        }
-    }
+    if (std::string problem = internal::RequestProblem(request); !problem.empty()) return fail(std::move(problem));
+    const bool https = internal::StartsWithIgnoreCase(request.url, "https://");
     if (!impl_->multi) return fail("the HTTP client could not be initialised");
 
     auto t = std::make_unique<Transfer>();
@@ -254,7 +214,7 @@ RequestHandle HttpClient::Send(Request request, Completion completion) {
 
     bool hasContentType = false;
     for (const Header& h : request.headers) {
-        hasContentType = hasContentType || (StartsWithIgnoreCase(h.name, "content-type") && h.name.size() == 12);
+        hasContentType = hasContentType || (internal::StartsWithIgnoreCase(h.name, "content-type") && h.name.size() == 12);
         const std::string line = h.value.empty() ? h.name + ";" : h.name + ": " + h.value;
         t->headers = curl_slist_append(t->headers, line.c_str());
     }
@@ -284,19 +244,8 @@ RequestHandle HttpClient::Send(Request request, Completion completion) {
 }
 
 HttpAwaitable HttpClient::Fetch(Request request) {
-    auto state = std::make_shared<detail::AwaitState>();
-    state->client = this;
-    std::erase_if(impl_->awaiting, [](const auto& weak) { return weak.expired(); });
-    impl_->awaiting.push_back(state);
-    // The completion holds the state weakly: the awaitable (in the coroutine frame) owns it.
-    std::weak_ptr<detail::AwaitState> weak = state;
-    state->handle = Send(std::move(request), [weak](const Response& r) {
-        auto s = weak.lock();
-        if (!s) return;
-        s->response = r;
-        if (auto waiter = std::exchange(s->waiter, {})) waiter.resume();
-    });
-    return HttpAwaitable(std::move(state));
+    return internal::StartAwaitable(this, impl_->awaiting,
+                                    [&](Completion done) { return Send(std::move(request), std::move(done)); });
 }
 
 bool HttpClient::Abort(RequestHandle handle) {
@@ -360,52 +309,6 @@ void HttpClient::WaitForActivity(double maxSeconds) {
 
 std::size_t HttpClient::ActiveCount() const {
     return impl_->transfers.size() + impl_->ready.size();
-}
-
-std::string EncodePathSegment(std::string_view segment) {
-    std::string out;
-    out.reserve(segment.size());
-    for (unsigned char c : segment) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 15]);
-        }
-    }
-    return out;
-}
-
-namespace {
-void AppendFormEncoded(std::string& out, std::string_view text) {
-    for (unsigned char c : text) {
-        const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.' || c == '_' || c == '*';
-        if (kept) {
-            out.push_back(static_cast<char>(c));
-        } else if (c == ' ') {
-            out.push_back('+');
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 15]);
-        }
-    }
-}
-}  // namespace
-
-std::string EncodeForm(const std::vector<FormField>& fields) {
-    std::string out;
-    for (const FormField& f : fields) {
-        if (!out.empty()) out.push_back('&');
-        AppendFormEncoded(out, f.name);
-        out.push_back('=');
-        AppendFormEncoded(out, f.value);
-    }
-    return out;
 }
 
 }  // namespace net::http

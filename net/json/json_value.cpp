@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/base/float_chars.h"
 #include "engine/base/json_writer.h"
 #include "net/json/json_dom.h"
 
@@ -184,8 +185,7 @@ double ToDouble(const Scalar& v, double fallback) {
             const char* begin = v.s.data() + (!v.s.empty() && v.s[0] == '+');
             const char* end = v.s.data() + v.s.size();
             double d = 0;
-            const auto result = std::from_chars(begin, end, d);
-            if (result.ec != std::errc() || result.ptr != end || !std::isfinite(d)) return fallback;
+            if (engine::ParseDouble(begin, end, d) != end || !std::isfinite(d)) return fallback;
             return d;
         }
         default:
