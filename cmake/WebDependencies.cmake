@@ -9,6 +9,8 @@ list(PREPEND CMAKE_FIND_ROOT_PATH "${CLIENT_WEB_PREFIX}")
 list(PREPEND CMAKE_PREFIX_PATH "${CLIENT_WEB_PREFIX}")
 
 find_package(SDL2 2.26 REQUIRED CONFIG)
+# HarfBuzz's package names Threads::Threads in its link interface (emcc links no threads here).
+find_package(Threads REQUIRED)
 find_package(SDL2_ttf 2.20 REQUIRED CONFIG)
 # Its package asks for libpng even when stb reads and its own miniz writes PNG, as built here.
 add_library(PNG::PNG INTERFACE IMPORTED)
