@@ -118,6 +118,7 @@ void Automation::Run(const Command& c) {
             events.SetFocus(field);
             field->SetText(*c.text);
             events.SetFocus(nullptr);
+            if (onInputCommand) onInputCommand(c.kind, *n, *c.text);
             return Ok();
         }
         case CommandKind::Key:
@@ -133,6 +134,7 @@ void Automation::Run(const Command& c) {
             toggle->SetIsOn(c.on);
             if (toggle->isOn() != c.on)
                 return Fail(Quoted(n->Path()) + " stays on: its group does not allow switching every toggle off");
+            if (onInputCommand) onInputCommand(c.kind, *n, c.on ? "1" : "0");
             return Ok();
         }
         case CommandKind::Advance:

@@ -91,6 +91,9 @@ class Automation {
     double frameInterval = 1.0 / 60;
     /// The watcher whose probe "network" replaces (the client sets its own); null: refused.
     Reachability* reachability = nullptr;
+    /// Called after "type" (with its text) and "toggle" (with "1" or "0") changed a node outside
+    /// the input path, so that a session recording sees them.
+    std::function<void(CommandKind kind, Node& node, const std::string& value)> onInputCommand;
 
   private:
     using Answer = std::function<void(JsonWriter&)>;
