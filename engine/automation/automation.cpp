@@ -190,6 +190,20 @@ void Automation::Run(const Command& c) {
         case CommandKind::Screenshot:
             if (!host_.SaveScreenshot(c.file, error)) return Fail(error.empty() ? "the screenshot failed" : error);
             return Ok();
+        case CommandKind::SaveSession:
+        case CommandKind::Replay: {
+            JsonWriter fields;
+            fields.BeginObject();
+            const bool done = c.kind == CommandKind::SaveSession ? host_.SaveSession(fields, error)
+                                                                 : host_.WriteReplay(fields, error);
+            if (!done) return Fail(error);
+            fields.EndObject();
+            // The host's members go into the answer beside "ok".
+            std::string members = fields.Text().substr(1, fields.Text().size() - 2);
+            return Ok([&](JsonWriter& o) {
+                if (!members.empty()) o.Raw(members);
+            });
+        }
         case CommandKind::Quit:
             Ok();
             finished_ = true;

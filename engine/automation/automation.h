@@ -69,6 +69,17 @@ class Host {
     virtual bool SaveScreenshot(const std::string& file, std::string& error) = 0;
     /// Adds the host's own members to the answer of "stats" (keys and values, in an open object).
     virtual void WriteStats(JsonWriter& out) {}
+    /// "savesession": saves the session buffer, adding where ("file") to the answer; false with
+    /// `error` when it could not.
+    virtual bool SaveSession(JsonWriter& out, std::string& error) {
+        error = "this client keeps no session buffer";
+        return false;
+    }
+    /// "replay": the replay's comparison so far; false with `error` when no replay runs.
+    virtual bool WriteReplay(JsonWriter& out, std::string& error) {
+        error = "this client is not replaying a session";
+        return false;
+    }
 };
 
 class Automation {
