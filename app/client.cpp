@@ -276,6 +276,13 @@ void Client::ReplayInput(const game::record::Entry& e) {
         case K::Resume:
             app_.SetInBackground(e.kind == K::Pause);
             break;
+        case K::Screenshot: {
+            // Beside the recorded one's name, in the data directory: the same point, drawn again.
+            std::string why;
+            const std::string file = (fs::path(settings_.dataDir) / ("replay-" + e.text)).string();
+            if (!SaveScreenshot(file, why)) engine::log::Warning("Replay: screenshot " + file + ": " + why);
+            break;
+        }
         default:
             break;  // the window's size changes nothing in design units
     }
@@ -423,6 +430,7 @@ bool Client::SaveScreenshot(const std::string& file, std::string& error) {
         error = "cannot write \"" + file + "\" (see the log)";
         return false;
     }
+    if (recorder_) recorder_->Screenshot(path.filename().string());
     return true;
 }
 

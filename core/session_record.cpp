@@ -20,7 +20,8 @@ constexpr KindInfo kKinds[] = {
     {Kind::Socket, "socket"},   {Kind::Http, "http"},       {Kind::Sent, "sent"},         {Kind::Request, "request"},
     {Kind::Pointer, "pointer"}, {Kind::Wheel, "wheel"},     {Kind::Text, "text"},         {Kind::Editing, "editing"},
     {Kind::Key, "key"},         {Kind::SetText, "settext"}, {Kind::Toggle, "toggle"},     {Kind::Pause, "pause"},
-    {Kind::Resume, "resume"},   {Kind::Window, "window"},   {Kind::Snapshot, "snapshot"}, {Kind::End, "end"},
+    {Kind::Resume, "resume"},   {Kind::Window, "window"},   {Kind::Screenshot, "screenshot"}, {Kind::Snapshot, "snapshot"},
+    {Kind::End, "end"},
 };
 
 std::optional<Kind> KindFromName(std::string_view name) {
@@ -193,6 +194,9 @@ std::string EntryLine(const Entry& e) {
         case Kind::Window:
             w.Key("w").Int(e.w).Key("h").Int(e.h);
             break;
+        case Kind::Screenshot:
+            w.Key("file").String(e.text);
+            break;
         case Kind::Snapshot:
             w.Key("snapshot").Raw(e.snapshot.empty() ? std::string_view("{}") : e.snapshot);
             break;
@@ -318,6 +322,12 @@ std::string ReadEntry(const JsonValue& v, Entry& e) {
             return first({r.Text("path", e.path), r.Flag("on", e.on)});
         case Kind::Window:
             return first({r.Integer("w", e.w), r.Integer("h", e.h)});
+        case Kind::Screenshot:
+            if (std::string err = r.Text("file", e.text); !err.empty()) return err;
+            if (e.text.empty() || e.text.find('/') != std::string::npos || e.text.find('\\') != std::string::npos ||
+                e.text.starts_with("."))
+                return "\"file\" must be a plain file name";
+            return "";
         case Kind::Snapshot:
             if (!v["snapshot"].IsObject()) return "\"snapshot\" must be an object";
             e.snapshot = v["snapshot"].ToJson();

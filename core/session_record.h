@@ -17,6 +17,7 @@
 //   http      an HTTP answer (state, status, body) to the request of the same "id"
 //   sent      an emitted event with its one argument; request: an HTTP request (for comparison)
 //   pointer, wheel, text, editing, key, settext, toggle, pause, resume, window: the player's input
+//   screenshot  a picture taken (automation): a replay takes its own at the same point
 //   snapshot  what the client held when a recording starts mid-session (a buffer)
 //   end       when the recording stopped
 // "pump" marks what arrived inside a frame's network pump; the rest (input, and what the network
@@ -49,7 +50,7 @@ struct Header {
 };
 
 enum class Kind { Socket, Http, Sent, Request, Pointer, Wheel, Text, Editing, Key, SetText, Toggle, Pause, Resume,
-                  Window, Snapshot, End };
+                  Window, Screenshot, Snapshot, End };
 
 const char* KindName(Kind kind);
 
@@ -68,7 +69,7 @@ struct Entry {
     long status = 0;                ///< http
     std::string action;             ///< pointer: "down", "move", "up"
     double x = 0, y = 0, dy = 0;    ///< pointer, wheel (design units)
-    std::string text;               ///< text, editing, key (the key's name), settext
+    std::string text;               ///< text, editing, key (the key's name), settext, screenshot (file name)
     int start = 0, length = 0;      ///< editing
     std::string path;               ///< settext, toggle: the node's path
     bool on = false;                ///< toggle

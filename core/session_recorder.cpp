@@ -215,6 +215,10 @@ void SessionRecorder::Window(int w, int h) {
     Add({.kind = Kind::Window, .w = w, .h = h});
 }
 
+void SessionRecorder::Screenshot(std::string_view fileName) {
+    Add({.kind = Kind::Screenshot, .text = std::string(fileName)});
+}
+
 void SessionRecorder::Tick() {
     const double now = options_.now();
     if (now >= nextSnapshot_) TakeSnapshot(now);

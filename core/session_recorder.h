@@ -72,6 +72,8 @@ class SessionRecorder {
     void Toggle(const engine::Node& toggle, bool on);
     void Pause(bool paused);
     void Window(int w, int h);
+    /// A screenshot was taken, saved under `fileName` (no folder).
+    void Screenshot(std::string_view fileName);
     /// Once a frame: takes the buffer's snapshot when it is due and flushes the file now and then.
     void Tick();
 

@@ -37,6 +37,20 @@ class ReplayConnection final : public FakeSocketConnection {
 
 ReplayConnection* gConnection = nullptr;
 
+// The path and query of a URL: where the service runs is the replay's business, not the client's.
+std::string_view UrlPath(std::string_view url) {
+    const std::size_t scheme = url.find("://");
+    if (scheme == std::string_view::npos) return url;
+    const std::size_t path = url.find('/', scheme + 3);
+    return path == std::string_view::npos ? std::string_view("/") : url.substr(path);
+}
+
+std::string Described(Kind kind, std::string_view name, std::string_view text) {
+    std::string s = std::string(kind == Kind::Sent ? "sent " : "requested ") + std::string(name);
+    if (!text.empty()) s += " " + std::string(text);
+    return s;
+}
+
 bool IsInput(Kind k) {
     switch (k) {
         case Kind::Pointer:
@@ -49,6 +63,7 @@ bool IsInput(Kind k) {
         case Kind::Pause:
         case Kind::Resume:
         case Kind::Window:
+        case Kind::Screenshot:
             return true;
         default:
             return false;
@@ -156,18 +171,18 @@ void SessionReplay::Output(Kind kind, std::string_view name, std::string_view te
     // keeps anything else from the comparison's texts too.
     SecretMasker masker;
     const std::string masked = masker.MaskJson(text);
-    const std::string what = std::string(kind == Kind::Sent ? "sent " : "requested ") + std::string(name) + " " + masked;
+    const std::string what = Described(kind, name, masked);
     if (compared_ >= expected_.size()) {
         Differ(what + ", beyond the end of the record");
         ++compared_;
         return;
     }
     const Entry& want = *expected_[compared_++];
-    const std::string wantName = want.kind == Kind::Sent ? want.event : want.method + " " + want.url;
+    const std::string wantName = want.kind == Kind::Sent ? want.event : want.method + " " + std::string(UrlPath(want.url));
     const std::string wantText = want.kind == Kind::Sent ? want.args.front() : want.body;
     if (want.kind != kind || wantName != name || wantText != masked) {
-        Differ(what + "; the record has " + (want.kind == Kind::Sent ? "sent " : "requested ") + wantName + " " +
-               wantText + " (at " + Seconds(want.t - timeBase_) + ")");
+        Differ(what + "; the record has " + Described(want.kind, wantName, wantText) + " (at " +
+               Seconds(want.t - timeBase_) + ")");
     }
 }
 
@@ -192,7 +207,8 @@ net::http::Completion SessionReplay::Watch(const net::http::Request& request, ne
             if (SecretMasker::IsSecretKey(f.name)) f.value = masker.MaskText(f.value);
         body = net::http::EncodeForm(form);
     }
-    Output(Kind::Request, (request.method == net::http::Method::Post ? "POST " : "GET ") + request.url, body);
+    Output(Kind::Request, (request.method == net::http::Method::Post ? "POST " : "GET ") + std::string(UrlPath(request.url)),
+           body);
     return completion;
 }
 
