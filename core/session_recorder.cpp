@@ -4,6 +4,7 @@
 
 #include "core/api_client.h"
 #include "core/socket_manager.h"
+#include "engine/base/json_writer.h"
 #include "engine/platform/log.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/event_system.h"
@@ -139,6 +140,14 @@ void SessionRecorder::Add(Entry entry) {
 void SessionRecorder::Socket(std::string_view event, const SocketArgs& args) {
     Entry e{.kind = Kind::Socket, .event = std::string(event)};
     for (const std::string& a : args) e.args.push_back(masker_.MaskJson(a));
+    // A table's round start is where a saved buffer can begin: the round is rebuilt from it.
+    if (event == events::kNotify && args.size() == 1) {
+        const std::string& p = e.args[0];
+        if (p.find("\"e\":\"gamestart\"") != std::string::npos) TakeSnapshot(options_.now(), true);
+        if (p.find("\"e\":\"look\"") != std::string::npos) lastLook_ = p;
+    }
+    if (event == events::kRpcRet && args.size() == 1 && e.args[0].find("\"token\"") != std::string::npos)
+        lastLogin_ = e.args[0];
     Add(std::move(e));
 }
 
@@ -221,21 +230,25 @@ void SessionRecorder::Screenshot(std::string_view fileName) {
 
 void SessionRecorder::Tick() {
     const double now = options_.now();
-    if (now >= nextSnapshot_) TakeSnapshot(now);
+    if (now >= nextSnapshot_) TakeSnapshot(now, false);
     if (file_.is_open() && now - lastFlush_ >= 1) {
         file_.flush();
         lastFlush_ = now;
     }
 }
 
-void SessionRecorder::TakeSnapshot(double now) {
+void SessionRecorder::TakeSnapshot(double now, bool roundStart) {
     nextSnapshot_ = now + options_.snapshotSeconds;
     // Only the buffer needs snapshots: a file recorded from the start replays from its start. A
     // snapshot is also where the buffer may be cut, so one is taken even with nothing to hold.
-    Entry e{.t = now,
-            .pump = options_.inFrame(),
-            .kind = Kind::Snapshot,
-            .snapshot = snapshotSource_ ? masker_.MaskJson(snapshotSource_()) : "{}"};
+    std::string client = snapshotSource_ ? snapshotSource_(roundStart) : "{}";
+    if (client.empty()) return;
+    engine::JsonWriter w;
+    w.BeginObject().Key("client").Raw(masker_.MaskJson(client));
+    if (!lastLogin_.empty()) w.Key("login").Raw(lastLogin_);
+    if (!lastLook_.empty()) w.Key("look").Raw(lastLook_);
+    w.EndObject();
+    Entry e{.t = now, .pump = options_.inFrame(), .kind = Kind::Snapshot, .snapshot = w.Text()};
     buffer_.push_back({now, true, EntryLine(e)});
 }
 

@@ -59,8 +59,10 @@ class SessionRecorder {
     /// False with the reason when the --record file could not be opened.
     bool FileOk(std::string& error) const;
 
-    /// What the client holds now, as a JSON object's text (masked here): see session_snapshot.h.
-    void SetSnapshotSource(std::function<std::string()> source) { snapshotSource_ = std::move(source); }
+    /// What the client holds now, as a JSON object's text (masked here), or "" when a replay could
+    /// not start from here (mid-round at a table); `roundStart` says a table's round is starting.
+    /// The snapshot line adds the last login reply ("login") and the room's last "look" ("look").
+    void SetSnapshotSource(std::function<std::string(bool roundStart)> source) { snapshotSource_ = std::move(source); }
 
     // ---- the seams
     void Socket(std::string_view event, const SocketArgs& args);
@@ -84,7 +86,7 @@ class SessionRecorder {
 
   private:
     void Add(Entry entry);
-    void TakeSnapshot(double now);
+    void TakeSnapshot(double now, bool roundStart);
 
     RecorderOptions options_;
     SecretMasker masker_;
@@ -96,7 +98,9 @@ class SessionRecorder {
         std::string text;
     };
     std::deque<Line> buffer_;
-    std::function<std::string()> snapshotSource_;
+    std::function<std::string(bool)> snapshotSource_;
+    std::string lastLogin_;  ///< the last login reply, masked
+    std::string lastLook_;   ///< the room's last "look" payload, masked
     double nextSnapshot_ = 0;
     double lastFlush_ = 0;
     uint64_t nextRequest_ = 1;

@@ -77,16 +77,21 @@ SessionReplay::SessionReplay(Record record, std::function<double()> now)
     for (const Entry& e : record_.entries) {
         if (e.kind == Kind::Sent || e.kind == Kind::Request) expected_.push_back(&e);
         if (e.kind == Kind::Request) requestIds_.push_back(e.id);
-        if (e.kind == Kind::End) endTime_ = e.t;
-        endTime_ = std::max(endTime_, e.t);
+        recordEnd_ = std::max(recordEnd_, e.t);
     }
     // A record that starts with a snapshot (a saved buffer) is replayed from it.
     if (!record_.entries.empty() && record_.entries.front().kind == Kind::Snapshot) {
         timeBase_ = record_.entries.front().t;
         startSnapshot_ = record_.entries.front().snapshot;
+        restoring_ = true;
         cursor_ = 1;
     }
-    endTime_ -= timeBase_;
+}
+
+void SessionReplay::BeginAt(double now) {
+    if (!restoring_) return;
+    restoring_ = false;
+    timeBase_ = record_.entries.front().t - now;
 }
 
 SessionReplay::~SessionReplay() {
@@ -120,17 +125,19 @@ bool SessionReplay::Due(const Entry& e, bool inPump) const {
 }
 
 void SessionReplay::BetweenFrames() {
+    if (restoring_) return;
     while (cursor_ < record_.entries.size() && Due(record_.entries[cursor_], false))
         Deliver(record_.entries[cursor_++]);
 }
 
 void SessionReplay::Pump() {
+    if (restoring_) return;
     while (cursor_ < record_.entries.size() && Due(record_.entries[cursor_], true))
         Deliver(record_.entries[cursor_++]);
 }
 
 bool SessionReplay::AtEnd() const {
-    return cursor_ >= record_.entries.size() && now_() + kEpsilon >= endTime_;
+    return !restoring_ && cursor_ >= record_.entries.size() && now_() + kEpsilon >= EndTime();
 }
 
 void SessionReplay::Deliver(const Entry& e) {
@@ -172,6 +179,10 @@ void SessionReplay::Output(Kind kind, std::string_view name, std::string_view te
     SecretMasker masker;
     const std::string masked = masker.MaskJson(text);
     const std::string what = Described(kind, name, masked);
+    if (restoring_) {
+        engine::log::Info("Replay: not compared (putting the snapshot in place): " + what);
+        return;
+    }
     if (compared_ >= expected_.size()) {
         Differ(what + ", beyond the end of the record");
         ++compared_;
@@ -195,6 +206,7 @@ std::string SessionReplay::Summary() {
     }
     std::string s = "replay: " + std::to_string(std::min(compared_, expected_.size())) + " of " +
                     std::to_string(expected_.size()) + " sent commands compared";
+    if (!startSnapshot_.empty()) s += " (from a snapshot)";
     return difference_.empty() ? s + ", all matched" : s + "; first difference " + difference_;
 }
 
@@ -213,6 +225,7 @@ net::http::Completion SessionReplay::Watch(const net::http::Request& request, ne
 }
 
 void SessionReplay::Take(net::http::Request, net::http::Completion completion) {
+    if (restoring_) return;  // never answered: the record has no such request
     const std::size_t k = requests_++;
     // The k-th request of the replay waits for the answer to the k-th request of the record.
     if (k < requestIds_.size()) pending_[requestIds_[k]] = std::move(completion);

@@ -45,6 +45,11 @@ class SessionReplay final : public api::HttpSeam {
     const Header& header() const { return record_.header; }
     /// The snapshot the record starts from, when it starts mid-session ("" otherwise).
     const std::string& StartSnapshot() const { return startSnapshot_; }
+    /// A record that starts from a snapshot: while the client puts it in place nothing is delivered
+    /// and what it sends is not compared (the live client had done that long before); BeginAt(now)
+    /// then starts the record's time at the client's `now`.
+    bool Restoring() const { return restoring_; }
+    void BeginAt(double now);
 
     /// Delivers what happened between the last frame and the next one.
     void BetweenFrames();
@@ -52,7 +57,7 @@ class SessionReplay final : public api::HttpSeam {
     void Pump();
     /// Everything delivered and the record's end time reached.
     bool AtEnd() const;
-    double EndTime() const { return endTime_; }
+    double EndTime() const { return recordEnd_ - timeBase_; }
 
     /// An output of the client, compared with the next recorded one.
     void Output(Kind kind, std::string_view name, std::string_view text);
@@ -86,8 +91,9 @@ class SessionReplay final : public api::HttpSeam {
     std::map<uint64_t, net::http::Completion> pending_;  ///< by recorded id
     std::string startSnapshot_;
     std::string difference_;
-    double endTime_ = 0;
-    double timeBase_ = 0;  ///< the record's time at the replay's start (a buffer starts later)
+    double recordEnd_ = 0;
+    double timeBase_ = 0;  ///< record time minus replay time (a buffer starts later)
+    bool restoring_ = false;
 };
 
 }  // namespace game::record

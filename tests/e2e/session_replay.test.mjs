@@ -1,0 +1,180 @@
+// Record and replay end to end: a session against the local service (sign in, a Shan round, a
+// BuGyi round, a Tiger and Dragon bet, five slot spins, back to the lobby) is recorded with
+// --record, then replayed headless with --replay and no service at all. The replay takes its
+// screenshots where the record says the live run took them; each must equal the live one byte
+// for byte, and every command the replay sends must match the recorded one. The record holds
+// neither the password nor any pin the service handed out.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { startServer, startClient, runClient } from './harness.mjs';
+
+const POPUP = 'MainGame/PanelPopup/';
+const SHAN = 'MainGame/UiGame/CanvasGame/';
+const BUGYI = 'MainGame/UiBuGyi/CanvasGame/';
+const TG = 'MainGame/UiTigerAndDragon/CanvasTG/';
+const SLOT = '2_Slot_3X5/SlotMachine/';
+const PASSWORD = 'demo1234';
+
+const shown = async (client, p) => (await client.send({ cmd: 'node', path: p })).node?.active === true;
+const count = (lines, text) => lines.filter((l) => l.text.startsWith(text)).length;
+
+function makeShots(client, dir) {
+  let n = 0;
+  return async (name) => {
+    const file = `${String(++n).padStart(2, '0')}_${name}.png`;
+    await client.must({ cmd: 'screenshot', file: path.join(dir, file) });
+    return file;
+  };
+}
+
+async function dismissPopup(client) {
+  const ok = await client.send({ cmd: 'node', path: POPUP + 'popUpWindow/btnOk' });
+  if (ok.ok && ok.node.active) await client.must({ cmd: 'click', path: POPUP + 'popUpWindow/btnOk' });
+}
+
+/// Runs `step` every quarter second (real time) until `done(lines)` holds for the log so far.
+async function until(client, done, step, what, seconds = 120) {
+  const lines = [];
+  const deadline = Date.now() + seconds * 1000;
+  while (Date.now() < deadline) {
+    lines.push(...(await client.must({ cmd: 'log' })).lines);
+    if (done(lines)) return lines;
+    await step();
+    await client.send({ cmd: 'wait', seconds: 0.25 });
+  }
+  throw new Error(`${what} did not happen:\n${lines.slice(-30).map((l) => l.text).join('\n')}`);
+}
+
+async function playSession(client, shot) {
+  await client.must({ cmd: 'waitfor', name: 'UiLogin', timeout: 30 });
+  await client.must({ cmd: 'type', name: 'fieldUserId', text: 'demo01' });
+  await client.must({ cmd: 'type', name: 'fieldPassword', text: PASSWORD });
+  await client.must({ cmd: 'click', name: 'btnLogin' });
+  await client.must({ cmd: 'waitfor', name: 'UiLobby', timeout: 30 });
+  const ok = await client.send({ cmd: 'waitfor', path: POPUP + 'popUpWindow/btnOk', timeout: 5 });
+  if (ok.ok) await client.must({ cmd: 'click', path: POPUP + 'popUpWindow/btnOk' });
+  await client.must({ cmd: 'wait', seconds: 1 });
+  await shot('lobby');
+
+  // A Shan round: bet the minimum, reveal the cards, stand.
+  await client.must({ cmd: 'click', name: 'roomLevelButtons_0' });
+  await client.must({ cmd: 'waitfor', path: 'MainGame/UiGame', timeout: 30 });
+  await until(client, (l) => count(l, 'Start Round') >= 2, async () => {
+    if (await shown(client, SHAN + 'betPanel/betPanel')) await client.send({ cmd: 'click', path: SHAN + 'betPanel/betPanel/btnBet' });
+    if (await shown(client, SHAN + 'dragCardPanel/dragCard')) {
+      await client.send({ cmd: 'wait', seconds: 1.4 });
+      await client.send({ cmd: 'drag', path: SHAN + 'dragCardPanel/dragCard', dx: 220, dy: 0, seconds: 0.3 });
+    }
+    if (await shown(client, SHAN + 'drawCheckPanel')) await client.send({ cmd: 'click', path: SHAN + 'drawCheckPanel/OnClickDrawCheckCard_0' });
+  }, 'a Shan round');
+  await shot('shan');
+  await dismissPopup(client);
+  await client.must({ cmd: 'waitfor', path: SHAN + 'btnLeaveRoom', timeout: 60 });
+  await client.must({ cmd: 'click', path: SHAN + 'btnLeaveRoom' });
+  await client.must({ cmd: 'waitfor', name: 'UiLobby', timeout: 90 });
+  await client.must({ cmd: 'wait', seconds: 3 });
+
+  // A BuGyi round: bet, uncover, pick three cards, close the panel.
+  await client.must({ cmd: 'click', name: 'btnBugyi' });
+  await client.must({ cmd: 'click', name: 'OnClickBuGyiGame_1' });
+  await client.must({ cmd: 'waitfor', path: 'MainGame/UiBuGyi', timeout: 30 });
+  const select = BUGYI + 'CardSelectPanel/';
+  await until(client, (l) => count(l, 'Start Round') >= 2, async () => {
+    if (await shown(client, BUGYI + 'betPanel')) await client.send({ cmd: 'click', path: BUGYI + 'betPanel/OnClickBet_2' });
+    if (await shown(client, select + 'cardCover')) {
+      await client.send({ cmd: 'drag', path: select + 'cardCover', dx: 260, dy: 0, seconds: 0.3 });
+      for (const card of ['cardOne', 'cardThree', 'cardFive']) await client.send({ cmd: 'click', path: select + card });
+      await client.send({ cmd: 'click', path: select + 'btnCloseCardSelect' });
+    }
+  }, 'a BuGyi round');
+  await shot('bugyi');
+  await dismissPopup(client);
+  await client.must({ cmd: 'waitfor', path: BUGYI + 'btnGameMenu', timeout: 60 });
+  await client.must({ cmd: 'click', path: BUGYI + 'btnGameMenu' });
+  await client.must({ cmd: 'wait', seconds: 0.5 });
+  await client.must({ cmd: 'click', path: BUGYI + 'gameMenuPanel/menuWindow/btnLeaveRoom' });
+  await client.must({ cmd: 'waitfor', name: 'UiLobby', timeout: 90 });
+  await client.must({ cmd: 'wait', seconds: 3 });
+
+  // A Tiger and Dragon bet, to its result.
+  await client.must({ cmd: 'click', name: 'btnTigerDragon' });
+  await client.must({ cmd: 'waitfor', path: 'MainGame/UiTigerAndDragon', timeout: 30 });
+  let bet = false;
+  await until(client, (l) => bet && count(l, 'Entered Result event') >= 1, async () => {
+    if (!bet && (await shown(client, TG + 'BetButtons/btnTigerBet'))) {
+      await client.must({ cmd: 'click', path: TG + 'ChipButtons/OnSelectBetChip_1' });
+      bet = (await client.send({ cmd: 'click', path: TG + 'BetButtons/btnTigerBet' })).ok;
+    }
+  }, 'a Tiger and Dragon result');
+  await client.must({ cmd: 'wait', seconds: 1 });
+  await shot('tiger_dragon');
+  await client.must({ cmd: 'click', path: TG + 'btnGameMenu' });
+  await client.must({ cmd: 'waitfor', path: TG + 'gameMenuPanel/window', timeout: 5 });
+  await client.must({ cmd: 'click', path: TG + 'gameMenuPanel/window/btnLeaveRoom' });
+  await client.must({ cmd: 'waitfor', name: 'UiLobby', timeout: 60 });
+  await client.must({ cmd: 'wait', seconds: 3 });
+
+  // Five slot spins, then back to the lobby.
+  await client.must({ cmd: 'click', name: 'btnSlot3x3' });
+  await client.must({ cmd: 'waitfor', path: SLOT + 'Controls/btnSpin', timeout: 20 });
+  await client.must({ cmd: 'wait', seconds: 1.5 });
+  for (let i = 0; i < 5; i += 1) {
+    await client.must({ cmd: 'click', path: SLOT + 'Controls/btnSpin' });
+    for (let t = 0; t < 120; t += 1) {
+      await client.must({ cmd: 'wait', seconds: 0.5 });
+      for (const w of ['JackpotWindow', 'FreeSpinWindow', 'BigWinWindow']) {
+        if (await shown(client, SLOT + `Windows/${w}/btnClose`)) await client.send({ cmd: 'click', path: SLOT + `Windows/${w}/btnClose` });
+      }
+      const plus = (await client.must({ cmd: 'node', path: SLOT + 'Controls/btnLinesPlus' })).node;
+      const free = (await client.must({ cmd: 'node', path: SLOT + 'Controls/txtFreeSpins' })).node;
+      if (plus.interactable && !free.text) break;
+    }
+    if (i === 0) await shot('slot_spin');
+  }
+  await shot('slot');
+  await client.must({ cmd: 'click', path: SLOT + 'Controls/LoadOrgSceneAdditively' });
+  await client.must({ cmd: 'waitfor', name: 'UiLobby', timeout: 30 });
+  await client.must({ cmd: 'wait', seconds: 3 });
+  await shot('back');
+}
+
+test('a recorded session replays without the service: the same pictures and the same commands', { timeout: 600000 }, async () => {
+  const work = mkdtempSync(path.join(tmpdir(), 'e2e-replay-'));
+  const pinsFile = path.join(work, 'pins.txt');
+  const record = path.join(work, 'session.jsonl');
+  const liveDir = path.join(work, 'live');
+  const replayDir = path.join(work, 'replay');
+  try {
+    const server = await startServer({ fast: true, seed: 5, extraArgs: ['--pins-file', pinsFile] });
+    const client = await startClient({ server, args: ['--record', record], dataDir: liveDir });
+    const shots = [];
+    try {
+      const shot = makeShots(client, liveDir);
+      await playSession(client, async (name) => shots.push(await shot(name)));
+    } finally {
+      await client.close();
+      await server.stop();
+    }
+
+    const text = readFileSync(record, 'utf8');
+    const pins = readFileSync(pinsFile, 'utf8').split('\n').filter(Boolean).map((l) => l.split(' ')[1]);
+    assert.ok(pins.length >= 1, 'the service handed out a pin');
+    assert.ok(!text.includes(PASSWORD), 'no password in the record');
+    for (const pin of pins) assert.ok(!new RegExp(`(^|\\D)${pin}(\\D|$)`).test(text), `no pin ${pin} in the record`);
+    assert.match(text, /"pin":-\d+[,}]/, 'the pin is there as its placeholder');
+
+    const { code, stderr } = await runClient(['--headless', '--replay', record, '--data-dir', replayDir]);
+    assert.match(stderr, /replay: \d+ of \d+ sent commands compared, all matched/, stderr.slice(-3000));
+    assert.equal(code, 0);
+    const replayed = readdirSync(replayDir).filter((f) => f.startsWith('replay-')).sort();
+    assert.deepEqual(replayed, shots.map((s) => 'replay-' + s).sort(), 'a replayed picture for every live one');
+    for (const s of shots) {
+      assert.ok(readFileSync(path.join(liveDir, s)).equals(readFileSync(path.join(replayDir, 'replay-' + s))), `${s} is the same picture`);
+    }
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+});
