@@ -21,6 +21,7 @@
 #include "core/session_replay.h"
 #include "core/socket_manager.h"
 #include "engine/automation/node_query.h"
+#include "shell/session_snapshot.h"
 #include "engine/audio/audio.h"
 #include "engine/paint/art_cache.h"
 #include "engine/platform/log.h"
@@ -129,8 +130,25 @@ int Client::Start(std::string& error) {
             if (kind == engine::automation::CommandKind::Toggle) recorder_->Toggle(node, value == "1");
         };
     }
+    if (replay_ && replay_->Restoring()) RestoreSnapshot();
     engine::log::Info("Client started");
     return 0;
+}
+
+void Client::RestoreSnapshot() {
+    // The scene starts as at launch (its first frames show the cover); then the snapshot's state
+    // and screen go in, the screen builds, and the record's time begins.
+    for (int i = 0; i < kScreenshotFrames; ++i) RunFrame();
+    bool connected = false;
+    std::string error;
+    if (game::RestoreSessionSnapshot(replay_->StartSnapshot(), connected, error)) {
+        replay_->SetConnectionOpen(connected);
+        engine::log::Info("Replay: the snapshot is in place");
+    } else {
+        engine::log::Error("Replay: the snapshot cannot be restored: " + error);
+    }
+    for (int i = 0; i < kScreenshotFrames; ++i) RunFrame();
+    replay_->BeginAt(runtime_->Time().unscaledTime);
 }
 
 int Client::UseAssets(std::string& error) {
@@ -160,7 +178,8 @@ void Client::RegisterServices() {
                        .screen = &screen_,
                        .application = &app_,
                        .reachability = &reachability_,
-                       .runtime = runtime_.get()});
+                       .runtime = runtime_.get(),
+                       .saveSession = [this](std::string& error) { return SaveSessionBuffer(error); }});
 }
 
 void Client::RegisterScenes() {
@@ -222,6 +241,7 @@ int Client::StartSession(std::string& error) {
     recorder_ = std::make_unique<rec::SessionRecorder>(std::move(options));
     if (!recorder_->FileOk(error)) return 2;
     recorder_->Install(runtime_->Events());
+    recorder_->SetSnapshotSource(game::TakeSessionSnapshot);
     app_.AddPauseListener([this](bool paused) {
         if (recorder_) recorder_->Pause(paused);
     });

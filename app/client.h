@@ -107,6 +107,8 @@ class Client final : public engine::automation::Host {
     int StartSession(std::string& error);
     /// Hands a replayed input entry to the input path.
     void ReplayInput(const game::record::Entry& entry);
+    /// A replay of a saved buffer: the client's state and screen from its snapshot.
+    void RestoreSnapshot();
     /// Runs a replay without automation: frames back to back to the record's end.
     int RunReplay();
 

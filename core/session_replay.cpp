@@ -115,6 +115,10 @@ void SessionReplay::Install() {
     });
 }
 
+void SessionReplay::SetConnectionOpen(bool open) {
+    if (gConnection) gConnection->SetOpen(open);
+}
+
 bool SessionReplay::Due(const Entry& e, bool inPump) const {
     const double t = e.t - timeBase_;
     const double now = now_();

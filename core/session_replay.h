@@ -50,6 +50,8 @@ class SessionReplay final : public api::HttpSeam {
     /// then starts the record's time at the client's `now`.
     bool Restoring() const { return restoring_; }
     void BeginAt(double now);
+    /// Opens or closes the replay's connection as a snapshot says it was.
+    void SetConnectionOpen(bool open);
 
     /// Delivers what happened between the last frame and the next one.
     void BetweenFrames();
