@@ -178,3 +178,58 @@ test('a recorded session replays without the service: the same pictures and the 
     rmSync(work, { recursive: true, force: true });
   }
 });
+
+test('the bug-report buffer saved mid-round replays from its snapshot to the same table', { timeout: 300000 }, async () => {
+  const work = mkdtempSync(path.join(tmpdir(), 'e2e-buffer-'));
+  const liveDir = path.join(work, 'live');
+  const replayDir = path.join(work, 'replay');
+  try {
+    const server = await startServer({ fast: true, seed: 9 });
+    // A short buffer, so that it is cut at a round's start and begins with a snapshot.
+    const client = await startClient({ server, args: ['--buffer-seconds', '5'], dataDir: liveDir });
+    let saved;
+    try {
+      await client.must({ cmd: 'waitfor', name: 'UiLogin', timeout: 30 });
+      await client.must({ cmd: 'type', name: 'fieldUserId', text: 'demo01' });
+      await client.must({ cmd: 'type', name: 'fieldPassword', text: PASSWORD });
+      await client.must({ cmd: 'click', name: 'btnLogin' });
+      await client.must({ cmd: 'waitfor', name: 'UiLobby', timeout: 30 });
+      await dismissPopup(client);
+      await client.must({ cmd: 'wait', seconds: 1 });
+      await client.must({ cmd: 'click', name: 'roomLevelButtons_0' });
+      await client.must({ cmd: 'waitfor', path: 'MainGame/UiGame', timeout: 30 });
+      // Into the second round, to its bet: the buffer then starts at that round's "gamestart".
+      let rounds = 0;
+      const lines = [];
+      const deadline = Date.now() + 120000;
+      while (Date.now() < deadline) {
+        lines.push(...(await client.must({ cmd: 'log' })).lines);
+        rounds = count(lines, 'Start Round');
+        if (rounds >= 2 && (await shown(client, SHAN + 'betPanel/betPanel'))) break;
+        await client.send({ cmd: 'wait', seconds: 0.25 });
+      }
+      assert.ok(rounds >= 2, 'a second round started');
+      await client.must({ cmd: 'click', path: SHAN + 'betPanel/betPanel/btnBet' });
+      await client.must({ cmd: 'wait', seconds: 1.5 });
+      await client.must({ cmd: 'screenshot', file: path.join(liveDir, 'midround.png') });
+      saved = (await client.must({ cmd: 'savesession' })).file;
+    } finally {
+      await client.close();
+      await server.stop();
+    }
+    assert.equal(path.dirname(saved), liveDir, 'the buffer is saved in the data directory');
+    const lines = readFileSync(saved, 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l));
+    assert.equal(lines[1].kind, 'snapshot', 'the saved buffer begins with a snapshot');
+    assert.ok(lines[1].t > 5, 'from the middle of the session');
+    assert.equal(lines[1].snapshot.client.screen, 'UiGame');
+    assert.ok(!readFileSync(saved, 'utf8').includes(PASSWORD), 'no password in the buffer');
+
+    const { code, stderr } = await runClient(['--headless', '--replay', saved, '--data-dir', replayDir]);
+    assert.match(stderr, /all matched/, stderr.slice(-3000));
+    assert.equal(code, 0);
+    assert.ok(readFileSync(path.join(liveDir, 'midround.png')).equals(readFileSync(path.join(replayDir, 'replay-midround.png'))),
+      'the replay shows the same table');
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+});
