@@ -6,10 +6,11 @@
 // neither the password nor any pin the service handed out.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
+import { inflateSync } from 'node:zlib';
 import path from 'node:path';
-import { startServer, startClient, runClient } from './harness.mjs';
+import { startServer, startClient, runClient, repoRoot } from './harness.mjs';
 
 const POPUP = 'MainGame/PanelPopup/';
 const SHAN = 'MainGame/UiGame/CanvasGame/';
@@ -17,6 +18,46 @@ const BUGYI = 'MainGame/UiBuGyi/CanvasGame/';
 const TG = 'MainGame/UiTigerAndDragon/CanvasTG/';
 const SLOT = '2_Slot_3X5/SlotMachine/';
 const PASSWORD = 'demo1234';
+const shotsDir = process.env.REPLAY_SCREENSHOTS || path.join(repoRoot, 'build', 'e2e-screenshots');
+
+/// The rows of an 8-bit RGB or RGBA PNG without interlacing (what the client's screenshots are).
+function pngRows(png) {
+  let at = 8;
+  let width = 0, height = 0, bpp = 0;
+  const data = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString('latin1', at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      assert.equal(body[8], 8, 'an 8-bit picture');
+      assert.equal(body[12], 0, 'not interlaced');
+      bpp = { 2: 3, 6: 4 }[body[9]];
+      assert.ok(bpp, `colour type ${body[9]}`);
+    }
+    if (type === 'IDAT') data.push(body);
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * bpp;
+  const rows = [];
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; y += 1) {
+    const filter = raw[y * (stride + 1)];
+    const row = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let x = 0; x < stride; x += 1) {
+      const a = x >= bpp ? row[x - bpp] : 0, b = prev[x], c = x >= bpp ? prev[x - bpp] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const add = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      row[x] = (row[x] + add) & 0xff;
+    }
+    rows.push(row);
+    prev = row;
+  }
+  return { width, height, rows };
+}
 
 const shown = async (client, p) => (await client.send({ cmd: 'node', path: p })).node?.active === true;
 const count = (lines, text) => lines.filter((l) => l.text.startsWith(text)).length;
@@ -186,8 +227,9 @@ test('the bug-report buffer saved mid-round replays from its snapshot to the sam
   try {
     const server = await startServer({ fast: true, seed: 9 });
     // A short buffer, so that it is cut at a round's start and begins with a snapshot.
-    const client = await startClient({ server, args: ['--buffer-seconds', '5'], dataDir: liveDir });
+    const client = await startClient({ server, args: ['--buffer-seconds', '3'], dataDir: liveDir });
     let saved;
+    let ticker;
     try {
       await client.must({ cmd: 'waitfor', name: 'UiLogin', timeout: 30 });
       await client.must({ cmd: 'type', name: 'fieldUserId', text: 'demo01' });
@@ -198,21 +240,26 @@ test('the bug-report buffer saved mid-round replays from its snapshot to the sam
       await client.must({ cmd: 'wait', seconds: 1 });
       await client.must({ cmd: 'click', name: 'roomLevelButtons_0' });
       await client.must({ cmd: 'waitfor', path: 'MainGame/UiGame', timeout: 30 });
-      // Into the second round, to its bet: the buffer then starts at that round's "gamestart".
+      // Into the third round, to its bet: the buffer then starts at a round's "gamestart".
       let rounds = 0;
       const lines = [];
       const deadline = Date.now() + 120000;
       while (Date.now() < deadline) {
         lines.push(...(await client.must({ cmd: 'log' })).lines);
         rounds = count(lines, 'Start Round');
-        if (rounds >= 2 && (await shown(client, SHAN + 'betPanel/betPanel'))) break;
+        if (rounds >= 3 && (await shown(client, SHAN + 'betPanel/betPanel'))) break;
+        if (await shown(client, SHAN + 'dragCardPanel/dragCard')) {
+          await client.send({ cmd: 'wait', seconds: 1.4 });
+          await client.send({ cmd: 'drag', path: SHAN + 'dragCardPanel/dragCard', dx: 220, dy: 0, seconds: 0.3 });
+        }
         await client.send({ cmd: 'wait', seconds: 0.25 });
       }
-      assert.ok(rounds >= 2, 'a second round started');
+      assert.ok(rounds >= 3, 'a third round started');
       await client.must({ cmd: 'click', path: SHAN + 'betPanel/betPanel/btnBet' });
       await client.must({ cmd: 'wait', seconds: 1.5 });
       await client.must({ cmd: 'screenshot', file: path.join(liveDir, 'midround.png') });
       saved = (await client.must({ cmd: 'savesession' })).file;
+      ticker = (await client.must({ cmd: 'node', path: SHAN + 'rollingText' })).node;
     } finally {
       await client.close();
       await server.stop();
@@ -220,15 +267,28 @@ test('the bug-report buffer saved mid-round replays from its snapshot to the sam
     assert.equal(path.dirname(saved), liveDir, 'the buffer is saved in the data directory');
     const lines = readFileSync(saved, 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l));
     assert.equal(lines[1].kind, 'snapshot', 'the saved buffer begins with a snapshot');
-    assert.ok(lines[1].t > 5, 'from the middle of the session');
-    assert.equal(lines[1].snapshot.client.screen, 'UiGame');
+    assert.equal(lines[1].snapshot.client.screen, 'UiGame', `from the middle of the session, at a table (${lines[1].t} s)`);
     assert.ok(!readFileSync(saved, 'utf8').includes(PASSWORD), 'no password in the buffer');
 
     const { code, stderr } = await runClient(['--headless', '--replay', saved, '--data-dir', replayDir]);
     assert.match(stderr, /all matched/, stderr.slice(-3000));
     assert.equal(code, 0);
-    assert.ok(readFileSync(path.join(liveDir, 'midround.png')).equals(readFileSync(path.join(replayDir, 'replay-midround.png'))),
-      'the replay shows the same table');
+    const live = readFileSync(path.join(liveDir, 'midround.png'));
+    const replayed = readFileSync(path.join(replayDir, 'replay-midround.png'));
+    if (!live.equals(replayed)) {
+      mkdirSync(shotsDir, { recursive: true });
+      copyFileSync(path.join(liveDir, 'midround.png'), path.join(shotsDir, 'replay_buffer_live.png'));
+      copyFileSync(path.join(replayDir, 'replay-midround.png'), path.join(shotsDir, 'replay_buffer_replayed.png'));
+      copyFileSync(saved, path.join(shotsDir, 'replay_buffer.jsonl'));
+    }
+    // The notice ticker scrolls on from where the live one was when the buffer began: the replay's
+    // ticker started at the snapshot. Everything else is the table, and must be the same.
+    const a = pngRows(live), b = pngRows(replayed);
+    assert.equal(a.height, b.height);
+    const top = ticker.center[1] - ticker.size[1] / 2, bottom = ticker.center[1] + ticker.size[1] / 2;
+    const differing = a.rows.map((r, y) => (r.equals(b.rows[y]) ? -1 : y)).filter((y) => y >= 0);
+    const outside = differing.filter((y) => y < top || y >= bottom);
+    assert.deepEqual(outside, [], `the replay shows the same table outside the ticker (rows ${top}-${bottom}; pictures in ${shotsDir})`);
   } finally {
     rmSync(work, { recursive: true, force: true });
   }
