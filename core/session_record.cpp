@@ -17,11 +17,12 @@ struct KindInfo {
     const char* name;
 };
 constexpr KindInfo kKinds[] = {
-    {Kind::Socket, "socket"},   {Kind::Http, "http"},       {Kind::Sent, "sent"},         {Kind::Request, "request"},
-    {Kind::Pointer, "pointer"}, {Kind::Wheel, "wheel"},     {Kind::Text, "text"},         {Kind::Editing, "editing"},
-    {Kind::Key, "key"},         {Kind::SetText, "settext"}, {Kind::Toggle, "toggle"},     {Kind::Pause, "pause"},
-    {Kind::Resume, "resume"},   {Kind::Window, "window"},   {Kind::Screenshot, "screenshot"}, {Kind::Snapshot, "snapshot"},
-    {Kind::End, "end"},
+    {Kind::Socket, "socket"},     {Kind::Http, "http"},       {Kind::Sent, "sent"},
+    {Kind::Request, "request"},   {Kind::Pointer, "pointer"}, {Kind::Wheel, "wheel"},
+    {Kind::Text, "text"},         {Kind::Editing, "editing"}, {Kind::Key, "key"},
+    {Kind::SetText, "settext"},   {Kind::Toggle, "toggle"},   {Kind::Pause, "pause"},
+    {Kind::Resume, "resume"},     {Kind::Window, "window"},   {Kind::Screenshot, "screenshot"},
+    {Kind::Snapshot, "snapshot"}, {Kind::End, "end"},
 };
 
 std::optional<Kind> KindFromName(std::string_view name) {
@@ -255,12 +256,11 @@ std::string ReadHeader(const JsonValue& v, Header& h) {
     if (v["record"].StringView() != "session") return "not a session record (the first line must be its header)";
     if (!v["protocol"].IsInteger()) return "the header has no protocol version";
     if (v["protocol"].AsInt64() != kProtocol)
-        return "protocol version " + v["protocol"].ToJson() + ": this build reads version " +
-               std::to_string(kProtocol);
+        return "protocol version " + v["protocol"].ToJson() + ": this build reads version " + std::to_string(kProtocol);
     LineReader r(v);
     std::string clock;
-    for (std::string e : {r.Integer("build", h.build), r.Integer("seed", h.seed), r.Text("clock", clock),
-                          r.Integer("fps", h.fps)})
+    for (std::string e :
+         {r.Integer("build", h.build), r.Integer("seed", h.seed), r.Text("clock", clock), r.Integer("fps", h.fps)})
         if (!e.empty()) return e;
     if (clock != "virtual" && clock != "real") return "\"clock\" must be \"virtual\" or \"real\"";
     if (h.fps <= 0 || h.fps > 1000) return "\"fps\" must be between 1 and 1000";
@@ -297,8 +297,8 @@ std::string ReadEntry(const JsonValue& v, Entry& e) {
             e.args.push_back(v["arg"].ToJson());
             return "";
         case Kind::Request:
-            return first({r.Integer("id", e.id), r.Text("method", e.method), r.Text("url", e.url),
-                          r.Text("body", e.body)});
+            return first(
+                {r.Integer("id", e.id), r.Text("method", e.method), r.Text("url", e.url), r.Text("body", e.body)});
         case Kind::Http:
             return first({r.Integer("id", e.id), r.Text("state", e.state), r.Integer("status", e.status),
                           r.Text("body", e.body)});

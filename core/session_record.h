@@ -49,8 +49,25 @@ struct Header {
     int fps = 60;
 };
 
-enum class Kind { Socket, Http, Sent, Request, Pointer, Wheel, Text, Editing, Key, SetText, Toggle, Pause, Resume,
-                  Window, Screenshot, Snapshot, End };
+enum class Kind {
+    Socket,
+    Http,
+    Sent,
+    Request,
+    Pointer,
+    Wheel,
+    Text,
+    Editing,
+    Key,
+    SetText,
+    Toggle,
+    Pause,
+    Resume,
+    Window,
+    Screenshot,
+    Snapshot,
+    End
+};
 
 const char* KindName(Kind kind);
 

@@ -9,10 +9,18 @@ const std::string kHeader = R"({"record":"session","protocol":1,"build":7,"seed"
 
 TEST(SessionRecord, EveryKindReadsBackAsWritten) {
     std::vector<Entry> entries(4);
-    entries[0] = {.t = 0, .kind = Kind::Request, .id = 1, .method = "POST", .url = "https://h/velmo_login", .body = "{}"};
-    entries[1] = {.t = 0.5, .pump = true, .kind = Kind::Socket, .event = "notify", .args = {R"({"e":"look","n":[1,2]})"}};
+    entries[0] = {
+        .t = 0, .kind = Kind::Request, .id = 1, .method = "POST", .url = "https://h/velmo_login", .body = "{}"};
+    entries[1] = {
+        .t = 0.5, .pump = true, .kind = Kind::Socket, .event = "notify", .args = {R"({"e":"look","n":[1,2]})"}};
     entries[2] = {.t = 0.5, .kind = Kind::Pointer, .action = "down", .x = 360.5, .y = 12};
-    entries[3] = {.t = 1.0 / 60 * 37, .pump = true, .kind = Kind::Http, .id = 1, .body = "ok", .state = "Finished", .status = 200};
+    entries[3] = {.t = 1.0 / 60 * 37,
+                  .pump = true,
+                  .kind = Kind::Http,
+                  .id = 1,
+                  .body = "ok",
+                  .state = "Finished",
+                  .status = 200};
     std::string text = HeaderLine({.build = 7, .seed = 99, .virtualClock = true}) + "\n";
     for (const Entry& e : entries) text += EntryLine(e) + "\n";
 
@@ -45,7 +53,8 @@ TEST(SessionRecord, BadInputIsRefusedWithTheLineAndWhatIsWrong) {
         {kHeader + "\n\n{\"t\":0,\"kind\":\"teleport\"}", "line 3: unknown kind \"teleport\""},
         {kHeader + "\n{\"kind\":\"end\"}", "line 2: \"t\" must be a number"},
         {kHeader + "\n{\"t\":2,\"kind\":\"end\"}\n{\"t\":1,\"kind\":\"end\"}", "line 3: time goes back (1 after 2)"},
-        {kHeader + "\n{\"t\":0,\"kind\":\"socket\",\"event\":\"notify\",\"args\":{}}", "line 2: \"args\" must be an array"},
+        {kHeader + "\n{\"t\":0,\"kind\":\"socket\",\"event\":\"notify\",\"args\":{}}",
+         "line 2: \"args\" must be an array"},
         {kHeader + "\n{\"t\":0,\"kind\":\"http\",\"id\":1,\"state\":\"Finished\",\"body\":\"\"}",
          "line 2: \"status\" must be a whole number"},
         {kHeader + "\n{\"t\":0,\"kind\":\"pointer\",\"action\":\"hover\",\"x\":1,\"y\":1}",

@@ -84,8 +84,10 @@ SessionRecorder::SessionRecorder(RecorderOptions options) : options_(std::move(o
     if (!options_.inFrame) options_.inFrame = [] { return false; };
     if (!options_.file.empty()) {
         file_.open(options_.file, std::ios::binary | std::ios::trunc);
-        if (!file_) fileError_ = "cannot write the record file \"" + options_.file + "\"";
-        else file_ << HeaderLine(options_.header) << '\n';
+        if (!file_)
+            fileError_ = "cannot write the record file \"" + options_.file + "\"";
+        else
+            file_ << HeaderLine(options_.header) << '\n';
     }
 }
 
@@ -191,7 +193,7 @@ void SessionRecorder::Input(const engine::InputEvent& event, engine::EventSystem
         return;
     }
     if (auto* p = std::get_if<engine::PointerEvent>(&event)) {
-        const char* action = p->kind == engine::PointerEvent::Kind::Down ? "down"
+        const char* action = p->kind == engine::PointerEvent::Kind::Down   ? "down"
                              : p->kind == engine::PointerEvent::Kind::Move ? "move"
                                                                            : "up";
         Add({.kind = Kind::Pointer, .action = action, .x = p->position.x, .y = p->position.y});

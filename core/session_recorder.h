@@ -37,11 +37,11 @@ namespace game::record {
 
 struct RecorderOptions {
     Header header;
-    std::function<double()> now;      ///< the client's time, seconds since start
-    std::function<bool()> inFrame;    ///< true while a frame runs (its network pump)
-    std::string file;                 ///< also write every line here (--record); "" for the buffer alone
-    double bufferSeconds = 300;       ///< what the bug-report buffer keeps
-    double snapshotSeconds = 30;      ///< how often a snapshot is taken for the buffer to start from
+    std::function<double()> now;    ///< the client's time, seconds since start
+    std::function<bool()> inFrame;  ///< true while a frame runs (its network pump)
+    std::string file;               ///< also write every line here (--record); "" for the buffer alone
+    double bufferSeconds = 300;     ///< what the bug-report buffer keeps
+    double snapshotSeconds = 30;    ///< how often a snapshot is taken for the buffer to start from
 };
 
 class SessionRecorder {

@@ -41,7 +41,8 @@ TEST(SessionRecorder, ADeliveryIsRecordedOnceBeforeItsHandlersAndEmitsAreMasked)
 
     std::vector<std::size_t> linesSeenByHandler;
     for (int i = 0; i < 2; ++i)
-        conn->On("notify", [&](const SocketArgs&) { linesSeenByHandler.push_back(Entries(recorder.BufferText()).size()); });
+        conn->On("notify",
+                 [&](const SocketArgs&) { linesSeenByHandler.push_back(Entries(recorder.BufferText()).size()); });
     EXPECT_EQ(conn->HandlerCount(), 2u) << "the recording handler is not the game's";
     clock.now = 1.5;
     inner->Raise("notify", R"({"uid":"u1","e":"look","args":{}})");
@@ -83,12 +84,13 @@ TEST(SessionRecorder, TheBufferStaysBoundedAndStartsAtASnapshot) {
 }
 
 TEST(SessionReplay, DeliversAtTheRecordedTimesAndReportsTheFirstDifferenceWithItsTime) {
-    const std::string text = HeaderLine({.virtualClock = true}) + "\n" +
-                             EntryLine({.t = 0.5, .pump = true, .kind = Kind::Socket, .event = "connect"}) + "\n" +
-                             EntryLine({.t = 1, .pump = true, .kind = Kind::Socket, .event = "notify", .args = {R"({"e":"look"})"}}) + "\n" +
-                             EntryLine({.t = 1, .pump = true, .kind = Kind::Sent, .event = "rpc", .args = {R"({"f":"ready","pin":-1})"}}) + "\n" +
-                             EntryLine({.t = 2, .pump = true, .kind = Kind::Sent, .event = "rpc", .args = {R"({"f":"bet"})"}}) + "\n" +
-                             EntryLine({.t = 3, .kind = Kind::End}) + "\n";
+    const std::string text =
+        HeaderLine({.virtualClock = true}) + "\n" +
+        EntryLine({.t = 0.5, .pump = true, .kind = Kind::Socket, .event = "connect"}) + "\n" +
+        EntryLine({.t = 1, .pump = true, .kind = Kind::Socket, .event = "notify", .args = {R"({"e":"look"})"}}) + "\n" +
+        EntryLine({.t = 1, .pump = true, .kind = Kind::Sent, .event = "rpc", .args = {R"({"f":"ready","pin":-1})"}}) +
+        "\n" + EntryLine({.t = 2, .pump = true, .kind = Kind::Sent, .event = "rpc", .args = {R"({"f":"bet"})"}}) +
+        "\n" + EntryLine({.t = 3, .kind = Kind::End}) + "\n";
     Record record;
     std::string error;
     ASSERT_TRUE(ReadRecord(text, record, error)) << error;
@@ -112,7 +114,8 @@ TEST(SessionReplay, DeliversAtTheRecordedTimesAndReportsTheFirstDifferenceWithIt
     }
     EXPECT_EQ(looks, std::vector<double>{1.0});
     EXPECT_EQ(replay.Compared(), 2u);
-    EXPECT_EQ(replay.Difference(), R"(at 2.500 s: sent rpc {"f":"fold"}; the record has sent rpc {"f":"bet"} (at 2.000 s))");
+    EXPECT_EQ(replay.Difference(),
+              R"(at 2.500 s: sent rpc {"f":"fold"}; the record has sent rpc {"f":"bet"} (at 2.000 s))");
     SocketManagerInstance::Shutdown();
 }
 

@@ -136,8 +136,7 @@ void SessionReplay::BetweenFrames() {
 
 void SessionReplay::Pump() {
     if (restoring_) return;
-    while (cursor_ < record_.entries.size() && Due(record_.entries[cursor_], true))
-        Deliver(record_.entries[cursor_++]);
+    while (cursor_ < record_.entries.size() && Due(record_.entries[cursor_], true)) Deliver(record_.entries[cursor_++]);
 }
 
 bool SessionReplay::AtEnd() const {
@@ -157,9 +156,9 @@ void SessionReplay::Deliver(const Entry& e) {
         net::http::Completion completion = std::move(it->second);
         pending_.erase(it);
         net::http::Response r;
-        for (auto s : {net::http::RequestState::Finished, net::http::RequestState::Error,
-                       net::http::RequestState::Aborted, net::http::RequestState::ConnectionTimedOut,
-                       net::http::RequestState::TimedOut})
+        for (auto s :
+             {net::http::RequestState::Finished, net::http::RequestState::Error, net::http::RequestState::Aborted,
+              net::http::RequestState::ConnectionTimedOut, net::http::RequestState::TimedOut})
             if (e.state == net::http::RequestStateName(s)) r.state = s;
         r.status = e.status;
         r.success = r.state == net::http::RequestState::Finished && e.status >= 200 && e.status < 300;
@@ -193,7 +192,8 @@ void SessionReplay::Output(Kind kind, std::string_view name, std::string_view te
         return;
     }
     const Entry& want = *expected_[compared_++];
-    const std::string wantName = want.kind == Kind::Sent ? want.event : want.method + " " + std::string(UrlPath(want.url));
+    const std::string wantName =
+        want.kind == Kind::Sent ? want.event : want.method + " " + std::string(UrlPath(want.url));
     const std::string wantText = want.kind == Kind::Sent ? want.args.front() : want.body;
     if (want.kind != kind || wantName != name || wantText != masked) {
         Differ(what + "; the record has " + Described(want.kind, wantName, wantText) + " (at " +
@@ -204,8 +204,8 @@ void SessionReplay::Output(Kind kind, std::string_view name, std::string_view te
 std::string SessionReplay::Summary() {
     if (difference_.empty() && AtEnd() && compared_ < expected_.size()) {
         const Entry& want = *expected_[compared_];
-        Differ("the client did not send " + (want.kind == Kind::Sent ? want.event + " " + want.args.front()
-                                                                      : want.method + " " + want.url) +
+        Differ("the client did not send " +
+               (want.kind == Kind::Sent ? want.event + " " + want.args.front() : want.method + " " + want.url) +
                " (recorded at " + Seconds(want.t - timeBase_) + ")");
     }
     std::string s = "replay: " + std::to_string(std::min(compared_, expected_.size())) + " of " +
@@ -223,8 +223,8 @@ net::http::Completion SessionReplay::Watch(const net::http::Request& request, ne
             if (SecretMasker::IsSecretKey(f.name)) f.value = masker.MaskText(f.value);
         body = net::http::EncodeForm(form);
     }
-    Output(Kind::Request, (request.method == net::http::Method::Post ? "POST " : "GET ") + std::string(UrlPath(request.url)),
-           body);
+    Output(Kind::Request,
+           (request.method == net::http::Method::Post ? "POST " : "GET ") + std::string(UrlPath(request.url)), body);
     return completion;
 }
 

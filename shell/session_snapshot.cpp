@@ -16,8 +16,10 @@ using net::json::JsonValue;
 
 void OptionalText(engine::JsonWriter& w, const char* key, const std::optional<std::string>& v) {
     w.Key(key);
-    if (v) w.String(*v);
-    else w.Null();
+    if (v)
+        w.String(*v);
+    else
+        w.Null();
 }
 
 std::optional<std::string> OptionalText(const JsonValue& v) {
