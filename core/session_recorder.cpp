@@ -137,6 +137,10 @@ void SessionRecorder::Add(Entry entry) {
         if (next >= buffer_.size() || buffer_[next].t > keepFrom) break;
         buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(next));
     }
+    // Where no snapshot can be taken for long (the slot scene), the bound still holds: the oldest
+    // lines go, and such a buffer replays from its first line without a snapshot.
+    const double hardFrom = entry.t - 2 * options_.bufferSeconds - options_.snapshotSeconds;
+    while (!buffer_.empty() && buffer_.front().t < hardFrom) buffer_.pop_front();
 }
 
 void SessionRecorder::Socket(std::string_view event, const SocketArgs& args) {

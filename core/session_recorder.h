@@ -11,7 +11,9 @@
 // Always on: the client keeps the last `bufferSeconds` of lines in memory (bounded) whether or
 // not a file is written. A saved buffer that starts mid-session begins with the snapshot the
 // client's holder (SetSnapshotSource) gave at that point: the buffer is cut at snapshots only,
-// so it holds at most bufferSeconds plus the snapshot interval.
+// so it holds at most bufferSeconds plus the snapshot interval; where the client can give no
+// snapshot for long (the slot scene), lines older than twice bufferSeconds plus the interval are
+// dropped anyway, and that buffer replays from its first line, without a snapshot.
 // Every text is masked (SecretMasker) before it becomes a line: no secret reaches the file or
 // the buffer.
 #pragma once

@@ -81,6 +81,18 @@ TEST(SessionRecorder, TheBufferStaysBoundedAndStartsAtASnapshot) {
     EXPECT_LE(e.front().t, clock.now - 300) << "at least the last five minutes";
     EXPECT_GT(e.front().t, clock.now - 300 - 30) << "and at most one snapshot interval more";
     EXPECT_LT(e.size(), 3400u);
+
+    // With no snapshot to be had (the slot scene) the buffer stays bounded all the same.
+    recorder.SetSnapshotSource([](bool) { return std::string(); });
+    const double from = clock.now;
+    for (int frame = 0; frame <= 60 * 20 * 60; frame += 6) {
+        clock.now = from + frame / 60.0;
+        recorder.Tick();
+        recorder.Sent("rpc", R"({"f":"x"})");
+    }
+    const std::vector<Entry> slot = Entries(recorder.BufferText());
+    ASSERT_FALSE(slot.empty());
+    EXPECT_GE(slot.front().t, clock.now - 2 * 300 - 30);
 }
 
 TEST(SessionReplay, DeliversAtTheRecordedTimesAndReportsTheFirstDifferenceWithItsTime) {
