@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -376,7 +377,18 @@ void Client::RunFrame() {
     if (!(app_.Paused() && !screen_.RunInBackground())) runtime_->RunFrame();
     audio_->Update(runtime_->Time().unscaledTime - before);
     renderer_->Render(runtime_->Frame());
-    if (recorder_) recorder_->Tick();
+    if (recorder_) {
+        if (window_) {
+            // The picture is letterboxed in the middle of the window, so its margins give the window.
+            const engine::Rect& a = viewport_.area;
+            const int w = int(std::lround(2 * a.x + a.w)), h = int(std::lround(2 * a.y + a.h));
+            if (w != windowSize_[0] || h != windowSize_[1]) {
+                windowSize_ = {w, h};
+                recorder_->Window(w, h);
+            }
+        }
+        recorder_->Tick();
+    }
     ++frames_;
     const double took = realClock_.Now() - start;
     frameSeconds_ += took;

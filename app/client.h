@@ -26,6 +26,7 @@
 // the layout file in "MainGame" instead.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -135,6 +136,7 @@ class Client final : public engine::automation::Host {
     std::unique_ptr<game::record::SessionReplay> replay_;
     std::vector<engine::InputEvent> queued_;
     std::vector<engine::InputEvent> events_;
+    std::array<int, 2> windowSize_{0, 0};  ///< as last recorded
     int frames_ = 0;
     double frameSeconds_ = 0;  ///< real time spent in RunFrame, all frames
     double slowestFrame_ = 0;  ///< the longest RunFrame since the last WriteStats

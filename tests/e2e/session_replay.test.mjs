@@ -6,9 +6,10 @@
 // neither the password nor any pin the service handed out.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { inflateSync } from 'node:zlib';
+import net from 'node:net';
 import path from 'node:path';
 import { startServer, startClient, runClient, repoRoot } from './harness.mjs';
 
@@ -57,6 +58,18 @@ function pngRows(png) {
     prev = row;
   }
   return { width, height, rows };
+}
+
+/// A TCP listener on a free loopback port that counts who connects.
+async function countingListener() {
+  let count = 0;
+  const server = net.createServer((socket) => { count += 1; socket.destroy(); });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `https://127.0.0.1:${server.address().port}`,
+    connections: () => count,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
 }
 
 const shown = async (client, p) => (await client.send({ cmd: 'node', path: p })).node?.active === true;
@@ -207,9 +220,19 @@ test('a recorded session replays without the service: the same pictures and the 
     for (const pin of pins) assert.ok(!new RegExp(`(^|\\D)${pin}(\\D|$)`).test(text), `no pin ${pin} in the record`);
     assert.match(text, /"pin":-\d+[,}]/, 'the pin is there as its placeholder');
 
-    const { code, stderr } = await runClient(['--headless', '--replay', record, '--data-dir', replayDir]);
+    // Nothing may leave a replay: the service's addresses point at a listener that counts callers.
+    const { url, connections, close } = await countingListener();
+    let replayedRun;
+    try {
+      replayedRun = await runClient(['--headless', '--replay', record, '--data-dir', replayDir,
+        '--socket-url', url, '--api-url', url + '/api/app/v1', '--room-url', url]);
+    } finally {
+      await close();
+    }
+    const { code, stderr } = replayedRun;
     assert.match(stderr, /replay: \d+ of \d+ sent commands compared, all matched/, stderr.slice(-3000));
     assert.equal(code, 0);
+    assert.equal(connections(), 0, 'the replay connected to nothing');
     const replayed = readdirSync(replayDir).filter((f) => f.startsWith('replay-')).sort();
     assert.deepEqual(replayed, shots.map((s) => 'replay-' + s).sort(), 'a replayed picture for every live one');
     for (const s of shots) {
@@ -289,6 +312,27 @@ test('the bug-report buffer saved mid-round replays from its snapshot to the sam
     const differing = a.rows.map((r, y) => (r.equals(b.rows[y]) ? -1 : y)).filter((y) => y >= 0);
     const outside = differing.filter((y) => y < top || y >= bottom);
     assert.deepEqual(outside, [], `the replay shows the same table outside the ticker (rows ${top}-${bottom}; pictures in ${shotsDir})`);
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+});
+
+test('a record of another protocol version or with a malformed line is refused with its line', async () => {
+  const work = mkdtempSync(path.join(tmpdir(), 'e2e-badrecord-'));
+  try {
+    const header = { record: 'session', protocol: 1, build: 1, seed: 1, clock: 'virtual', fps: 60 };
+    const cases = [
+      [[{ ...header, protocol: 2 }], /line 1: protocol version 2: this build reads version 1/],
+      [[header, { t: 0, kind: 'end' }, '{"t":1,"kind":"socket","event":"notify","args":[{"e":'], /line 3: not a JSON object/],
+      [[header, { t: 0.5, kind: 'pointer', action: 'down', x: 1 }], /line 2: "y" must be a number/],
+    ];
+    for (const [lines, error] of cases) {
+      const file = path.join(work, 'bad.jsonl');
+      writeFileSync(file, lines.map((l) => (typeof l === 'string' ? l : JSON.stringify(l))).join('\n') + '\n');
+      const { code, stderr } = await runClient(['--headless', '--replay', file, '--data-dir', work]);
+      assert.equal(code, 2, stderr);
+      assert.match(stderr, error);
+    }
   } finally {
     rmSync(work, { recursive: true, force: true });
   }
