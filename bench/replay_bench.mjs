@@ -22,10 +22,9 @@ if (!bin || !(MINUTES > 0)) {
   process.exit(2);
 }
 process.env.CLIENT_BIN = path.resolve(bin);
-const { startServer, startClient, runClient } = await import('../tests/e2e/harness.mjs');
+const { startServer, startClient, runClient, signIn } = await import('../tests/e2e/harness.mjs');
 
 const TABLE = 'MainGame/UiGame/CanvasGame/';
-const POPUP = 'MainGame/PanelPopup/';
 const shown = async (client, p) => (await client.send({ cmd: 'node', path: p })).node?.active === true;
 
 const work = mkdtempSync(path.join(tmpdir(), 'bench-replay-'));
@@ -35,14 +34,7 @@ try {
   const server = await startServer({ fast: true, seed: 3 });
   const client = await startClient({ server, args: ['--record', record], dataDir: path.join(work, 'live') });
   try {
-    await client.must({ cmd: 'waitfor', name: 'UiLogin', timeout: 30 });
-    await client.must({ cmd: 'type', name: 'fieldUserId', text: 'demo01' });
-    await client.must({ cmd: 'type', name: 'fieldPassword', text: 'demo1234' });
-    await client.must({ cmd: 'click', name: 'btnLogin' });
-    await client.must({ cmd: 'waitfor', name: 'UiLobby', timeout: 30 });
-    const ok = await client.send({ cmd: 'waitfor', path: POPUP + 'popUpWindow/btnOk', timeout: 5 });
-    if (ok.ok) await client.must({ cmd: 'click', path: POPUP + 'popUpWindow/btnOk' });
-    await client.must({ cmd: 'wait', seconds: 1 });
+    await signIn(client);
     await client.must({ cmd: 'click', name: 'roomLevelButtons_0' });
     await client.must({ cmd: 'waitfor', path: 'MainGame/UiGame', timeout: 30 });
     // Rounds until the client's clock has run the session's length.

@@ -109,3 +109,15 @@ export async function startClient({ server, args = [], virtualClock = true, data
   };
   return { process: child, send, sendRaw, must, close, exited, log, dataDir: dir };
 }
+
+/// Signs `uid` in by typing, as a player does, and waits for the lobby (its first popup closed).
+export async function signIn(client, uid = 'demo01', password = 'demo1234') {
+  await client.must({ cmd: 'waitfor', name: 'UiLogin', timeout: 30 });
+  await client.must({ cmd: 'type', name: 'fieldUserId', text: uid });
+  await client.must({ cmd: 'type', name: 'fieldPassword', text: password });
+  await client.must({ cmd: 'click', name: 'btnLogin' });
+  await client.must({ cmd: 'waitfor', name: 'UiLobby', timeout: 30 });
+  const ok = await client.send({ cmd: 'waitfor', path: 'MainGame/PanelPopup/popUpWindow/btnOk', timeout: 5 });
+  if (ok.ok) await client.must({ cmd: 'click', path: 'MainGame/PanelPopup/popUpWindow/btnOk' });
+  await client.must({ cmd: 'wait', seconds: 1 });
+}

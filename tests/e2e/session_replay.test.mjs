@@ -11,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { inflateSync } from 'node:zlib';
 import net from 'node:net';
 import path from 'node:path';
-import { startServer, startClient, runClient, repoRoot } from './harness.mjs';
+import { startServer, startClient, runClient, repoRoot, signIn } from './harness.mjs';
 
 const POPUP = 'MainGame/PanelPopup/';
 const SHAN = 'MainGame/UiGame/CanvasGame/';
@@ -103,14 +103,7 @@ async function until(client, done, step, what, seconds = 120) {
 }
 
 async function playSession(client, shot) {
-  await client.must({ cmd: 'waitfor', name: 'UiLogin', timeout: 30 });
-  await client.must({ cmd: 'type', name: 'fieldUserId', text: 'demo01' });
-  await client.must({ cmd: 'type', name: 'fieldPassword', text: PASSWORD });
-  await client.must({ cmd: 'click', name: 'btnLogin' });
-  await client.must({ cmd: 'waitfor', name: 'UiLobby', timeout: 30 });
-  const ok = await client.send({ cmd: 'waitfor', path: POPUP + 'popUpWindow/btnOk', timeout: 5 });
-  if (ok.ok) await client.must({ cmd: 'click', path: POPUP + 'popUpWindow/btnOk' });
-  await client.must({ cmd: 'wait', seconds: 1 });
+  await signIn(client, 'demo01', PASSWORD);
   await shot('lobby');
 
   // A Shan round: bet the minimum, reveal the cards, stand.
@@ -254,13 +247,7 @@ test('the bug-report buffer saved mid-round replays from its snapshot to the sam
     let saved;
     let ticker;
     try {
-      await client.must({ cmd: 'waitfor', name: 'UiLogin', timeout: 30 });
-      await client.must({ cmd: 'type', name: 'fieldUserId', text: 'demo01' });
-      await client.must({ cmd: 'type', name: 'fieldPassword', text: PASSWORD });
-      await client.must({ cmd: 'click', name: 'btnLogin' });
-      await client.must({ cmd: 'waitfor', name: 'UiLobby', timeout: 30 });
-      await dismissPopup(client);
-      await client.must({ cmd: 'wait', seconds: 1 });
+      await signIn(client, 'demo01', PASSWORD);
       await client.must({ cmd: 'click', name: 'roomLevelButtons_0' });
       await client.must({ cmd: 'waitfor', path: 'MainGame/UiGame', timeout: 30 });
       // Into the third round, to its bet: the buffer then starts at a round's "gamestart".
