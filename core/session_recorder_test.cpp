@@ -125,10 +125,22 @@ TEST(SessionReplay, DeliversAtTheRecordedTimesAndReportsTheFirstDifferenceWithIt
         }
     }
     EXPECT_EQ(looks, std::vector<double>{1.0});
-    EXPECT_EQ(replay.Compared(), 2u);
+    socket.Emit("rpc", R"({"f":"ready","pin":4242})");
+    EXPECT_EQ(replay.Compared(), 3u);
     EXPECT_EQ(replay.Difference(),
               R"(at 2.500 s: sent rpc {"f":"fold"}; the record has sent rpc {"f":"bet"} (at 2.000 s))");
     SocketManagerInstance::Shutdown();
+}
+
+TEST(SessionReplay, ASecretTheRecordNeverGaveIsADifferenceToldWithoutIt) {
+    const std::string text = HeaderLine({.virtualClock = true}) + "\n" +
+                             EntryLine({.t = 1, .kind = Kind::Sent, .event = "rpc", .args = {R"({"pin":-1})"}}) + "\n";
+    Record record;
+    std::string error;
+    ASSERT_TRUE(ReadRecord(text, record, error)) << error;
+    SessionReplay replay(std::move(record), [] { return 1.0; });
+    replay.Output(Kind::Sent, "rpc", R"({"pin":4242})");
+    EXPECT_EQ(replay.Difference(), R"(at 1.000 s: sent rpc {"pin":-1} holds a secret that the record never gave)");
 }
 
 }  // namespace

@@ -177,13 +177,19 @@ void SessionReplay::Differ(std::string what) {
 }
 
 void SessionReplay::Output(Kind kind, std::string_view name, std::string_view text) {
-    // The client holds only what the record gave it (placeholders included), but a fresh masker
-    // keeps anything else from the comparison's texts too.
+    // The client holds only what the record gave it, so its secrets are placeholders, which
+    // masking keeps as they are. A secret that masking changes came from elsewhere: that is a
+    // difference, told without the secret.
     SecretMasker masker;
     const std::string masked = masker.MaskJson(text);
     const std::string what = Described(kind, name, masked);
     if (restoring_) {
         engine::log::Info("Replay: not compared (putting the snapshot in place): " + what);
+        return;
+    }
+    if (masked != text) {
+        ++compared_;
+        Differ(what + " holds a secret that the record never gave");
         return;
     }
     if (compared_ >= expected_.size()) {
