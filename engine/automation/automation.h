@@ -32,6 +32,9 @@
 // tweens; frames run), and whatever the host adds (the client: socket handlers, memory, frame
 // times).
 //
+// savesession and replay are the host's: the session buffer saved (the answer names its "file"),
+// and a replay's comparison so far ("compared", "expected", "atEnd", "endTime", "difference").
+//
 // network replaces the reachability watcher's probe ({"connected":false} reports a lost network
 // from the next frame on, once a second, until told otherwise; {"probe":"system"} gives the
 // system's interface probe back), so the connectivity notice can be driven on a machine whose
