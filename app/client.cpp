@@ -226,8 +226,8 @@ int Client::StartSession(std::string& error) {
                           " sent commands to compare)");
         return 0;
     }
-    // On the virtual clock (tests) the generator keeps its fixed start, so runs repeat; a player's
-    // session draws a new seed, which its record keeps.
+    // On the virtual clock (tests) the seed is a fixed one, so runs repeat; a player's session
+    // draws a new seed. Either way the record keeps it (below 2^53, exact in any JSON reader).
     uint64_t seed = engine::Random().Next() >> 11;
     if (!runtime_->isVirtual()) {
         seed = (uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ uint64_t(getpid())) >> 11;
