@@ -241,7 +241,8 @@ test('the bug-report buffer saved mid-round replays from its snapshot to the sam
   const liveDir = path.join(work, 'live');
   const replayDir = path.join(work, 'replay');
   try {
-    const server = await startServer({ fast: true, seed: 9 });
+    const pinsFile = path.join(work, 'pins.txt');
+    const server = await startServer({ fast: true, seed: 9, extraArgs: ['--pins-file', pinsFile] });
     // A short buffer, so that it is cut at a round's start and begins with a snapshot.
     const client = await startClient({ server, args: ['--buffer-seconds', '3'], dataDir: liveDir });
     let saved;
@@ -278,7 +279,11 @@ test('the bug-report buffer saved mid-round replays from its snapshot to the sam
     const lines = readFileSync(saved, 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l));
     assert.equal(lines[1].kind, 'snapshot', 'the saved buffer begins with a snapshot');
     assert.equal(lines[1].snapshot.client.screen, 'UiGame', `from the middle of the session, at a table (${lines[1].t} s)`);
-    assert.ok(!readFileSync(saved, 'utf8').includes(PASSWORD), 'no password in the buffer');
+    const text = readFileSync(saved, 'utf8');
+    assert.ok(!text.includes(PASSWORD), 'no password in the buffer');
+    for (const pin of readFileSync(pinsFile, 'utf8').split('\n').filter(Boolean).map((l) => l.split(' ')[1])) {
+      assert.ok(!new RegExp(`(^|\\D)${pin}(\\D|$)`).test(text), `no pin ${pin} in the buffer`);
+    }
 
     const { code, stderr } = await runClient(['--headless', '--replay', saved, '--data-dir', replayDir]);
     assert.match(stderr, /all matched/, stderr.slice(-3000));
