@@ -3,6 +3,7 @@
 #include <set>
 
 #include "core/api_client.h"
+#include "core/notify_router.h"
 #include "core/socket_manager.h"
 #include "engine/base/json_writer.h"
 #include "engine/platform/log.h"
@@ -149,8 +150,9 @@ void SessionRecorder::Socket(std::string_view event, const SocketArgs& args) {
     // A table's round start is where a saved buffer can begin: the round is rebuilt from it.
     if (event == events::kNotify && args.size() == 1) {
         const std::string& p = e.args[0];
-        if (p.find("\"e\":\"gamestart\"") != std::string::npos) TakeSnapshot(options_.now(), true);
-        if (p.find("\"e\":\"look\"") != std::string::npos) lastLook_ = p;
+        const auto is = [&p](const char* e) { return p.find("\"e\":\"" + std::string(e) + "\"") != std::string::npos; };
+        if (is(notify::kGameStart)) TakeSnapshot(options_.now(), true);
+        if (is(notify::kLook)) lastLook_ = p;
     }
     if (event == events::kRpcRet && args.size() == 1 && e.args[0].find("\"token\"") != std::string::npos)
         lastLogin_ = e.args[0];
