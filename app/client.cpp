@@ -149,6 +149,7 @@ void Client::RestoreSnapshot() {
         engine::log::Error("Replay: the snapshot cannot be restored: " + error);
     }
     for (int i = 0; i < kScreenshotFrames; ++i) RunFrame();
+    game::RestoreSnapshotRandom(replay_->StartSnapshot());
     replay_->BeginAt(runtime_->Time().unscaledTime);
 }
 

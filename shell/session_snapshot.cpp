@@ -1,10 +1,13 @@
 #include "shell/session_snapshot.h"
 
+#include <charconv>
+
 #include "core/game_data.h"
 #include "core/json_parser.h"
 #include "core/screens.h"
 #include "core/socket_manager.h"
 #include "engine/base/json_writer.h"
+#include "engine/time/random.h"
 #include "net/json/json_value.h"
 #include "shell/ui_manager.h"
 
@@ -55,6 +58,9 @@ std::string TakeSessionSnapshot(bool roundStart) {
     OptionalText(w, "NotiPopup", GameData::NotiPopup);
     OptionalText(w, "NotiGame", GameData::NotiGame);
     w.Key("MySeatId").Int(GameData::MySeatId).Key("IsBanker").Bool(GameData::IsBanker);
+    // As texts: JSON numbers keep 53 bits only in some readers.
+    const engine::Random::State random = engine::Random::Shared().GetState();
+    w.Key("random").BeginArray().String(std::to_string(random[0])).String(std::to_string(random[1])).EndArray();
     w.EndObject();
     return w.Text();
 }
@@ -99,6 +105,19 @@ bool RestoreSessionSnapshot(std::string_view snapshot, bool& connected, std::str
     }
     if (UIManager::Instance) UIManager::Instance->ShowUi(*screen);
     return true;
+}
+
+void RestoreSnapshotRandom(std::string_view snapshot) {
+    auto root = JsonValue::ParseObject(snapshot);
+    if (!root) return;
+    const JsonValue& r = (*root)["client"]["random"];
+    if (!r.IsArray() || r.Size() != 2) return;
+    engine::Random::State state{};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string_view text = r.At(i).StringView();
+        if (std::from_chars(text.data(), text.data() + text.size(), state[i]).ec != std::errc()) return;
+    }
+    engine::Random::Shared().SetState(state);
 }
 
 }  // namespace game

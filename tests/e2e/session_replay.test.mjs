@@ -236,78 +236,104 @@ test('a recorded session replays without the service: the same pictures and the 
   }
 });
 
-test('the bug-report buffer saved mid-round replays from its snapshot to the same table', { timeout: 300000 }, async () => {
-  const work = mkdtempSync(path.join(tmpdir(), 'e2e-buffer-'));
-  const liveDir = path.join(work, 'live');
-  const replayDir = path.join(work, 'replay');
-  try {
-    const pinsFile = path.join(work, 'pins.txt');
-    const server = await startServer({ fast: true, seed: 9, extraArgs: ['--pins-file', pinsFile] });
-    // A short buffer, so that it is cut at a round's start and begins with a snapshot.
-    const client = await startClient({ server, args: ['--buffer-seconds', '3'], dataDir: liveDir });
-    let saved;
-    let ticker;
-    try {
-      await signIn(client, 'demo01', PASSWORD);
-      await client.must({ cmd: 'click', name: 'roomLevelButtons_0' });
-      await client.must({ cmd: 'waitfor', path: 'MainGame/UiGame', timeout: 30 });
-      // Into the third round, to its bet: the buffer then starts at a round's "gamestart".
-      let rounds = 0;
-      const lines = [];
-      const deadline = Date.now() + 120000;
-      while (Date.now() < deadline) {
-        lines.push(...(await client.must({ cmd: 'log' })).lines);
-        rounds = count(lines, 'Start Round');
-        if (rounds >= 3 && (await shown(client, SHAN + 'betPanel/betPanel'))) break;
-        if (await shown(client, SHAN + 'dragCardPanel/dragCard')) {
-          await client.send({ cmd: 'wait', seconds: 1.4 });
-          await client.send({ cmd: 'drag', path: SHAN + 'dragCardPanel/dragCard', dx: 220, dy: 0, seconds: 0.3 });
-        }
-        await client.send({ cmd: 'wait', seconds: 0.25 });
+// Each table: how to sit down, what to do in a round before the one the buffer is saved in, and
+// the bet placed in that round (the picture is taken just after it).
+const BUFFER_CASES = [
+  {
+    table: 'Shan', screen: 'UiGame', canvas: SHAN,
+    sit: async (client) => client.must({ cmd: 'click', name: 'roomLevelButtons_0' }),
+    betShown: SHAN + 'betPanel/betPanel',
+    between: async (client) => {
+      if (await shown(client, SHAN + 'dragCardPanel/dragCard')) {
+        await client.send({ cmd: 'wait', seconds: 1.4 });
+        await client.send({ cmd: 'drag', path: SHAN + 'dragCardPanel/dragCard', dx: 220, dy: 0, seconds: 0.3 });
       }
-      assert.ok(rounds >= 3, 'a third round started');
-      await client.must({ cmd: 'click', path: SHAN + 'betPanel/betPanel/btnBet' });
-      await client.must({ cmd: 'wait', seconds: 1.5 });
-      await client.must({ cmd: 'screenshot', file: path.join(liveDir, 'midround.png') });
-      saved = (await client.must({ cmd: 'savesession' })).file;
-      ticker = (await client.must({ cmd: 'node', path: SHAN + 'rollingText' })).node;
-    } finally {
-      await client.close();
-      await server.stop();
-    }
-    assert.equal(path.dirname(saved), liveDir, 'the buffer is saved in the data directory');
-    const lines = readFileSync(saved, 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l));
-    assert.equal(lines[1].kind, 'snapshot', 'the saved buffer begins with a snapshot');
-    assert.equal(lines[1].snapshot.client.screen, 'UiGame', `from the middle of the session, at a table (${lines[1].t} s)`);
-    const text = readFileSync(saved, 'utf8');
-    assert.ok(!text.includes(PASSWORD), 'no password in the buffer');
-    for (const pin of readFileSync(pinsFile, 'utf8').split('\n').filter(Boolean).map((l) => l.split(' ')[1])) {
-      assert.ok(!new RegExp(`(^|\\D)${pin}(\\D|$)`).test(text), `no pin ${pin} in the buffer`);
-    }
+    },
+    bet: async (client) => client.must({ cmd: 'click', path: SHAN + 'betPanel/betPanel/btnBet' }),
+  },
+  {
+    table: 'Tiger and Dragon', screen: 'UiTigerAndDragon', canvas: TG,
+    sit: async (client) => client.must({ cmd: 'click', name: 'btnTigerDragon' }),
+    betShown: TG + 'BetButtons/btnTigerBet',
+    between: async () => {},
+    bet: async (client) => {
+      await client.must({ cmd: 'click', path: TG + 'ChipButtons/OnSelectBetChip_1' });
+      await client.must({ cmd: 'click', path: TG + 'BetButtons/btnTigerBet' });
+    },
+  },
+];
 
-    const { code, stderr } = await runClient(['--headless', '--replay', saved, '--data-dir', replayDir]);
-    assert.match(stderr, /all matched/, stderr.slice(-3000));
-    assert.equal(code, 0);
-    const live = readFileSync(path.join(liveDir, 'midround.png'));
-    const replayed = readFileSync(path.join(replayDir, 'replay-midround.png'));
-    if (!live.equals(replayed)) {
-      mkdirSync(shotsDir, { recursive: true });
-      copyFileSync(path.join(liveDir, 'midround.png'), path.join(shotsDir, 'replay_buffer_live.png'));
-      copyFileSync(path.join(replayDir, 'replay-midround.png'), path.join(shotsDir, 'replay_buffer_replayed.png'));
-      copyFileSync(saved, path.join(shotsDir, 'replay_buffer.jsonl'));
+for (const c of BUFFER_CASES) {
+  test(`the bug-report buffer saved mid-round at ${c.table} replays from its snapshot to the same table`, { timeout: 300000 }, async () => {
+    const work = mkdtempSync(path.join(tmpdir(), 'e2e-buffer-'));
+    const liveDir = path.join(work, 'live');
+    const replayDir = path.join(work, 'replay');
+    try {
+      const pinsFile = path.join(work, 'pins.txt');
+      const server = await startServer({ fast: true, seed: 9, extraArgs: ['--pins-file', pinsFile] });
+      // A short buffer, so that it is cut at a round's start and begins with a snapshot.
+      const client = await startClient({ server, args: ['--buffer-seconds', '3'], dataDir: liveDir });
+      let saved;
+      let ticker;
+      try {
+        await signIn(client, 'demo01', PASSWORD);
+        await c.sit(client);
+        await client.must({ cmd: 'waitfor', path: 'MainGame/' + c.screen, timeout: 30 });
+        // Into the third round, to its bet: the buffer then starts at a round's "gamestart".
+        let rounds = 0;
+        const lines = [];
+        const deadline = Date.now() + 120000;
+        while (Date.now() < deadline) {
+          lines.push(...(await client.must({ cmd: 'log' })).lines);
+          rounds = count(lines, 'Start Round');
+          if (rounds >= 3 && (await shown(client, c.betShown))) break;
+          await c.between(client);
+          await client.send({ cmd: 'wait', seconds: 0.25 });
+        }
+        assert.ok(rounds >= 3, 'a third round started');
+        await c.bet(client);
+        await client.must({ cmd: 'wait', seconds: 1.5 });
+        await client.must({ cmd: 'screenshot', file: path.join(liveDir, 'midround.png') });
+        saved = (await client.must({ cmd: 'savesession' })).file;
+        ticker = (await client.must({ cmd: 'node', path: c.canvas + 'rollingText' })).node;
+      } finally {
+        await client.close();
+        await server.stop();
+      }
+      assert.equal(path.dirname(saved), liveDir, 'the buffer is saved in the data directory');
+      const lines = readFileSync(saved, 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l));
+      assert.equal(lines[1].kind, 'snapshot', 'the saved buffer begins with a snapshot');
+      assert.equal(lines[1].snapshot.client.screen, c.screen, `from the middle of the session, at a table (${lines[1].t} s)`);
+      const text = readFileSync(saved, 'utf8');
+      assert.ok(!text.includes(PASSWORD), 'no password in the buffer');
+      for (const pin of readFileSync(pinsFile, 'utf8').split('\n').filter(Boolean).map((l) => l.split(' ')[1])) {
+        assert.ok(!new RegExp(`(^|\\D)${pin}(\\D|$)`).test(text), `no pin ${pin} in the buffer`);
+      }
+
+      const { code, stderr } = await runClient(['--headless', '--replay', saved, '--data-dir', replayDir]);
+      assert.match(stderr, /all matched/, stderr.slice(-3000));
+      assert.equal(code, 0);
+      const live = readFileSync(path.join(liveDir, 'midround.png'));
+      const replayed = readFileSync(path.join(replayDir, 'replay-midround.png'));
+      if (!live.equals(replayed)) {
+        mkdirSync(shotsDir, { recursive: true });
+        copyFileSync(path.join(liveDir, 'midround.png'), path.join(shotsDir, `replay_buffer_${c.screen}_live.png`));
+        copyFileSync(path.join(replayDir, 'replay-midround.png'), path.join(shotsDir, `replay_buffer_${c.screen}_replayed.png`));
+        copyFileSync(saved, path.join(shotsDir, `replay_buffer_${c.screen}.jsonl`));
+      }
+      // The notice ticker scrolls on from where the live one was when the buffer began: the replay's
+      // ticker started at the snapshot. Everything else is the table, and must be the same.
+      const a = pngRows(live), b = pngRows(replayed);
+      assert.equal(a.height, b.height);
+      const top = ticker.center[1] - ticker.size[1] / 2, bottom = ticker.center[1] + ticker.size[1] / 2;
+      const differing = a.rows.map((r, y) => (r.equals(b.rows[y]) ? -1 : y)).filter((y) => y >= 0);
+      const outside = differing.filter((y) => y < top || y >= bottom);
+      assert.deepEqual(outside, [], `the replay shows the same table outside the ticker (rows ${top}-${bottom}; pictures in ${shotsDir})`);
+    } finally {
+      rmSync(work, { recursive: true, force: true });
     }
-    // The notice ticker scrolls on from where the live one was when the buffer began: the replay's
-    // ticker started at the snapshot. Everything else is the table, and must be the same.
-    const a = pngRows(live), b = pngRows(replayed);
-    assert.equal(a.height, b.height);
-    const top = ticker.center[1] - ticker.size[1] / 2, bottom = ticker.center[1] + ticker.size[1] / 2;
-    const differing = a.rows.map((r, y) => (r.equals(b.rows[y]) ? -1 : y)).filter((y) => y >= 0);
-    const outside = differing.filter((y) => y < top || y >= bottom);
-    assert.deepEqual(outside, [], `the replay shows the same table outside the ticker (rows ${top}-${bottom}; pictures in ${shotsDir})`);
-  } finally {
-    rmSync(work, { recursive: true, force: true });
-  }
-});
+  });
+}
 
 test('a record of another protocol version or with a malformed line is refused with its line', async () => {
   const work = mkdtempSync(path.join(tmpdir(), 'e2e-badrecord-'));
