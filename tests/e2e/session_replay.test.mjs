@@ -252,6 +252,22 @@ const BUFFER_CASES = [
     bet: async (client) => client.must({ cmd: 'click', path: SHAN + 'betPanel/betPanel/btnBet' }),
   },
   {
+    table: 'BuGyi', screen: 'UiBuGyi', canvas: BUGYI,
+    sit: async (client) => {
+      await client.must({ cmd: 'click', name: 'btnBugyi' });
+      await client.must({ cmd: 'click', name: 'OnClickBuGyiGame_1' });
+    },
+    betShown: BUGYI + 'betPanel',
+    between: async (client) => {
+      const select = BUGYI + 'CardSelectPanel/';
+      if (await shown(client, select + 'cardCover')) {
+        await client.send({ cmd: 'drag', path: select + 'cardCover', dx: 260, dy: 0, seconds: 0.3 });
+        await client.send({ cmd: 'click', path: select + 'btnCloseCardSelect' });
+      }
+    },
+    bet: async (client) => client.must({ cmd: 'click', path: BUGYI + 'betPanel/OnClickBet_2' }),
+  },
+  {
     table: 'Tiger and Dragon', screen: 'UiTigerAndDragon', canvas: TG,
     sit: async (client) => client.must({ cmd: 'click', name: 'btnTigerDragon' }),
     betShown: TG + 'BetButtons/btnTigerBet',
