@@ -129,19 +129,28 @@ void SessionRecorder::Add(Entry entry) {
     entry.pump = options_.inFrame();
     std::string line = EntryLine(entry);
     if (file_.is_open()) file_ << line << '\n';
-    buffer_.push_back({entry.t, entry.kind == Kind::Snapshot, std::move(line)});
-    // Cut only at a snapshot, so that what is kept can be replayed from its first line.
-    const double keepFrom = entry.t - options_.bufferSeconds;
-    for (;;) {
-        std::size_t next = 1;
-        while (next < buffer_.size() && !buffer_[next].snapshot) ++next;
-        if (next >= buffer_.size() || buffer_[next].t > keepFrom) break;
-        buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(next));
+    Keep(entry.t, entry.kind == Kind::Snapshot, std::move(line));
+}
+
+void SessionRecorder::Keep(double t, bool snapshot, std::string line) {
+    if (snapshot) snapshots_.push_back(firstLine_ + buffer_.size());
+    buffer_.push_back({t, snapshot, std::move(line)});
+    // Cut only at a snapshot, so that what is kept can be replayed from its first line: at the
+    // newest snapshot that is older than the window, when there is one after the first line.
+    const double keepFrom = t - options_.bufferSeconds;
+    uint64_t cut = firstLine_;
+    for (uint64_t at : snapshots_) {
+        if (at == firstLine_) continue;
+        if (buffer_[std::size_t(at - firstLine_)].t > keepFrom) break;
+        cut = at;
     }
     // Where no snapshot can be taken for long (the slot scene), the bound still holds: the oldest
     // lines go, and such a buffer replays from its first line without a snapshot.
-    const double hardFrom = entry.t - 2 * options_.bufferSeconds - options_.snapshotSeconds;
-    while (!buffer_.empty() && buffer_.front().t < hardFrom) buffer_.pop_front();
+    const double hardFrom = t - 2 * options_.bufferSeconds - options_.snapshotSeconds;
+    while (cut - firstLine_ < buffer_.size() && buffer_[std::size_t(cut - firstLine_)].t < hardFrom) ++cut;
+    buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(cut - firstLine_));
+    firstLine_ = cut;
+    while (!snapshots_.empty() && snapshots_.front() < firstLine_) snapshots_.pop_front();
 }
 
 void SessionRecorder::Socket(std::string_view event, const SocketArgs& args) {
@@ -257,7 +266,7 @@ void SessionRecorder::TakeSnapshot(double now, bool roundStart) {
     if (!lastLook_.empty()) w.Key("look").Raw(lastLook_);
     w.EndObject();
     Entry e{.t = now, .pump = options_.inFrame(), .kind = Kind::Snapshot, .snapshot = w.Text()};
-    buffer_.push_back({now, true, EntryLine(e)});
+    Keep(now, true, EntryLine(e));
 }
 
 std::string SessionRecorder::BufferText() {

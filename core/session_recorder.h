@@ -88,6 +88,8 @@ class SessionRecorder {
 
   private:
     void Add(Entry entry);
+    /// Puts a line in the buffer and cuts the buffer to its bound.
+    void Keep(double t, bool snapshot, std::string line);
     void TakeSnapshot(double now, bool roundStart);
 
     RecorderOptions options_;
@@ -100,6 +102,8 @@ class SessionRecorder {
         std::string text;
     };
     std::deque<Line> buffer_;
+    uint64_t firstLine_ = 0;         ///< the number of buffer_'s first line since the start
+    std::deque<uint64_t> snapshots_;  ///< the numbers of the snapshot lines in buffer_, in order
     std::function<std::string(bool)> snapshotSource_;
     std::string lastLogin_;  ///< the last login reply, masked
     std::string lastLook_;   ///< the room's last "look" payload, masked
