@@ -60,6 +60,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     cli.add_option("--slot-id", s.slotId, "\"slot_id\" of spin reports")->capture_default_str();
     cli.add_option("--wheel-id", s.wheelId, "\"slot_id\" of wheel reports")->capture_default_str();
     cli.add_option("--frames", s.frames, "Run this many frames, then exit")->check(CLI::Range(1, 1 << 30));
+    auto* record = cli.add_option("--record", s.record, "Record the session to this file (JSON lines, secrets masked)");
+    cli.add_option("--replay", s.replay,
+                   "Play a session record back on the virtual clock, without a server; compares what is sent")
+        ->check(CLI::ExistingFile)
+        ->excludes(record);
+    cli.add_option("--buffer-seconds", s.bufferSeconds, "How much of the session the bug-report buffer keeps")
+        ->check(CLI::Range(1.0, 3600.0))
+        ->capture_default_str();
 
     try {
         cli.parse(argc, argv);
@@ -68,6 +76,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
         return result;
     }
     if (s.dataDir.empty()) s.dataDir = engine::Preferences::DefaultDirectory().string();
+    if (!s.replay.empty()) s.virtualClock = true;  // a replay's time is the record's
     return result;
 }
 

@@ -42,6 +42,9 @@ struct AppSettings {
     std::string screenshot;                        ///< write a PNG after the first frames, then exit
     std::string layout;                            ///< open this layout file as the only scene
     std::optional<int> frames;                     ///< run this many frames, then exit
+    std::string record;                            ///< write the session record to this file
+    std::string replay;                            ///< play this session record back (no server)
+    double bufferSeconds = 300;                    ///< what the bug-report buffer keeps
     int buildNumber = 0;
     std::string slotEvent;   ///< the event a slot spin is reported on
     std::string wheelEvent;  ///< the event a fortune-wheel result is reported on

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -14,8 +16,13 @@
 #include "app/assets_dir.h"
 #include "app/automation_test_panel.h"
 #include "app/game_modules.h"
+#include "core/game_data.h"
 #include "core/platform_services.h"
+#include "core/session_recorder.h"
+#include "core/session_replay.h"
 #include "core/socket_manager.h"
+#include "engine/automation/node_query.h"
+#include "shell/session_snapshot.h"
 #include "engine/audio/audio.h"
 #include "engine/paint/art_cache.h"
 #include "engine/platform/log.h"
@@ -26,6 +33,7 @@
 #include "engine/render/window_renderer.h"
 #include "engine/scene/layout.h"
 #include "engine/scene/resources.h"
+#include "engine/time/random.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/draw.h"
 #include "engine/ui/graphics.h"
@@ -54,6 +62,8 @@ void WriteAnswer(std::string_view line) {
 Client::Client(AppSettings settings) : settings_(std::move(settings)) {}
 
 Client::~Client() {
+    recorder_.reset();  // its last line is the time it stopped, and it watches the event system
+    replay_.reset();
     automation_.reset();
     runtime_.reset();  // scenes first: OnDisable/OnDestroy may still use the services below
     engine::SetFontMetrics(nullptr);
@@ -95,6 +105,7 @@ int Client::Start(std::string& error) {
 
     RegisterServices();
     RegisterAutomationTestPanel();
+    if (int code = StartSession(error)) return code;
     // A layout opened on its own is looked at without the game: no network, no game art.
     if (settings_.layout.empty()) {
         // The game's pictures are drawn on first use; what an earlier run drew is read back.
@@ -116,9 +127,33 @@ int Client::Start(std::string& error) {
         automation_ = std::make_unique<engine::automation::Automation>(*runtime_, app_, *this, WriteAnswer);
         automation_->frameInterval = kFrameInterval;
         automation_->reachability = &reachability_;
+        automation_->onInputCommand = [this](engine::automation::CommandKind kind, engine::Node& node,
+                                             const std::string& value) {
+            if (!recorder_) return;
+            if (kind == engine::automation::CommandKind::Type) recorder_->SetText(node, value);
+            if (kind == engine::automation::CommandKind::Toggle) recorder_->Toggle(node, value == "1");
+        };
     }
+    if (replay_ && replay_->Restoring()) RestoreSnapshot();
     engine::log::Info("Client started");
     return 0;
+}
+
+void Client::RestoreSnapshot() {
+    // The scene starts as at launch (its first frames show the cover); then the snapshot's state
+    // and screen go in, the screen builds, and the record's time begins.
+    for (int i = 0; i < kScreenshotFrames; ++i) RunFrame();
+    bool connected = false;
+    std::string error;
+    if (game::RestoreSessionSnapshot(replay_->StartSnapshot(), connected, error)) {
+        replay_->SetConnectionOpen(connected);
+        engine::log::Info("Replay: the snapshot is in place");
+    } else {
+        engine::log::Error("Replay: the snapshot cannot be restored: " + error);
+    }
+    for (int i = 0; i < kScreenshotFrames; ++i) RunFrame();
+    game::RestoreSnapshotRandom(replay_->StartSnapshot());
+    replay_->BeginAt(runtime_->Time().unscaledTime);
 }
 
 int Client::UseAssets(std::string& error) {
@@ -148,7 +183,8 @@ void Client::RegisterServices() {
                        .screen = &screen_,
                        .application = &app_,
                        .reachability = &reachability_,
-                       .runtime = runtime_.get()});
+                       .runtime = runtime_.get(),
+                       .saveSession = [this](std::string& error) { return SaveSessionBuffer(error); }});
 }
 
 void Client::RegisterScenes() {
@@ -176,9 +212,158 @@ int Client::LoadLayout(std::string& error) {
     return 0;
 }
 
+int Client::StartSession(std::string& error) {
+    namespace rec = game::record;
+    const auto now = [this] { return runtime_->Time().unscaledTime; };
+    if (!settings_.replay.empty()) {
+        rec::Record record;
+        if (!rec::ReadRecordFile(settings_.replay, record, error)) {
+            error = "the session record cannot be replayed: " + error;
+            return 2;
+        }
+        engine::Random::Shared().Seed(record.header.seed);
+        replay_ = std::make_unique<rec::SessionReplay>(std::move(record), now);
+        replay_->SetInput([this](const rec::Entry& e) { ReplayInput(e); });
+        if (!settings_.socketUrl.empty()) game::GameData::socketProductionUrl = settings_.socketUrl;
+        replay_->Install();
+        engine::log::Info("Replaying " + settings_.replay + " (" + std::to_string(replay_->Expected()) +
+                          " sent commands to compare)");
+        return 0;
+    }
+    // On the virtual clock (tests) the seed is a fixed one, so runs repeat; a player's session
+    // draws a new seed. Either way the record keeps it (below 2^53, exact in any JSON reader).
+    uint64_t seed = engine::Random().Next() >> 11;
+    if (!runtime_->isVirtual()) {
+        seed = (uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ uint64_t(getpid())) >> 11;
+    }
+    engine::Random::Shared().Seed(seed);
+    rec::RecorderOptions options;
+    options.header = {.build = settings_.buildNumber, .seed = seed, .virtualClock = runtime_->isVirtual()};
+    options.now = now;
+    options.inFrame = [this] { return runtime_->InFrame(); };
+    options.file = settings_.record;
+    options.bufferSeconds = settings_.bufferSeconds;
+    recorder_ = std::make_unique<rec::SessionRecorder>(std::move(options));
+    if (!recorder_->FileOk(error)) return 2;
+    recorder_->Install(runtime_->Events());
+    recorder_->SetSnapshotSource(game::TakeSessionSnapshot);
+    app_.AddPauseListener([this](bool paused) {
+        if (recorder_) recorder_->Pause(paused);
+    });
+    return 0;
+}
+
+void Client::ReplayInput(const game::record::Entry& e) {
+    using K = game::record::Kind;
+    const engine::Vec2 at{float(e.x), float(e.y)};
+    switch (e.kind) {
+        case K::Pointer: {
+            auto kind = e.action == "down"   ? engine::PointerEvent::Kind::Down
+                        : e.action == "move" ? engine::PointerEvent::Kind::Move
+                                             : engine::PointerEvent::Kind::Up;
+            runtime_->Dispatch(engine::PointerEvent{kind, at});
+            break;
+        }
+        case K::Wheel:
+            runtime_->Dispatch(engine::WheelEvent{at, float(e.dy)});
+            break;
+        case K::Text:
+            runtime_->Dispatch(engine::TextInputEvent{e.text});
+            break;
+        case K::Editing:
+            runtime_->Dispatch(engine::TextEditingEvent{e.text, e.start, e.length});
+            break;
+        case K::Key:
+            keyboard_.Feed(engine::KeyEvent{e.text});
+            runtime_->Dispatch(engine::KeyEvent{e.text});
+            break;
+        case K::SetText:
+        case K::Toggle: {
+            std::string why;
+            engine::Node* node = engine::automation::FindNode(runtime_->Scenes(), {.path = e.path}, why);
+            auto* field = node ? node->GetComponent<engine::InputField>() : nullptr;
+            auto* toggle = node ? node->GetComponent<engine::Toggle>() : nullptr;
+            if (e.kind == K::SetText && field) {
+                engine::EventSystem& events = runtime_->Events();
+                const bool hadFocus = events.focused() == field;
+                events.SetFocus(field);
+                field->SetText(e.text);
+                if (!hadFocus) events.SetFocus(nullptr);
+            } else if (e.kind == K::Toggle && toggle) {
+                toggle->SetIsOn(e.on);
+            } else {
+                engine::log::Warning("Replay: no " + std::string(e.kind == K::SetText ? "input field" : "toggle") +
+                                     " at \"" + e.path + "\" " + why);
+            }
+            break;
+        }
+        case K::Pause:
+        case K::Resume:
+            app_.SetInBackground(e.kind == K::Pause);
+            break;
+        case K::Screenshot: {
+            // Beside the recorded one's name, in the data directory: the same point, drawn again.
+            std::string why;
+            const std::string file = (fs::path(settings_.dataDir) / ("replay-" + e.text)).string();
+            if (!SaveScreenshot(file, why)) engine::log::Warning("Replay: screenshot " + file + ": " + why);
+            break;
+        }
+        default:
+            break;  // the window's size changes nothing in design units
+    }
+}
+
+bool Client::SaveSession(engine::JsonWriter& out, std::string& error) {
+    std::string file = SaveSessionBuffer(error);
+    if (file.empty()) return false;
+    out.Key("file").String(file);
+    return true;
+}
+
+std::string Client::SaveSessionBuffer(std::string& error) {
+    if (!recorder_) {
+        error = "no session is being recorded (a replay records nothing)";
+        return "";
+    }
+    std::error_code ec;
+    fs::create_directories(settings_.dataDir, ec);
+    char stamp[32];
+    std::time_t t = std::time(nullptr);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&t));
+    fs::path file = fs::path(settings_.dataDir) / ("session-" + std::string(stamp) + ".jsonl");
+    for (int n = 2; fs::exists(file, ec); ++n)
+        file = fs::path(settings_.dataDir) / ("session-" + std::string(stamp) + "-" + std::to_string(n) + ".jsonl");
+    if (!recorder_->SaveBuffer(file.string(), error)) return "";
+    engine::log::Info("Session saved to " + file.string());
+    return file.string();
+}
+
+bool Client::WriteReplay(engine::JsonWriter& out, std::string& error) {
+    if (!replay_) {
+        error = "this client is not replaying a session";
+        return false;
+    }
+    out.Key("compared").Int(int64_t(replay_->Compared())).Key("expected").Int(int64_t(replay_->Expected()));
+    out.Key("atEnd").Bool(replay_->AtEnd()).Key("endTime").Double(replay_->EndTime());
+    out.Key("difference").String(replay_->Difference());
+    return true;
+}
+
+int Client::RunReplay() {
+    while (!replay_->AtEnd() && !app_.QuitRequested()) RunFrame();
+    const std::string summary = replay_->Summary();
+    if (replay_->Difference().empty()) {
+        engine::log::Info(summary);
+        return 0;
+    }
+    engine::log::Error(summary);
+    return 1;
+}
+
 void Client::RunFrame() {
     const double start = realClock_.Now();
     keyboard_.BeginFrame();
+    if (replay_) replay_->BetweenFrames();
     events_.clear();
     if (eventPump_) {
         eventPump_->Pump(events_);
@@ -196,6 +381,18 @@ void Client::RunFrame() {
     if (!(app_.Paused() && !screen_.RunInBackground())) runtime_->RunFrame();
     audio_->Update(runtime_->Time().unscaledTime - before);
     renderer_->Render(runtime_->Frame());
+    if (recorder_) {
+        if (window_) {
+            // The picture is letterboxed in the middle of the window, so its margins give the window.
+            const engine::Rect& a = viewport_.area;
+            const int w = int(std::lround(2 * a.x + a.w)), h = int(std::lround(2 * a.y + a.h));
+            if (w != windowSize_[0] || h != windowSize_[1]) {
+                windowSize_ = {w, h};
+                recorder_->Window(w, h);
+            }
+        }
+        recorder_->Tick();
+    }
     ++frames_;
     const double took = realClock_.Now() - start;
     frameSeconds_ += took;
@@ -269,6 +466,7 @@ bool Client::SaveScreenshot(const std::string& file, std::string& error) {
         error = "cannot write \"" + file + "\" (see the log)";
         return false;
     }
+    if (recorder_) recorder_->Screenshot(path.filename().string());
     return true;
 }
 
@@ -280,6 +478,7 @@ void Client::Step() {
 }
 
 int Client::Run() {
+    if (replay_ && !automation_ && settings_.screenshot.empty() && !settings_.frames) return RunReplay();
     // Under automation on the virtual clock the commands run the frames; a one-shot run (--frames,
     // --screenshot) runs its own.
     const bool idleFrames =

@@ -26,6 +26,7 @@
 // the layout file in "MainGame" instead.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,12 @@
 #include "engine/render/draw_list.h"
 #include "engine/time/clock.h"
 #include "engine/ui/runtime.h"
+
+namespace game::record {
+class SessionRecorder;
+class SessionReplay;
+struct Entry;
+}  // namespace game::record
 
 namespace engine {
 class AudioEngine;
@@ -90,6 +97,11 @@ class Client final : public engine::automation::Host {
     /// Socket handlers and disconnect listeners, resident and peak memory, the window's textures
     /// and the frames' own time (see WriteStats in client.cpp).
     void WriteStats(engine::JsonWriter& out) override;
+    /// Saves the session buffer into the data directory, "session-<time>.jsonl".
+    bool SaveSession(engine::JsonWriter& out, std::string& error) override;
+    bool WriteReplay(engine::JsonWriter& out, std::string& error) override;
+    /// The session buffer's file in the data directory; "" with `error` when it was not written.
+    std::string SaveSessionBuffer(std::string& error);
 
     engine::Runtime& runtime() { return *runtime_; }
     int frames() const { return frames_; }
@@ -103,6 +115,15 @@ class Client final : public engine::automation::Host {
     int UseAssets(std::string& error);
     /// Sleeps until `realTime`, waking early when automation input arrives.
     void IdleUntil(double realTime);
+    /// Seeds the game's random numbers and starts the session's recording or its replay, before
+    /// the network starts.
+    int StartSession(std::string& error);
+    /// Hands a replayed input entry to the input path.
+    void ReplayInput(const game::record::Entry& entry);
+    /// A replay of a saved buffer: the client's state and screen from its snapshot.
+    void RestoreSnapshot();
+    /// Runs a replay without automation: frames back to back to the record's end.
+    int RunReplay();
 
     AppSettings settings_;
     engine::RealClock realClock_;
@@ -123,8 +144,11 @@ class Client final : public engine::automation::Host {
     std::unique_ptr<engine::Node> layout_;  ///< the --layout tree, copied into each MainGame load
     std::unique_ptr<engine::automation::LineReader> reader_;
     std::unique_ptr<engine::automation::Automation> automation_;
+    std::unique_ptr<game::record::SessionRecorder> recorder_;
+    std::unique_ptr<game::record::SessionReplay> replay_;
     std::vector<engine::InputEvent> queued_;
     std::vector<engine::InputEvent> events_;
+    std::array<int, 2> windowSize_{0, 0};  ///< as last recorded
     int frames_ = 0;
     double frameSeconds_ = 0;  ///< real time spent in RunFrame, all frames
     double slowestFrame_ = 0;  ///< the longest RunFrame since the last WriteStats

@@ -1,5 +1,8 @@
 #include "core/api_client.h"
 
+#include <memory>
+#include <utility>
+
 #include "engine/platform/log.h"
 
 namespace game::api {
@@ -58,6 +61,13 @@ Request ApiClient::MakeForm(const Endpoint& endpoint, std::vector<net::http::For
 }
 
 net::http::RequestHandle ApiClient::Send(Request request, net::http::Completion completion) {
+    if (seam_) {
+        completion = seam_->Watch(request, std::move(completion));
+        if (seam_->TakesRequests()) {
+            seam_->Take(std::move(request), std::move(completion));
+            return {};
+        }
+    }
     if (http_ == nullptr) {
         engine::log::Error("HTTP request dropped: ApiClient::SetHttpClient was not called.");
         return {};
@@ -66,6 +76,18 @@ net::http::RequestHandle ApiClient::Send(Request request, net::http::Completion 
 }
 
 net::http::HttpAwaitable ApiClient::Fetch(Request request) {
+    if (seam_ && (http_ || seam_->TakesRequests())) {
+        // The same awaitable as the client's own, resumed from the completion the seam sees.
+        auto state = std::make_shared<net::http::detail::AwaitState>();
+        std::weak_ptr<net::http::detail::AwaitState> weak = state;
+        Send(std::move(request), [weak](const net::http::Response& r) {
+            auto s = weak.lock();
+            if (!s) return;
+            s->response = r;
+            if (auto waiter = std::exchange(s->waiter, {})) waiter.resume();
+        });
+        return net::http::HttpAwaitable(std::move(state));
+    }
     if (http_ == nullptr) {
         engine::log::Error("HTTP request dropped: ApiClient::SetHttpClient was not called.");
         // Already complete with Error, so the awaiting routine goes on at once instead of hanging.

@@ -32,6 +32,19 @@
 
 namespace game::api {
 
+/// Where a session recording watches ApiClient's requests and answers, and where a replay answers
+/// them instead of the network (core/session_recorder.h, core/session_replay.h).
+class HttpSeam {
+  public:
+    virtual ~HttpSeam() = default;
+    /// Sees every request before it goes; returns the completion to run in place of `completion`
+    /// (the same, or one that wraps it).
+    virtual net::http::Completion Watch(const net::http::Request& request, net::http::Completion completion) = 0;
+    /// True when the seam answers requests itself: then nothing goes to the network.
+    virtual bool TakesRequests() const { return false; }
+    virtual void Take(net::http::Request request, net::http::Completion completion) {}
+};
+
 class ApiClient {
   public:
     ApiClient() = delete;
@@ -40,6 +53,9 @@ class ApiClient {
     /// error and are dropped.
     static void SetHttpClient(net::http::HttpClient* client) { http_ = client; }
     static net::http::HttpClient* HttpClient() { return http_; }
+    /// With a seam, every call passes it; the routine style then runs on a completion too, so a
+    /// routine that goes away while it waits lets its request finish (the answer is dropped).
+    static void SetSeam(HttpSeam* seam) { seam_ = seam; }
 
     // ---- callback style
     static net::http::RequestHandle Get(const Endpoint& endpoint, std::initializer_list<std::string_view> segments,
@@ -74,6 +90,7 @@ class ApiClient {
     static net::http::HttpAwaitable Fetch(net::http::Request request);
 
     static inline net::http::HttpClient* http_ = nullptr;
+    static inline HttpSeam* seam_ = nullptr;
 };
 
 }  // namespace game::api

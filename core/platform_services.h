@@ -7,6 +7,9 @@
 //   ScopedPlatform fake({.preferences = &prefs});   // tests: restored when it goes
 #pragma once
 
+#include <functional>
+#include <string>
+
 namespace engine {
 class Application;
 class AudioEngine;
@@ -27,6 +30,9 @@ struct PlatformServices {
     engine::Application* application = nullptr;
     engine::Reachability* reachability = nullptr;
     engine::Runtime* runtime = nullptr;
+    /// Saves the last minutes of the session for a bug report: the file written, or "" with the
+    /// reason in its argument.
+    std::function<std::string(std::string& error)> saveSession;
 };
 
 const PlatformServices& Platform();

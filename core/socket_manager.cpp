@@ -11,6 +11,8 @@ using net::json::JsonValue;
 
 SocketConnection* SocketManagerInstance::SocketManager = nullptr;
 engine::Listeners<> SocketManagerInstance::OnSocketDisconnected;
+std::function<std::unique_ptr<SocketConnection>(std::unique_ptr<SocketConnection>)>
+    SocketManagerInstance::WrapConnection;
 
 namespace {
 
@@ -54,6 +56,7 @@ bool SocketManagerInstance::Start(const Factory& factory, engine::Reachability* 
     Shutdown();
     engine::log::Info("Start connecting to server...");
     Owned() = factory(url, SocketOptions{});
+    if (Owned() && WrapConnection) Owned() = WrapConnection(std::move(Owned()));
     SocketManager = Owned().get();
     if (SocketManager == nullptr) return false;
 

@@ -61,6 +61,8 @@ class SocketManagerInstance {
     static SocketConnection* SocketManager;
     /// Raised when the connection reports a disconnect.
     static engine::Listeners<> OnSocketDisconnected;
+    /// When set, Start hands every connection it makes through this (a session recording wraps it).
+    static std::function<std::unique_ptr<SocketConnection>(std::unique_ptr<SocketConnection>)> WrapConnection;
 
     /// Opens the connection to GameData::socketProductionUrl. A URL that does not start with
     /// "https://" logs the error "Production URL must be HTTPS." and makes no connection (false).

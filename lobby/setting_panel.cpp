@@ -42,6 +42,7 @@ void SettingPanel::Awake() {
     btnClose = Bind<engine::Button>("Window/btnClose");
     btnLogout = Bind<engine::Button>("Window/btnLogout");
     btnChangePassword = Bind<engine::Button>("Window/btnChangePassword");
+    btnSaveSession = Bind<engine::Button>("Window/btnSaveSession");
     panelChangePassword = BindNode("panelChangePassword");
     btnSummitChange = Bind<engine::Button>("panelChangePassword/Window/btnSubmitChangePassword");
     btnCloseChangePassword = Bind<engine::Button>("panelChangePassword/Window/btnCloseChangePassword");
@@ -95,6 +96,7 @@ void SettingPanel::FirstShow() {
             if (LobbyManager::Instance) LobbyManager::Instance->OnSubmitChangePassword();
         });
     if (btnLogout) btnLogout->onClick.AddListener([this] { OnLogout(); });
+    if (btnSaveSession) btnSaveSession->onClick.AddListener([this] { OnClickSaveSession(); });
 
     engine::Toggle* soundOn = ToggleNamed(soundEffectToggleGroup, "SoundEffectOn");
     engine::Toggle* musicOn = ToggleNamed(musicToggleGroup, "MusicOn");
@@ -128,6 +130,14 @@ void SettingPanel::StoreFromToggles() {
 void SettingPanel::OnClickClose() {
     StoreFromToggles();
     node()->SetActive(false);
+}
+
+void SettingPanel::OnClickSaveSession() {
+    std::string error;
+    const auto& save = Platform().saveSession;
+    const std::string file = save ? save(error) : std::string();
+    if (file.empty() && error.empty()) error = "this client keeps no session";
+    GetGameShell().ShowPopUpWithOk(file.empty() ? "Session not saved: " + error : "Session saved to " + file);
 }
 
 void SettingPanel::OnLogout() {

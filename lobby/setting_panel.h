@@ -7,7 +7,8 @@
 // Layout (panel_setting.json, root "panelSetting"): `dimmer`, and in "Window": `imgProfile`,
 // `tmpPlayerName`, `tmpPlayerUid`, the toggle groups "SoundRow/soundEffectToggleGroup" (toggles
 // "SoundEffectOn", "SoundEffectOff") and "MusicRow/musicToggleGroup" ("MusicOn", "MusicOff"), `btnClose`,
-// `btnLogout`, `btnChangePassword`; beside it the window `panelChangePassword` with the fields of
+// `btnLogout`, `btnChangePassword`, `btnSaveSession` (saves the last minutes of the session for a
+// bug report and says where; see core/session_recorder.h); beside it the window `panelChangePassword` with the fields of
 // the password change (`oldPasswordField`, `newPasswordField`, `confirmNewPasswordField`),
 // the submit button `btnSummitChange` (named `btnSubmitChangePassword`, its name in the password
 // unit: the window carries `ChangePasswordWindow`, which submits; without it the button calls
@@ -40,6 +41,8 @@ class SettingPanel : public engine::Behaviour {
 
     void OnClickClose();
     void OnLogout();
+    /// Saves the session buffer and tells the player where it went.
+    void OnClickSaveSession();
 
     engine::Image* imgProfile = nullptr;
     engine::Text* tmpPlayerName = nullptr;
@@ -50,6 +53,7 @@ class SettingPanel : public engine::Behaviour {
     engine::Button* btnClose = nullptr;
     engine::Button* btnLogout = nullptr;
     engine::Button* btnChangePassword = nullptr;
+    engine::Button* btnSaveSession = nullptr;
     engine::Button* btnSummitChange = nullptr;
     engine::Button* btnCloseChangePassword = nullptr;
     engine::Node* panelChangePassword = nullptr;

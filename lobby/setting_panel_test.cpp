@@ -120,5 +120,31 @@ TEST_F(SettingPanelTest, LogoutClearsTheSignInShowsLoginAndLeavesTheMusicOff) {
     EXPECT_EQ(prefs->GetInt("STR_MUSIC", -1), 1) << "the switch itself stays as chosen";
 }
 
+TEST_F(SettingPanelTest, TheSaveSessionKeySavesTheBufferAndSaysWhere) {
+    struct Case {
+        std::string file, error;
+        std::string popup;
+    } cases[] = {{"/data/session-1.jsonl", "", "Session saved to /data/session-1.jsonl"},
+                 {"", "the disk is full", "Session not saved: the disk is full"}};
+    for (const Case& c : cases) {
+        SetUp();
+        SettingPanel& panel = Open(1, 1);
+        int saves = 0;
+        ScopedPlatform withSaver(PlatformServices{.preferences = prefs.get(),
+                                                  .audio = &audio,
+                                                  .runtime = runtime.get(),
+                                                  .saveSession = [&](std::string& error) {
+                                                      ++saves;
+                                                      error = c.error;
+                                                      return c.file;
+                                                  }});
+        EXPECT_EQ(runtime->Events().Click(panel.btnSaveSession->node()), "");
+        EXPECT_EQ(saves, 1);
+        ASSERT_FALSE(shell.popups.empty());
+        EXPECT_EQ(shell.popups.back().text, c.popup);
+        TearDown();
+    }
+}
+
 }  // namespace
 }  // namespace game

@@ -118,6 +118,7 @@ void Automation::Run(const Command& c) {
             events.SetFocus(field);
             field->SetText(*c.text);
             events.SetFocus(nullptr);
+            if (onInputCommand) onInputCommand(c.kind, *n, *c.text);
             return Ok();
         }
         case CommandKind::Key:
@@ -133,6 +134,7 @@ void Automation::Run(const Command& c) {
             toggle->SetIsOn(c.on);
             if (toggle->isOn() != c.on)
                 return Fail(Quoted(n->Path()) + " stays on: its group does not allow switching every toggle off");
+            if (onInputCommand) onInputCommand(c.kind, *n, c.on ? "1" : "0");
             return Ok();
         }
         case CommandKind::Advance:
@@ -188,6 +190,20 @@ void Automation::Run(const Command& c) {
         case CommandKind::Screenshot:
             if (!host_.SaveScreenshot(c.file, error)) return Fail(error.empty() ? "the screenshot failed" : error);
             return Ok();
+        case CommandKind::SaveSession:
+        case CommandKind::Replay: {
+            JsonWriter fields;
+            fields.BeginObject();
+            const bool done = c.kind == CommandKind::SaveSession ? host_.SaveSession(fields, error)
+                                                                 : host_.WriteReplay(fields, error);
+            if (!done) return Fail(error);
+            fields.EndObject();
+            // The host's members go into the answer beside "ok".
+            std::string members = fields.Text().substr(1, fields.Text().size() - 2);
+            return Ok([&](JsonWriter& o) {
+                if (!members.empty()) o.Raw(members);
+            });
+        }
         case CommandKind::Quit:
             Ok();
             finished_ = true;

@@ -32,6 +32,9 @@
 // tweens; frames run), and whatever the host adds (the client: socket handlers, memory, frame
 // times).
 //
+// savesession and replay are the host's: the session buffer saved (the answer names its "file"),
+// and a replay's comparison so far ("compared", "expected", "atEnd", "endTime", "difference").
+//
 // network replaces the reachability watcher's probe ({"connected":false} reports a lost network
 // from the next frame on, once a second, until told otherwise; {"probe":"system"} gives the
 // system's interface probe back), so the connectivity notice can be driven on a machine whose
@@ -69,6 +72,17 @@ class Host {
     virtual bool SaveScreenshot(const std::string& file, std::string& error) = 0;
     /// Adds the host's own members to the answer of "stats" (keys and values, in an open object).
     virtual void WriteStats(JsonWriter& out) {}
+    /// "savesession": saves the session buffer, adding where ("file") to the answer; false with
+    /// `error` when it could not.
+    virtual bool SaveSession(JsonWriter& out, std::string& error) {
+        error = "this client keeps no session buffer";
+        return false;
+    }
+    /// "replay": the replay's comparison so far; false with `error` when no replay runs.
+    virtual bool WriteReplay(JsonWriter& out, std::string& error) {
+        error = "this client is not replaying a session";
+        return false;
+    }
 };
 
 class Automation {
@@ -91,6 +105,9 @@ class Automation {
     double frameInterval = 1.0 / 60;
     /// The watcher whose probe "network" replaces (the client sets its own); null: refused.
     Reachability* reachability = nullptr;
+    /// Called after "type" (with its text) and "toggle" (with "1" or "0") changed a node outside
+    /// the input path, so that a session recording sees them.
+    std::function<void(CommandKind kind, Node& node, const std::string& value)> onInputCommand;
 
   private:
     using Answer = std::function<void(JsonWriter&)>;

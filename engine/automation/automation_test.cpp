@@ -48,6 +48,12 @@ class FakeHost : public Host {
         real += frameCost;
     }
     double RealTime() override { return real; }
+    bool SaveSession(JsonWriter& out, std::string& error) override {
+        if (savedFile.empty()) return Host::SaveSession(out, error);
+        out.Key("file").String(savedFile);
+        return true;
+    }
+    std::string savedFile;  ///< what "savesession" answers; "" keeps the host's refusal
     void SleepUntil(double t) override {
         if (t > real) real = t;
     }
@@ -146,6 +152,24 @@ TEST_F(AutomationTest, TypeSetsTheTextThenEndsTheEdit) {
     EXPECT_EQ(Send(R"({"cmd":"type","name":"field","text":"abcdef"})"), R"({"ok":true})");
     EXPECT_EQ(events, (std::vector<std::string>{"changed abcd", "end abcd"}));  // the field's limit applies
     EXPECT_FALSE(field->isFocused());
+}
+
+TEST_F(AutomationTest, SessionCommandsAnswerWithTheHostsMembersOrItsRefusal) {
+    EXPECT_EQ(Error(R"({"cmd":"savesession"})"), "this client keeps no session buffer");
+    EXPECT_EQ(Error(R"({"cmd":"replay"})"), "this client is not replaying a session");
+    host.savedFile = "data/session-1.jsonl";
+    EXPECT_EQ(Send(R"({"cmd":"savesession"})"), R"({"ok":true,"file":"data/session-1.jsonl"})");
+}
+
+TEST_F(AutomationTest, TypeAndToggleAreReportedToTheRecordingSeam) {
+    std::vector<std::string> seen;
+    automation.onInputCommand = [&](CommandKind kind, Node& node, const std::string& value) {
+        seen.push_back(std::string(CommandName(kind)) + " " + node.name() + " " + value);
+    };
+    Send(R"({"cmd":"type","name":"field","text":"ab"})");
+    Send(R"({"cmd":"toggle","name":"TabB","on":true})");
+    Error(R"({"cmd":"toggle","name":"TabB","on":false})");  // its group keeps one on
+    EXPECT_EQ(seen, (std::vector<std::string>{"type field ab", "toggle TabB 1"})) << "refused commands are not reported";
 }
 
 TEST_F(AutomationTest, ToggleSwitchesWithinItsGroup) {

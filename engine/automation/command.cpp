@@ -55,6 +55,8 @@ constexpr std::array kSpecs{
     Spec{"log", CommandKind::Log, 0},
     Spec{"stats", CommandKind::Stats, 0},
     Spec{"screenshot", CommandKind::Screenshot, kFile},
+    Spec{"savesession", CommandKind::SaveSession, 0},
+    Spec{"replay", CommandKind::Replay, 0},
     Spec{"quit", CommandKind::Quit, 0},
 };
 

@@ -20,6 +20,7 @@
 //   network     "connected" (true or false) or "probe" ("system"): one of the two
 //   pause, resume, log, stats, quit   nothing
 //   screenshot  "file"
+//   savesession, replay   nothing (the session buffer saved; the replay's comparison so far)
 // Times are seconds, at least 0 and at most kMaxSeconds (a runaway value would hang the client).
 #pragma once
 
@@ -46,6 +47,8 @@ enum class CommandKind {
     Log,
     Stats,
     Screenshot,
+    SaveSession,
+    Replay,
     Quit,
 };
 

@@ -9,6 +9,7 @@
 //   Random::Shared().Range(0, 3);           // the process-wide generator of game code
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace engine {
@@ -29,6 +30,15 @@ class Random {
 
     /// The generator game code draws from (seed it for repeatable runs).
     static Random& Shared();
+
+    /// The whole state, to carry a generator on from where another stood (a replay that starts
+    /// mid-session).
+    using State = std::array<uint64_t, 2>;
+    State GetState() const { return {state_[0], state_[1]}; }
+    void SetState(const State& state) {
+        state_[0] = state[0];
+        state_[1] = state[1];
+    }
 
   private:
     uint64_t state_[2] = {};

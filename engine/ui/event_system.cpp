@@ -62,6 +62,11 @@ EventSystem* EventSystem::Current() {
 }
 
 void EventSystem::Dispatch(const InputEvent& event) {
+    Deliver(event);
+    onInput.Invoke(event);
+}
+
+void EventSystem::Deliver(const InputEvent& event) {
     if (auto* p = std::get_if<PointerEvent>(&event)) return OnPointer(*p);
     if (auto* w = std::get_if<WheelEvent>(&event)) return OnWheel(*w);
     InputField* field = focused_.Get();

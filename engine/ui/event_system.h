@@ -54,8 +54,11 @@ class EventSystem {
     float dragThreshold = 10;  ///< design units a press must move to become a drag
     /// Keys not taken by a focused input field ("Escape", "A", ...).
     Event<const std::string&> onKey;
+    /// Every event Dispatch delivered, after it was handled (a session recording listens).
+    Event<const InputEvent&> onInput;
 
   private:
+    void Deliver(const InputEvent& event);
     void OnPointer(const PointerEvent& e);
     void OnWheel(const WheelEvent& e);
     bool HitTestNode(Node& n, Vec2 p, Node*& hit) const;

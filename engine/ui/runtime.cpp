@@ -44,6 +44,7 @@ void Runtime::RemovePump(int id) {
 }
 
 void Runtime::RunFrame() {
+    inFrame_ = true;
     double now;
     if (virtual_) {
         virtual_->StepFrame();
@@ -73,6 +74,7 @@ void Runtime::RunFrame() {
     scheduler_.ResumeEndOfFrame();
     scenes_->FlushDestroys();
     if (options_.buildDrawList) BuildDrawList(*scenes_, drawList_);
+    inFrame_ = false;
 }
 
 void Runtime::RunPumps() {

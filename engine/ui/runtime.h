@@ -64,6 +64,8 @@ class Runtime {
 
     /// Runs one frame: on the virtual clock one step later, on the real clock at the current time.
     void RunFrame();
+    /// True while RunFrame runs (what the network delivers then arrives in the frame's pump).
+    bool InFrame() const { return inFrame_; }
     /// Virtual clock only: runs frames until `seconds` more have passed (at least one frame when
     /// seconds > 0). The target is kept exactly, so Advance(0.5) twice is 60 frames at 60 fps.
     void Advance(double seconds);
@@ -98,6 +100,7 @@ class Runtime {
     std::vector<Pump> pumps_;
     int nextPumpId_ = 1;
     bool paused_ = false;
+    bool inFrame_ = false;
     DrawList drawList_;
 };
 

@@ -25,7 +25,7 @@ class BuGyiTable : public TableTestWorld {
 
     BuGyiTable();
 
-    /// The payloads of a recording in tables/bugyi/testdata/, one per line.
+    /// The "notify" payloads of a recording in tables/bugyi/testdata/ (a session record), in order.
     static std::vector<std::string> Recording(std::string_view name);
 
     bugyi::BuGyiGame& game() const;

@@ -1,12 +1,15 @@
 #include "tables/common/table_test_world.h"
 
 #include <fstream>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "core/game_data.h"
 #include "core/game_shell.h"
 #include "core/json_parser.h"
 #include "core/resources/game_resources.h"
+#include "core/session_record.h"
 #include "core/socket_manager.h"
 #include "engine/scene/layout.h"
 #include "engine/ui/ui_layout.h"
@@ -77,11 +80,18 @@ TableTestWorld::~TableTestWorld() {
 }
 
 std::vector<std::string> TableTestWorld::ReadRecording(std::string_view testdata, std::string_view name) {
-    std::ifstream in(SourceDir() + "/" + std::string(testdata) + "/" + std::string(name) + ".jsonl");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.push_back(line);
-    return lines;
+    const std::string file = SourceDir() + "/" + std::string(testdata) + "/" + std::string(name) + ".jsonl";
+    record::Record r;
+    std::string error;
+    std::vector<std::string> payloads;
+    if (!record::ReadRecordFile(file, r, error)) {
+        // Broken test data is no test: stop the run and say where.
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
+        std::abort();
+    }
+    for (const record::Entry& e : r.entries)
+        if (e.kind == record::Kind::Socket && e.event == events::kNotify && !e.args.empty()) payloads.push_back(e.args[0]);
+    return payloads;
 }
 
 std::string TableTestWorld::EventOf(const std::string& payload) {

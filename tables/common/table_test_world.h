@@ -46,8 +46,8 @@ class TableTestWorld {
     TableTestWorld(const TableTestWorld&) = delete;
     TableTestWorld& operator=(const TableTestWorld&) = delete;
 
-    /// The payloads of a recording file `<testdata>/<name>.jsonl` (a folder of the source tree),
-    /// one per line.
+    /// The "notify" payloads of a session record `<testdata>/<name>.jsonl` (a folder of the source
+    /// tree; core/session_record.h), in order. A record that does not read stops the run, naming the file, the line and what is wrong.
     static std::vector<std::string> ReadRecording(std::string_view testdata, std::string_view name);
     /// The "e" of a payload.
     static std::string EventOf(const std::string& payload);

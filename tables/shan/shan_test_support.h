@@ -24,7 +24,7 @@ class ShanTable : public TableTestWorld {
   public:
     ShanTable();
 
-    /// The payloads of a recording in testdata/ ("round_player", "round_banker"), one per line.
+    /// The "notify" payloads of a recording in testdata/ ("round_player", "round_banker") (a session record), in order.
     static std::vector<std::string> Recording(std::string_view name);
 
     shan::Game& game() const;

@@ -40,7 +40,7 @@ class TGTable : public TableTestWorld {
   public:
     TGTable();
 
-    /// The payloads of a recording in testdata/ ("round_player"), one per line.
+    /// The "notify" payloads of a recording in testdata/ ("round_player") (a session record), in order.
     static std::vector<std::string> Recording(std::string_view name);
 
     tiger_dragon::TGGame& game() const;

@@ -119,22 +119,22 @@ export async function startClient({ server, args = [], virtualClock = true, data
 
 const POPUP_OK = 'MainGame/PanelPopup/popUpWindow/btnOk';
 
-/// Signs `uid` in with the demo password and waits for the lobby; closes the welcome popup when
-/// one shows.
-export async function signIn(client, uid) {
+/// Signs `uid` in by typing, as a player does, and waits for the lobby; closes the welcome popup
+/// when one shows, then lets the lobby's first answers come in.
+export async function signIn(client, uid = 'demo01', password = 'demo1234') {
   await client.must({ cmd: 'waitfor', name: 'UiLogin', timeout: 30 });
   await client.must({ cmd: 'type', name: 'fieldUserId', text: uid });
-  await client.must({ cmd: 'type', name: 'fieldPassword', text: 'demo1234' });
+  await client.must({ cmd: 'type', name: 'fieldPassword', text: password });
   await client.must({ cmd: 'click', name: 'btnLogin' });
   await client.must({ cmd: 'waitfor', name: 'UiLobby', timeout: 30 });
   const ok = await client.send({ cmd: 'waitfor', path: POPUP_OK, timeout: 5 });
   if (ok.ok) await client.must({ cmd: 'click', path: POPUP_OK });
+  await client.must({ cmd: 'wait', seconds: 1 });
 }
 
 /// Signs in, then presses `buttons` in the lobby one after the other and waits for `screen`.
 export async function signInAndSit(client, uid, { buttons, screen }) {
   await signIn(client, uid);
-  await client.must({ cmd: 'wait', seconds: 1 });
   for (const name of buttons) await client.must({ cmd: 'click', name });
   await client.must({ cmd: 'waitfor', path: screen, timeout: 30 });
 }

@@ -1,15 +1,17 @@
-// Records the "notify" pushes (one JSON payload a line) of Shan rounds played against the local service, so the table's
+// Records the "notify" pushes (as a session record, core/session_record.h) of Shan rounds played against the local service, so the table's
 // scenario tests replay real sequences. Run from the repository root:
 //   node tables/shan/testdata/record_rounds.mjs player > tables/shan/testdata/round_player.jsonl
 //   node tables/shan/testdata/record_rounds.mjs banker > tables/shan/testdata/round_banker.jsonl
 // The service runs in fast, seeded mode, so a recording is repeatable.
 import { startServer } from '../../../devserver/test/helpers.js';
+import { stampArrivals, notifyRecord } from '../../common/testdata/session_record.mjs';
 
 const role = process.argv[2] === 'banker' ? 'banker' : 'player';
 const ME = [{ user_id: 'player', password: 'player1', nickname: 'ကစားသမား', avatar: 1, balance: 15000 }];
 const s = await startServer(null, { accounts: ME, args: role === 'banker' ? ['--banker', 'player'] : [] });
 try {
   const c = await s.connect();
+  stampArrivals(c);
   await c.login('player', 'player1');
   c.rpc('entergame', { args: 'shan' });
   await c.notify('look');
@@ -29,8 +31,7 @@ try {
     if (!c.events.some((e) => e.event === 'notify' && e.payload.e === 'result')) c.rpc('bankerswalmaal', { is_draw: false });
   }
   await c.notify('gameover', () => true, { timeout: 30000 });
-  const pushes = c.events.slice(from).filter((e) => e.event === 'notify').map((e) => e.payload);
-  process.stdout.write(pushes.map((p) => JSON.stringify(p)).join('\n') + '\n');
+  process.stdout.write(notifyRecord(c.events.slice(from)));
 } finally {
   await s.stop();
 }

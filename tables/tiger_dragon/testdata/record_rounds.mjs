@@ -1,15 +1,17 @@
-// Records the "notify" pushes (one JSON payload a line) of Tiger and Dragon rounds played against
+// Records the "notify" pushes (as a session record, core/session_record.h) of Tiger and Dragon rounds played against
 // the local service, so the table's scenario tests replay real sequences. Run from the repository
 // root:
 //   node tables/tiger_dragon/testdata/record_rounds.mjs > tables/tiger_dragon/testdata/round_player.jsonl
 // Two rounds: in the first the player bets tiger 500 and 1000, draw 100 and same suit 100; in the
 // second he repeats tiger 1500. The service runs in fast, seeded mode, so a recording repeats.
 import { startServer } from '../../../devserver/test/helpers.js';
+import { stampArrivals, notifyRecord } from '../../common/testdata/session_record.mjs';
 
 const ME = [{ user_id: 'player', password: 'player1', nickname: 'ကစားသမား', avatar: 1, balance: 15000 }];
 const s = await startServer(null, { accounts: ME });
 try {
   const c = await s.connect();
+  stampArrivals(c);
   await c.login('player', 'player1');
   c.rpc('entergame', { args: 'tiger_and_dragon' });
   await c.notify('look');
@@ -27,8 +29,7 @@ try {
     }
     await c.notify('gameover', () => true, { timeout: 30000, since });
   }
-  const pushes = c.events.slice(from).filter((e) => e.event === 'notify').map((e) => e.payload);
-  process.stdout.write(pushes.map((p) => JSON.stringify(p)).join('\n') + '\n');
+  process.stdout.write(notifyRecord(c.events.slice(from)));
 } finally {
   await s.stop();
 }
