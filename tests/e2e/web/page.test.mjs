@@ -435,3 +435,38 @@ test('a page whose data file is missing or damaged says so on the page', async (
     }
   }
 });
+
+test('a link cannot send the page to another host: service addresses of another host and unknown switches are ignored', async () => {
+  const own = new URL(server.socket);
+  const cases = [
+    // [query overrides, what the client must be started with]
+    [{ socket: 'https://203.0.113.7:7443/socket.io/' }, { socket: `https://${own.hostname}:7443/socket.io/` }],
+    [{ api: 'http://' + own.host + '/api/app/v1' }, { api: `https://${own.hostname}:7444/api/app/v1` }],
+    [{ room: 'not a url' }, { room: `https://${own.hostname}:6000` }],
+    [{ args: '--automation --socket-url https://203.0.113.7/ --data-dir /elsewhere' }, { args: ['--automation'] }],
+  ];
+  for (const [overrides, expected] of cases) {
+    const page = await browser.open(pageUrl(server, overrides));
+    await pageStarted(page);
+    const argv = await page.evaluate('Module.arguments');
+    const valueOf = (flag) => argv[argv.indexOf(flag) + 1];
+    const label = JSON.stringify(overrides);
+    if (expected.socket) assert.equal(valueOf('--socket-url'), expected.socket, label);
+    if (expected.api) assert.equal(valueOf('--api-url'), expected.api, label);
+    if (expected.room) assert.equal(valueOf('--room-url'), expected.room, label);
+    if (expected.args) {
+      assert.deepEqual(argv.filter((a) => a === '--socket-url').length, 1, label);
+      assert.equal(argv.filter((a) => a === '--data-dir').length, 1, label);
+      assert.equal(valueOf('--data-dir'), '/data', label);
+      assert.ok(argv.includes('--automation'), label);
+    }
+    // The page's own host still serves: an override on this host is kept.
+    assert.equal(argv.includes('203.0.113.7'), false, label);
+    await page.close?.();
+  }
+  // Addresses on the page's own host (the tests' free ports) are kept as given.
+  const page = await browser.open(pageUrl(server));
+  await pageStarted(page);
+  const argv = await page.evaluate('Module.arguments');
+  assert.equal(argv[argv.indexOf('--socket-url') + 1], server.socket);
+});
