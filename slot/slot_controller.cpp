@@ -504,6 +504,7 @@ engine::Routine SlotController::PlayLate(std::string sound, float seconds) {
 engine::Routine SlotController::RunSlotsAsync() {
     StartSpinEvent.Invoke();
     slotsRunned = true;
+    reportDue_ = true;
     const int generation = ++spinGeneration_;
     jackPotType = JackPotType::None;
     jackPotWinCoins = 0;
@@ -565,6 +566,7 @@ engine::Routine SlotController::RunSlotsAsync() {
 
     emitEndSpinData(player->Coins, playerSlotBetAmount, playerSlotWinAmount, jackpotCoins, freeSpinsWon,
                     controls->Auto);
+    reportDue_ = false;
 
     IncreaseJackPots(*data, controls->MiniJackPot, controls->MaxiJackPot, controls->MegaJackPot);
     controls->SaveJackPots();
@@ -645,6 +647,16 @@ engine::Routine SlotController::RunSlotsAsync() {
 }
 
 // ---- 7. reports and replies -----------------------------------------------------------------------
+
+void SlotController::WhenReported(std::function<void()> then) {
+    if (!reportDue_ || !isActiveAndEnabled()) return then();
+    StartRoutine(AfterReport(std::move(then)));
+}
+
+engine::Routine SlotController::AfterReport(std::function<void()> then) {
+    while (reportDue_) co_await engine::NextFrame();
+    then();
+}
 
 void SlotController::emitEndSpinData(int32_t playerCoin, int32_t betAmount, int32_t winAmount, int32_t jackPotWin,
                                      int32_t freeSpin, bool isAutoSpin) {

@@ -310,6 +310,10 @@ class SlotController : public engine::Behaviour {
     Window Visible() const;
     const SpinResult& lastResult() const { return last_; }
     bool AnyWindowOpen() const;
+    /// A spin's reels turn and its report is not made yet: leaving now would lose the spin.
+    bool ReportDue() const { return reportDue_; }
+    /// Runs `then` once no report is due (at once when none is): the way out after a lost link.
+    void WhenReported(std::function<void()> then);
     /// Every picture of the last win show (tests look at their timing).
     const std::vector<WinSymbolBehavior*>& winPictures() const { return winPictures_; }
 
@@ -333,6 +337,8 @@ class SlotController : public engine::Behaviour {
     engine::Node* winLayer_ = nullptr;
     std::string keyPrefix_;
     int spinGeneration_ = 0;  // counts spins; a routine continues only while its spin is the latest
+    bool reportDue_ = false;
+    engine::Routine AfterReport(std::function<void()> then);
 };
 
 /// Registers the machine's behaviour names for its layouts (idempotent).

@@ -484,6 +484,27 @@ TEST_F(SpinRoad, ADisconnectStopsAutoModeTellsThePlayerAndLoadsTheFirstScene) {
     EXPECT_EQ(runtime->Scenes().GetSceneByName("2_Slot_3X5"), nullptr);
 }
 
+TEST_F(SpinRoad, ALinkLostMidSpinLetsTheSpinReportBeforeTheFirstSceneLoads) {
+    Open();
+    Select(10, 20);
+    slot->ForceNextStops(FindStops(*data, 10, Loses));
+    slot->controls->Spin_Click();
+    runtime->Advance(0.3);  // the reels turn
+    ASSERT_TRUE(slot->ReportDue());
+    socket->SetOpen(false);
+    socket->Raise("disconnect", "\"transport close\"");
+    runtime->Advance(0.5);
+    EXPECT_NE(runtime->Scenes().GetSceneByName("2_Slot_3X5"), nullptr) << "the machine waits for its report";
+    for (int i = 0; i < 100 && runtime->Scenes().GetSceneByName("2_Slot_3X5"); ++i) runtime->Advance(0.1);
+    EXPECT_EQ(runtime->Scenes().GetSceneByName("2_Slot_3X5"), nullptr);
+    EXPECT_NE(runtime->Scenes().GetSceneByName("MainGame"), nullptr);
+    EXPECT_EQ(SlotReports::Unanswered(), 1u) << "kept for the next sign-in";
+    socket->SetOpen(true);
+    SlotReports::ResendAfterSignIn("demo01");
+    ASSERT_EQ(Reports().size(), 1u);
+    EXPECT_EQ(Member(Reports()[0], "bet_amount"), 200);
+}
+
 }  // namespace
 }  // namespace game::slot
 
