@@ -180,7 +180,8 @@ void RegisterSlotArt(const SlotData& data) {
             c.FillPolygon(pts, i % 2 ? Color{0xC0, 0x1A, 0x2A, 0xFF} : Color{0x1A, 0x3C, 0xB0, 0xFF});
             const float am = a0 + step / 2;
             const Vec2 p{o.x + 140 * std::cos(am), o.y + 140 * std::sin(am)};
-            const std::string label = i < data.wheelSectors.size() ? text::FormatMoney(data.wheelSectors[i]) : "";
+            const std::string label =
+                i < data.wheelSectors.size() ? text::FormatMoney(data.wheelSectors[i]) : "";
             c.DrawText(label, {p.x - 50, p.y - 18, 100, 36},
                        engine::paint::TextStyle{
                            .font = "dejavu-bold", .size = 26, .color = {0xFF, 0xFF, 0xFF, 0xFF}, .outline = 2});

@@ -219,8 +219,7 @@ TEST(SlotSceneMusic, TheMachinePlaysHoldsAndResumesTheOneMusicPlayerOfTheProcess
     EXPECT_FALSE(music->IsPlaying());
 
     // The way back: the one player is still the one.
-    w.runtime.Scenes()
-        .FindByPath("2_Slot_3X5/SlotMachine/Controls/LoadOrgSceneAdditively")
+    w.runtime.Scenes().FindByPath("2_Slot_3X5/SlotMachine/Controls/LoadOrgSceneAdditively")
         ->GetComponent<engine::Button>()
         ->onClick.Invoke();
     w.runtime.Advance(1.3);
