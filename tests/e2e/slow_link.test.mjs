@@ -58,6 +58,13 @@ const shown = async (c, p) => (await node(c, p))?.active === true;
 const figure = (text) => Number(String(text).replace(/,/g, ''));
 const handlers = async (c) => (await c.must({ cmd: 'stats' })).socketHandlersByEvent;
 const ms = (t0) => Date.now() - t0;
+async function until(pred, limitMs) {
+  const t0 = Date.now();
+  while (!pred()) {
+    assert.ok(ms(t0) < limitMs, 'timed out waiting');
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
 
 async function signIn(c, uid) {
   await c.must({ cmd: 'waitfor', name: 'UiLogin', timeout: 30 });
@@ -275,9 +282,12 @@ test('through a slow link, the slot: twenty spins in auto mode and cuts mid-spin
       await c.must({ cmd: 'click', path: SLOT + 'Controls/btnSpin' });
       await c.send({ cmd: 'wait', seconds: 0.3 }); // the reels turn; the report is not made yet
       const cut = Date.now();
+      const logFrom = c.log.length;
       assert.ok(relay.cut() > 0);
       await c.must({ cmd: 'waitfor', name: 'UiLobby', timeout: 60 });
       const toLobby = ms(cut);
+      // The spin finished in the slot, its report was kept, and it went out again once signed in.
+      await until(() => c.log.slice(logFrom).join('').includes('Slot report sent again after the sign-in'), 20000);
       await lobbyMatchesService(c, server, uid, 30000);
       const coins = figure((await c.must({ cmd: 'node', name: 'tmpPlayerCoin' })).node.text);
       assert.deepEqual(await handlers(c), baseline, 'the same handlers as before the cut');
