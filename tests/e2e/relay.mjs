@@ -30,6 +30,7 @@ export async function startRelay(server, { delayMs = [0, 0], random = Math.rando
     const queue = [];
     let last = 0;
     let timer = null;
+    let stopped = false;
     const flush = () => {
       timer = null;
       const now = Date.now();
@@ -51,10 +52,17 @@ export async function startRelay(server, { delayMs = [0, 0], random = Math.rando
     });
     // An end travels behind the bytes before it.
     from.on('end', () => {
-      const wait = () => (queue.length || Date.now() < stallUntil ? setTimeout(wait, 20) : to.end());
+      const wait = () => {
+        if (stopped || to.destroyed) return;
+        if (queue.length || Date.now() < stallUntil) setTimeout(wait, 20);
+        else to.end();
+      };
       wait();
     });
-    return () => timer && clearTimeout(timer);
+    return () => {
+      stopped = true;
+      if (timer) clearTimeout(timer);
+    };
   }
 
   async function listen(targetUrl) {

@@ -222,8 +222,10 @@ async function tableCase(server, name) {
   }
 }
 
+let printed = 0;
 function report() {
-  for (const f of figures) console.log(JSON.stringify(f));
+  for (const f of figures.slice(printed)) console.log(JSON.stringify(f));
+  printed = figures.length;
   writeFileSync(path.join(out, 'slow_link.json'), JSON.stringify(figures, null, 1));
 }
 
