@@ -400,14 +400,18 @@ void Client::RunFrame() {
 }
 
 // "stats" of the automation, beside the runtime's counts: what the game keeps subscribed on its
-// socket, the memory the kernel counts for the process (kB, from /proc/self/status: VmRSS and the
-// peak VmHWM), the pictures made so far (drawn by their code, read from the art cache), the
-// window's textures (pictures uploaded and alive, texts cached), and the frames' own time (work,
-// not the sleep between frames): the total over every frame so far, so a script can take the mean
-// over any stretch, and the slowest since the last stats.
+// socket (in all and by event name), the memory the kernel counts for the process (kB, from
+// /proc/self/status: VmRSS and the peak VmHWM), the pictures made so far (drawn by their code,
+// read from the art cache), the window's textures (pictures uploaded and alive, texts cached), and
+// the frames' own time (work, not the sleep between frames): the total over every frame so far,
+// so a script can take the mean over any stretch, and the slowest since the last stats.
 void Client::WriteStats(engine::JsonWriter& out) {
     const game::SocketConnection* socket = game::SocketManagerInstance::SocketManager;
     out.Key("socketHandlers").Int(socket ? int64_t(socket->HandlerCount()) : 0);
+    out.Key("socketHandlersByEvent").BeginObject();
+    if (socket)
+        for (const auto& [event, count] : socket->HandlerCounts()) out.Key(event).Int(int64_t(count));
+    out.EndObject();
     out.Key("disconnectListeners").Int(int64_t(game::SocketManagerInstance::OnSocketDisconnected.Size()));
     int64_t rss = -1, peak = -1;
     if (std::FILE* f = std::fopen("/proc/self/status", "r")) {

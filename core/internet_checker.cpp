@@ -106,10 +106,22 @@ void GlobalInternetChecker::Unsubscribe() {
 void GlobalInternetChecker::OnApplicationPause(bool paused) {
     isPaused = paused;
     engine::log::Error(paused ? "Application is paused now" : "Application is resumed now");
+    if (paused) return;
+    if (missedDisconnect_) {
+        engine::log::Error("Socket reconnected while in the background. Handling disconnection.");
+        HandleSocketDisconnected();
+    } else {
+        CheckSocketStatus();
+    }
 }
 
 void GlobalInternetChecker::HandleSocketDisconnected() {
-    if (isPaused || isHandlingDisconnection) return;
+    if (isPaused) {
+        missedDisconnect_ = true;
+        return;
+    }
+    if (isHandlingDisconnection) return;
+    missedDisconnect_ = false;
     isHandlingDisconnection = true;
     engine::log::Error("Socket has been disconnected from slot menu controller global internet checker");
     stopSlot = true;

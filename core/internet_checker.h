@@ -9,6 +9,9 @@
 // from server" and loads scene 0, from which the normal connect and sign-in path starts again.
 // It handles at most one disconnect per second (`isHandlingDisconnection` is cleared by a routine
 // 1 s later) and none while the app is in the background. It keeps the screen awake while enabled.
+// A disconnect that came while in the background is handled when the app comes back, even when
+// the socket has reconnected meanwhile: that new connection is not signed in, and the way through
+// the first scene signs the player in again. Coming back with the socket down is handled too.
 //
 // InternetChecker hears every probe of the reachability watcher (AddReportListener), not only its
 // changes: lost twice in a row shows the notice twice, and a notice dismissed by retry while still
@@ -117,6 +120,7 @@ class GlobalInternetChecker : public engine::Behaviour {
   private:
     void Unsubscribe();
     int subscription_ = 0;
+    bool missedDisconnect_ = false;  ///< a disconnect came while the app was in the background
 };
 
 }  // namespace game

@@ -114,17 +114,34 @@ TEST_F(GlobalInternetCheckerTest, TheFlagClearsOneSecondAfterHandling) {
     EXPECT_FALSE(checker->isHandlingDisconnection);
 }
 
-TEST_F(GlobalInternetCheckerTest, DisconnectsInTheBackgroundAreIgnored) {
+TEST_F(GlobalInternetCheckerTest, ADisconnectInTheBackgroundWaitsForTheWayBackAndIsHandledThenEvenIfReconnected) {
     engine::log::Capture capture;
     frames.scenes.BroadcastApplicationPause(true);
     socket->Raise("disconnect");
     EXPECT_EQ(sceneLoads, 0);
     EXPECT_FALSE(GlobalInternetChecker::stopSlot);
+    socket->SetOpen(true);  // reconnected silently: that connection is not signed in
     frames.scenes.BroadcastApplicationPause(false);
-    socket->Raise("disconnect");
-    EXPECT_EQ(sceneLoads, 1);
+    EXPECT_EQ(sceneLoads, 1) << "the first scene signs in again";
+    EXPECT_EQ(messages, std::vector<std::string>{"You disconnected from server"});
     EXPECT_TRUE(capture.Contains("Application is paused now"));
     EXPECT_TRUE(capture.Contains("Application is resumed now"));
+    EXPECT_TRUE(capture.Contains("Socket reconnected while in the background. Handling disconnection."));
+}
+
+TEST_F(GlobalInternetCheckerTest, TheWayBackHandlesASocketStillDownAndLeavesAnUntouchedOneAlone) {
+    struct Case {
+        bool open;
+        int loads;
+    } cases[] = {{true, 0}, {false, 1}};
+    for (const Case& c : cases) {
+        sceneLoads = 0;
+        frames.Advance(1.1);  // past the once-a-second guard
+        socket->SetOpen(c.open);
+        frames.scenes.BroadcastApplicationPause(true);
+        frames.scenes.BroadcastApplicationPause(false);
+        EXPECT_EQ(sceneLoads, c.loads) << "open " << c.open;
+    }
 }
 
 TEST_F(GlobalInternetCheckerTest, KeepsTheScreenAwakeAndLetsGoWhenDisabled) {
@@ -264,9 +281,12 @@ TEST(InternetCheckerNotice, RetryWhileOfflineBringsTheNoticeBackWithTheNextProbe
         const char* press;
         bool shown;
     } steps[] = {
-        {"lost", false, nullptr, true},       {"lost again", false, nullptr, true},
-        {"retry", false, "retry", false},     {"next probe, still offline", false, nullptr, true},
-        {"cancel does nothing", false, "cancel", true}, {"back", true, nullptr, false},
+        {"lost", false, nullptr, true},
+        {"lost again", false, nullptr, true},
+        {"retry", false, "retry", false},
+        {"next probe, still offline", false, nullptr, true},
+        {"cancel does nothing", false, "cancel", true},
+        {"back", true, nullptr, false},
         {"still back", true, nullptr, false},
     };
     for (const auto& s : steps) {

@@ -112,6 +112,8 @@ class SocketConnection {
     /// Handlers added and not yet removed, every event name together (a long session must not
     /// pile them up).
     virtual std::size_t HandlerCount() const = 0;
+    /// The same by event name (a name subscribed twice shows 2); empty where not counted.
+    virtual std::vector<std::pair<std::string, std::size_t>> HandlerCounts() const { return {}; }
 };
 
 }  // namespace game

@@ -37,6 +37,15 @@ std::string FirstArg(const SocketArgs& args) {
     return value ? value->AsText() : args[0];
 }
 
+// "notify-all" is only logged, here, for the life of the connection. A table subscribes it too
+// while shown, and hiding it removes every handler of the name: SocketSubscriptions puts this
+// one back then.
+void SubscribeNotifyAllLog(SocketConnection& s) {
+    s.On(events::kNotifyAll, [](const SocketArgs& args) {
+        engine::log::Info("Notify-All " + JsonParser::ForLog(args.empty() ? "" : args[0]));
+    });
+}
+
 const char* TrueFalse(bool b) {
     return b ? "True" : "False";
 }
@@ -78,10 +87,7 @@ bool SocketManagerInstance::Start(const Factory& factory, engine::Reachability* 
     s.On(socket_events::kError,
          [](const SocketArgs& args) { engine::log::Error("Socket IO Error : " + FirstArg(args)); });
     s.On(socket_events::kReconnected, [](const SocketArgs&) { engine::log::Info("Socket IO Reconnected."); });
-    // No screen handles "notify-all"; it is only logged, here, for the life of the connection.
-    s.On(events::kNotifyAll, [](const SocketArgs& args) {
-        engine::log::Info("Notify-All " + JsonParser::ForLog(args.empty() ? "" : args[0]));
-    });
+    SubscribeNotifyAllLog(s);
 
     if (reachability != nullptr) {
         ReachabilitySource() = reachability;
@@ -158,8 +164,11 @@ void SocketSubscriptions::On(std::string_view event, SocketHandler handler) {
 }
 
 void SocketSubscriptions::OffAll() {
-    if (SocketManagerInstance::SocketManager != nullptr) {
-        for (const std::string& name : names_) SocketManagerInstance::SocketManager->Off(name);
+    if (SocketConnection* s = SocketManagerInstance::SocketManager) {
+        for (const std::string& name : names_) {
+            s->Off(name);
+            if (name == events::kNotifyAll) SubscribeNotifyAllLog(*s);
+        }
     }
     names_.clear();
 }

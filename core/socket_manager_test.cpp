@@ -191,6 +191,21 @@ TEST_F(SocketManagerTest, ScreenSubscriptionsRemoveExactlyTheirOwnNames) {
     EXPECT_TRUE(lobby.Names().empty());
 }
 
+TEST_F(SocketManagerTest, AHiddenTableLeavesTheOwnersNotifyAllLogInPlace) {
+    FakeSocketConnection* socket = StartFake();
+    ASSERT_EQ(socket->HandlerCount("notify-all"), 1u);
+    for (int shows = 0; shows < 3; ++shows) {
+        SocketSubscriptions table;
+        table.On("notify-all", [](const SocketArgs&) {});
+        EXPECT_EQ(socket->HandlerCount("notify-all"), 2u);
+        table.OffAll();
+        EXPECT_EQ(socket->HandlerCount("notify-all"), 1u) << "show " << shows;
+    }
+    engine::log::Capture capture;
+    socket->Raise("notify-all", std::string(R"({"x":1})"));
+    EXPECT_TRUE(capture.Contains(R"(Notify-All {"x":1})"));
+}
+
 TEST(MaskSecretsTest, MasksEverySecretKeyAtAnyDepth) {
     struct Case {
         const char* in;

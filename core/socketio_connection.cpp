@@ -31,6 +31,9 @@ class SocketIoConnection final : public SocketConnection {
         for (const auto& [event, count] : handlers_) n += count;
         return n;
     }
+    std::vector<std::pair<std::string, std::size_t>> HandlerCounts() const override {
+        return {handlers_.begin(), handlers_.end()};
+    }
     void Emit(std::string_view event, std::string_view jsonArgument) override {
         manager_.Emit(event, net::socketio::Arguments{jsonArgument});
     }

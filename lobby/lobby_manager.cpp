@@ -4,10 +4,14 @@
 #include <filesystem>
 
 #include "core/game_data.h"
+#include "core/game_shell.h"
 #include "core/json_parser.h"
 #include "core/notify_router.h"
+#include "core/platform_services.h"
 #include "core/push_records.h"
 #include "core/socket_manager.h"
+#include "core/table_registry.h"
+#include "effects/scroll_info.h"
 #include "engine/platform/keyboard.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
@@ -16,13 +20,9 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "lobby/friends_panel.h"
-#include "core/game_shell.h"
-#include "core/platform_services.h"
-#include "core/table_registry.h"
 #include "lobby/mail_panel.h"
 #include "lobby/panel_support.h"
 #include "lobby/private_room_panel.h"
-#include "effects/scroll_info.h"
 #include "text/converter.h"
 
 namespace game {
@@ -192,6 +192,7 @@ void LobbyManager::OnEnable() {
     Subscribe();
     FillHeader();
     GetJackPot();
+    balanceAnswered = false;
     SocketManagerInstance::Send(rpc::RefreshCoin(Me()), "Refresh Coin : ");
     if (scrollInfo && GameData::NotiHall) scrollInfo->ShowText(*GameData::NotiHall);
     if (GameData::IsFirstTimeLogin) {
@@ -225,6 +226,7 @@ void LobbyManager::Start() {
 }
 
 void LobbyManager::OnDisable() {
+    DropWaitingTap();
     Unsubscribe();
 }
 
@@ -351,8 +353,10 @@ bool LobbyManager::IsCanEnter(int lvl) {
     return false;
 }
 
-void LobbyManager::EnterTier(int lvl, int32_t status, const std::string& roomType) {
-    if (status == 0) {
+void LobbyManager::EnterTier(int lvl, Status status, const std::string& roomType) {
+    if (!Answered(status, lvl != kPrivateRoomTier, [this, lvl, status, roomType] { EnterTier(lvl, status, roomType); }))
+        return;
+    if (this->*status != 1) {
         GetGameShell().ShowPopUpWithOk(kMaintenanceMessage);
         return;
     }
@@ -365,17 +369,22 @@ void LobbyManager::EnterTier(int lvl, int32_t status, const std::string& roomTyp
 
 void LobbyManager::OnClickEnterGame(int lvl) {
     engine::log::Info("Clicked enter game.");
-    EnterTier(lvl, shanStatus, ShanRoomType(lvl));
+    EnterTier(lvl, &LobbyManager::shanStatus, ShanRoomType(lvl));
 }
 
 void LobbyManager::OnClickBuGyiGame(int lvl) {
     engine::log::Info("Clicked enter game.");
-    EnterTier(lvl, bugyiStatus, BuGyiRoomType(lvl));
+    EnterTier(lvl, &LobbyManager::bugyiStatus, BuGyiRoomType(lvl));
 }
 
 void LobbyManager::OnClickEnterTigerAndDragonGame() {
     engine::log::Info("Clicked enter Tiger and Dragon game.");
-    if (tigerDragonStatus == 0) {
+    EnterTigerAndDragon();
+}
+
+void LobbyManager::EnterTigerAndDragon() {
+    if (!Answered(&LobbyManager::tigerDragonStatus, false, [this] { EnterTigerAndDragon(); })) return;
+    if (tigerDragonStatus != 1) {
         GetGameShell().ShowPopUpWithOk(kMaintenanceMessage);
         return;
     }
@@ -383,6 +392,44 @@ void LobbyManager::OnClickEnterTigerAndDragonGame() {
     StartEntryTimeout();
     GameData::CurPlayerLevel = 1;
     SocketManagerInstance::Send(rpc::EnterGame(Me(), kTigerAndDragonRoom), "Enter Game : ");
+}
+
+bool LobbyManager::Known(Status status, bool needsBalance) const {
+    // A game reported closed refuses at once, whatever else is still to come.
+    const int32_t known = this->*status;
+    return known != kStatusUnknown && (known != 1 || !needsBalance || balanceAnswered);
+}
+
+bool LobbyManager::Answered(Status status, bool needsBalance, std::function<void()> tap) {
+    if (Known(status, needsBalance)) return true;
+    engine::log::Info("Waiting for the server's answer before going on.");
+    waiting_ = {status, needsBalance, std::move(tap)};
+    if (!waitCover_ && !waitCoverShown_) waitCover_ = StartRoutine(WaitCover());
+    return false;
+}
+
+engine::Routine LobbyManager::WaitCover() {
+    co_await engine::Wait(kWaitCoverSeconds);
+    waitCover_ = {};
+    waitCoverShown_ = true;
+    GetGameShell().ShowLoading("");
+}
+
+void LobbyManager::RunWaitingTap() {
+    if (!waiting_.tap || !Known(waiting_.status, waiting_.needsBalance)) return;
+    std::function<void()> tap = std::move(waiting_.tap);
+    DropWaitingTap();
+    tap();
+}
+
+void LobbyManager::DropWaitingTap() {
+    waiting_ = {};
+    if (waitCover_) StopRoutine(waitCover_);
+    waitCover_ = {};
+    if (waitCoverShown_) {
+        waitCoverShown_ = false;
+        GetGameShell().ClosePopUp();
+    }
 }
 
 void LobbyManager::EnterPrivateRoom(const std::string& roomType, int32_t roomId) {
@@ -464,7 +511,9 @@ void LobbyManager::OnClickEditProfile() {
 }
 
 void LobbyManager::OnClickSlot() {
-    if (slotStatus == 0) {
+    // The machine starts from GameData::PlayerCoin: this show's balance answer first.
+    if (!Answered(&LobbyManager::slotStatus, true, [this] { OnClickSlot(); })) return;
+    if (slotStatus != 1) {
         GetGameShell().ShowPopUpWithOk(kMaintenanceMessage);
         return;
     }
@@ -518,7 +567,7 @@ void LobbyManager::ShowTableFor(const std::string& roomType) {
         return;
     }
     engine::log::Info(std::string(table->screen == UiType::UiTigerAndDragon ? "tiger and dragon room type is - "
-                                                                              : "shan room type is - ") +
+                                                                            : "shan room type is - ") +
                       roomType);
     GetGameShell().ShowUi(table->screen);
 }
@@ -530,6 +579,13 @@ void LobbyManager::OnNotify(std::string_view payload, const net::json::DomValue&
             engine::log::Error("gamer is take seat");
             if (!Instance) return;
             LobbyManager& self = *Instance;
+            if (!self.roomEnterCorotine) {
+                // A seat the lobby did not ask for (an entry given up, or one kept from before a
+                // lost connection): the player stays in the lobby, and the seat is left.
+                engine::log::Warning("A seat the lobby did not ask for; leaving it.");
+                self.LeaveRoom();
+                return;
+            }
             GameData::MySeatId = int32_t(seat.Args.Seat);
             if (self.roomEnterCorotine) self.StopRoutine(self.roomEnterCorotine);
             self.roomEnterCorotine = {};
@@ -539,16 +595,31 @@ void LobbyManager::OnNotify(std::string_view payload, const net::json::DomValue&
         r.On<RoomLook>(notify::kLook, [](const RoomLook& look) {
             engine::log::Error("gamer is look");
             if (!Instance) return;
+            // The server re-sends the room of a seat kept from before a lost connection right after
+            // the sign-in: the player is back in the lobby, where "relogin" has left that seat.
+            if (!Instance->roomEnterCorotine) {
+                engine::log::Warning("A room the lobby did not ask for; not shown.");
+                return;
+            }
             GameData::RoomLookData = look;
             GameData::RoomOptions = look.Args.Options;
             engine::log::Error("Look : " + look.Args.CurrentGameState);
             engine::log::Error("Look : " + look.Args.Type);
             Instance->ShowTableFor(look.Args.Type);
         });
-        r.On<RoomLook>(notify::kReLogin, [](const RoomLook& look) {
+        r.On<RoomLook>(notify::kReLogin, [](const RoomLook&) {
             engine::log::Info("Relogin.");
-            GameData::RoomLookData = look;
-            GameData::IsReLogin = true;
+            // Signed in again (after a lost connection) while the server still holds a seat: the
+            // way back from a drop leads to the lobby, so the seat is left (the server lets a
+            // round the player is in end first) and the balance is asked for again once the
+            // server reports the seat gone ("room_leave"). Nothing of that room is kept.
+            engine::log::Warning("Leaving the seat kept from before the sign-in.");
+            if (Instance) Instance->LeaveRoom();
+        });
+        r.On<PlayerPush>(notify::kRoomLeave, [](const PlayerPush& left) {
+            if (!Instance || !GameData::PlayerUid) return;
+            // The seat left from the lobby is gone, its round settled: the balance has changed.
+            if (left.Args.Uid == *GameData::PlayerUid) Instance->OnClickRefreshCoin();
         });
         r.Handle(notify::kBye, [](std::string_view, const NotifyData&) {
             GetGameShell().ShowPopUpWithOk(kByeMessage, [] { GetGameShell().ShowUi(UiType::UiLogin); });
@@ -577,6 +648,7 @@ void LobbyManager::OnJackpotCoin(const SocketArgs& a) {
     if (btnSlot3x3) btnSlot3x3->interactable = slotStatus == 1;
     if (btnTigerDragon) btnTigerDragon->interactable = tigerDragonStatus == 1;
     if (btnBugyi) btnBugyi->interactable = bugyiStatus == 1;
+    RunWaitingTap();
 }
 
 void LobbyManager::OnJackpot(const SocketArgs& a) {
@@ -590,16 +662,24 @@ void LobbyManager::OnWinJackpot(const SocketArgs& a) {
     if (!win || !GameData::PlayerUid || win->uid != *GameData::PlayerUid) return;
     SetPlayerCoin(PlayerCoin() + win->coins);
     GetGameShell().ShowPopupAutoClose("Congratulations!\nYou Won the Jackpot\n" + std::to_string(win->coins),
-                                       kJackpotWinPopupSeconds);
+                                      kJackpotWinPopupSeconds);
 }
 
 void LobbyManager::OnRefreshCoin(const SocketArgs& a) {
-    if (auto push = ReadPush<CoinsPush>(a)) SetPlayerCoin(push->coins);
+    auto push = ReadPush<CoinsPush>(a);
+    if (!push) return;
+    SetPlayerCoin(push->coins);
+    balanceAnswered = true;
+    RunWaitingTap();
 }
 
 void LobbyManager::OnAddedCoins(const SocketArgs& a) {
     engine::log::Info("Add coins from server : " + JsonParser::ForLog(Payload(a)));
-    if (auto push = ReadPush<CoinsPush>(a)) SetPlayerCoin(push->coins);
+    auto push = ReadPush<CoinsPush>(a);
+    if (!push) return;
+    SetPlayerCoin(push->coins);
+    balanceAnswered = true;
+    RunWaitingTap();
 }
 
 void LobbyManager::OnRpcRet(std::string_view payload) {

@@ -43,6 +43,16 @@
 // call and its argument (`OnClickBuGyiGame_1` ... `_5`, `OnClickSetting`, `OnClickMail`,
 // `OnClickFriend`, `OnClickDeposit`, `OnClickWithdraw`, `OnClickJackpot`, `OnClickRefreshCoin`,
 // `OnClickEditProfile`). `btnShan` and `btnBugyi` show the Shan or the BuGyi tier row.
+//
+// ---- Answers not come yet ---------------------------------------------------------------------
+// A game's status is unknown (`kStatusUnknown`) until the first "jackpotcoin" answer, and the
+// balance is the login's or a table's figure until this show's "refreshcoin" answer. A tap that
+// decides on either (a tier's status and balance band, Tiger and Dragon's status, the slot's
+// status and the balance it starts from) waits for what it needs instead of deciding on a guess:
+// after `kWaitCoverSeconds` the loading cover shows, and the answer closes it and runs the tap
+// (the latest tap only). Only a status the server reported as closed gives the maintenance
+// message; a game button is clickable unless its game is reported closed. Hiding the lobby drops
+// a waiting tap.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +91,8 @@ class LobbyManager : public engine::Behaviour {
     static constexpr float kChangeRoomDelaySeconds = 3;
     static constexpr float kErrorPopupSeconds = 1.5f;  ///< an "rpc_ret" 444 message
     static constexpr float kJackpotWinPopupSeconds = 3.f;
+    static constexpr int32_t kStatusUnknown = -1;     ///< no "jackpotcoin" answer yet
+    static constexpr double kWaitCoverSeconds = 0.5;  ///< a waiting tap shows the loading cover after this
 
     LobbyManager();
     ~LobbyManager() override;
@@ -140,10 +152,11 @@ class LobbyManager : public engine::Behaviour {
     int32_t jackpotCoin = 0;
     int32_t sameSuitPrice = 0;
     int32_t diffSuitPrice = 0;
-    int32_t shanStatus = 0;
-    int32_t slotStatus = 0;
-    int32_t tigerDragonStatus = 0;
-    int32_t bugyiStatus = 0;
+    int32_t shanStatus = kStatusUnknown;  ///< 1 open; any other reported value is closed
+    int32_t slotStatus = kStatusUnknown;
+    int32_t tigerDragonStatus = kStatusUnknown;
+    int32_t bugyiStatus = kStatusUnknown;
+    bool balanceAnswered = false;  ///< this show's "refreshcoin" (or an "added_coins") has come
     engine::RoutineHandle roomEnterCorotine;
     SocketConnection* socketManager = nullptr;
     int32_t levelSelected = 0;
@@ -185,7 +198,17 @@ class LobbyManager : public engine::Behaviour {
     void Subscribe();
     void Unsubscribe();
     void FillHeader();
-    void EnterTier(int lvl, int32_t status, const std::string& roomType);
+    using Status = int32_t LobbyManager::*;
+    void EnterTier(int lvl, Status status, const std::string& roomType);
+    /// True when `status` (and the balance, when `needsBalance`) are known; otherwise keeps `tap`
+    /// to run when they are (the loading cover after a moment) and says false.
+    bool Answered(Status status, bool needsBalance, std::function<void()> tap);
+    bool Known(Status status, bool needsBalance) const;
+    /// Runs the waiting tap once what it needs has come.
+    void RunWaitingTap();
+    void DropWaitingTap();
+    void EnterTigerAndDragon();
+    engine::Routine WaitCover();
     void StartEntryTimeout();
     engine::Routine EntryTimeout();
     engine::Routine ChangeRoom(float delay);
@@ -206,6 +229,14 @@ class LobbyManager : public engine::Behaviour {
     CountingLabel diffSuitLabel_{kJackpotCounter};
     std::unique_ptr<Host> host_;
     bool subscribed_ = false;
+    struct WaitingTap {
+        Status status = nullptr;
+        bool needsBalance = false;
+        std::function<void()> tap;
+    };
+    WaitingTap waiting_;
+    engine::RoutineHandle waitCover_;
+    bool waitCoverShown_ = false;
 };
 
 /// Registers LobbyManager and ScrollInfo (the tabs, rows and settings register in their own units).

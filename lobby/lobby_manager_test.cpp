@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "effects/scroll_info.h"
 #include "engine/platform/log.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "lobby/lobby_test_world.h"
-#include "effects/scroll_info.h"
 #include "text/converter.h"
 
 namespace game {
@@ -37,6 +37,11 @@ class LobbyManagerTest : public LobbyWorld {
         for (engine::Node* n : runtime->Scenes().FindAllByName(name))
             if (n->activeInHierarchy()) return n;
         return nullptr;
+    }
+    /// The two answers every show asks for: the statuses (all open) and the balance it holds.
+    void Answers() {
+        Push("jackpotcoin", kAllOpen);
+        Push("refreshcoin", R"({"coins":)" + std::to_string(GameData::PlayerCoin) + "}");
     }
     std::string Text(const char* name) const { return Find(name)->GetComponent<engine::Text>()->text(); }
     int Count(const std::string& command) const {
@@ -87,19 +92,80 @@ TEST_F(LobbyManagerTest, StoredMusicOffKeepsTheLobbySilent) {
     EXPECT_EQ(prefs->GetInt("STR_MUSIC", -1), 0);
 }
 
-TEST_F(LobbyManagerTest, EveryGameRefusesWithTheMaintenanceMessageUntilTheFirstJackpotPush) {
-    ShowLobby(16500);
+TEST_F(LobbyManagerTest, ATapBeforeTheAnswersWaitsForThemWithTheCoverAfterAMomentAndThenGoesOn) {
+    // Each tap needs its game's status; a tier and the slot need this show's balance answer too.
     struct Case {
-        const char* button;
-    } cases[] = {{"roomLevelButtons_0"}, {"btnTigerDragon"}};
+        const char* what;
+        std::function<void()> tap;
+        const char* sent;  ///< the entry it sends once answered; null: the slot scene loads
+        bool needsBalance;
+        int32_t coins;
+    } cases[] = {
+        {"Shan tier", [] { LobbyManager::Instance->OnClickEnterGame(1); }, "entergame:shan", true, 16500},
+        {"BuGyi tier", [] { LobbyManager::Instance->OnClickBuGyiGame(2); }, "entergame:bugyi500", true, 30000},
+        {"Tiger and Dragon", [] { LobbyManager::Instance->OnClickEnterTigerAndDragonGame(); },
+         "entergame:tiger_and_dragon", false, 16500},
+        {"slot", [] { LobbyManager::Instance->OnClickSlot(); }, nullptr, true, 16500},
+    };
     for (const Case& c : cases) {
+        SetUp();
+        ShowLobby(c.coins);
+        shell.slotSceneAvailable = true;
+        socket->ClearEmitted();
         shell.popups.clear();
-        Click(c.button);
-        ASSERT_NE(shell.Last(), nullptr) << c.button;
-        EXPECT_EQ(shell.Last()->text, "Cannot Play Now, Under Maintenance") << c.button;
+        c.tap();
+        EXPECT_TRUE(Commands().empty()) << c.what;
+        EXPECT_EQ(shell.Last(), nullptr) << c.what << ": no message, no cover at once";
+        runtime->Advance(LobbyManager::kWaitCoverSeconds);
+        ASSERT_NE(shell.Last(), nullptr) << c.what;
+        EXPECT_EQ(shell.Last()->kind, "loading") << c.what;
+        const int closes = shell.closes;
+        Push("jackpotcoin", kAllOpen);
+        if (c.needsBalance) {
+            EXPECT_TRUE(Commands().empty()) << c.what << ": the balance answer is still missing";
+            EXPECT_EQ(shell.closes, closes) << c.what;
+            Push("refreshcoin", R"({"coins":)" + std::to_string(GameData::PlayerCoin) + "}");
+        }
+        EXPECT_EQ(shell.closes, closes + 1) << c.what << ": the cover closes";
+        if (c.sent) {
+            EXPECT_EQ(Count(c.sent), 1) << c.what;
+            EXPECT_EQ(shell.Last()->text, "ဝင်ရောက်နေပါသည်...") << c.what;
+        } else {
+            EXPECT_EQ(shell.slotLoads, 1) << c.what;
+        }
+        for (auto& p : shell.popups) EXPECT_NE(p.text, kMaintenanceMessage) << c.what;
+        // Later answers run nothing again.
+        Answers();
+        EXPECT_EQ(c.sent ? Count(c.sent) : shell.slotLoads, 1) << c.what;
+        TearDown();
     }
-    LobbyManager::Instance->OnClickBuGyiGame(1);
-    EXPECT_EQ(shell.Last()->text, "Cannot Play Now, Under Maintenance");
+}
+
+TEST_F(LobbyManagerTest, OnlyAReportedClosedStatusGivesTheMaintenanceMessageEvenForAWaitingTap) {
+    ShowLobby(16500);
+    socket->ClearEmitted();
+    LobbyManager::Instance->OnClickEnterGame(1);
+    LobbyManager::Instance->OnClickEnterTigerAndDragonGame();  // the latest tap is the one kept
+    runtime->Advance(2);
+    Push(
+        "jackpotcoin",
+        R"({"jackpot":1,"same_suit_price":1,"different_suit_price":1,"shan_status":1,"slot_status":1,"tiger_dragon_status":0,"bugyi_status":1})");
+    ASSERT_NE(shell.Last(), nullptr);
+    EXPECT_EQ(shell.Last()->text, kMaintenanceMessage);
+    Push("refreshcoin", R"({"coins":16500})");
+    EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(LobbyManagerTest, HidingTheLobbyDropsAWaitingTapAndItsCover) {
+    ShowLobby(16500);
+    LobbyManager::Instance->OnClickEnterGame(1);
+    runtime->Advance(1);
+    const int closes = shell.closes;
+    root->SetActive(false);
+    EXPECT_EQ(shell.closes, closes + 1);
+    root->SetActive(true);
+    socket->ClearEmitted();
+    Answers();
     EXPECT_EQ(Count("entergame:shan"), 0);
 }
 
@@ -119,7 +185,7 @@ TEST_F(LobbyManagerTest, GameButtonsFollowTheStatusesOfTheJackpotPush) {
 
 TEST_F(LobbyManagerTest, AnAllowedTierSendsItsRoomTypeAndGivesUpAfterFiveSeconds) {
     ShowLobby(51000);
-    Push("jackpotcoin", kAllOpen);
+    Answers();
     socket->ClearEmitted();
     Click("roomLevelButtons_1");
     EXPECT_EQ(Commands(), std::vector<std::string>{"entergame:shan5000"});
@@ -142,11 +208,10 @@ TEST_F(LobbyManagerTest, ASeatWithinTheTimeOutShowsTheTableAndSendsNoLeave) {
     struct Case {
         const char* roomType;
         std::optional<UiType> screen;
-    } cases[] = {{"shan", UiType::UiGame},
-                 {"bugyi5000", UiType::UiBuGyi},
-                 {"tiger_and_dragon", UiType::UiTigerAndDragon}};
+    } cases[] = {
+        {"shan", UiType::UiGame}, {"bugyi5000", UiType::UiBuGyi}, {"tiger_and_dragon", UiType::UiTigerAndDragon}};
     ShowLobby(16500);
-    Push("jackpotcoin", kAllOpen);
+    Answers();
     for (const Case& c : cases) {
         socket->ClearEmitted();
         shell.screens.clear();
@@ -169,7 +234,7 @@ TEST_F(LobbyManagerTest, ASeatAtATableThisBuildLacksIsRefusedAndLeft) {
     ClearTableModules();
     RegisterTableModule({.name = "shan", .screen = UiType::UiGame, .servesRoom = IsShanRoom});
     ShowLobby(16500);
-    Push("jackpotcoin", kAllOpen);
+    Answers();
     for (const char* roomType : {"bugyi100", "tiger_and_dragon", "bugyi3000"}) {
         socket->ClearEmitted();
         shell.Clear();
@@ -188,7 +253,7 @@ TEST_F(LobbyManagerTest, ASeatAtATableThisBuildLacksIsRefusedAndLeft) {
 
 TEST_F(LobbyManagerTest, ARefusedTierShowsItsBandAndSendsNothing) {
     ShowLobby(999);
-    Push("jackpotcoin", kAllOpen);
+    Answers();
     socket->ClearEmitted();
     Click("roomLevelButtons_0");
     ASSERT_NE(shell.Last(), nullptr);
@@ -199,7 +264,7 @@ TEST_F(LobbyManagerTest, ARefusedTierShowsItsBandAndSendsNothing) {
 
 TEST_F(LobbyManagerTest, HidingTheLobbyEndsTheEntryTimeOut) {
     ShowLobby(16500);
-    Push("jackpotcoin", kAllOpen);
+    Answers();
     LobbyManager::Instance->OnClickEnterGame(1);
     root->SetActive(false);  // a table screen is shown
     runtime->Advance(6);
@@ -225,7 +290,7 @@ TEST_F(LobbyManagerTest, ChangeRoomReentersTheSameTierAfterThreeSecondsOnlyWhile
         GameData::IsChangeRoom = true;
         GameData::CurPlayerLevel = c.level;
         root = Show("ui_lobby");
-        Push("jackpotcoin", kAllOpen);
+        Answers();
         EXPECT_FALSE(GameData::IsChangeRoom);
         runtime->Advance(2.9);
         EXPECT_EQ(Count("entergame:shan5000"), 0) << c.coins;
@@ -264,7 +329,7 @@ TEST_F(LobbyManagerTest, TheCoinLabelCountsOverOneAndAHalfSecondsAndTheTierButto
 
 TEST_F(LobbyManagerTest, JackpotLabelsShowTheFirstValueAtOnceAndCountLaterOnesOverThreeSeconds) {
     ShowLobby(16500);
-    Push("jackpotcoin", kAllOpen);
+    Answers();
     EXPECT_EQ(Text("tmpJackPotCoin"), "1,000,000");
     EXPECT_EQ(Text("tmpSameSuitPrice"), "1,000");
     EXPECT_EQ(Text("tmpDiffSuitPrice"), "500");
@@ -340,6 +405,8 @@ TEST_F(LobbyManagerTest, ByeShowsTheMessageAndOkReturnsToLogin) {
 
 TEST_F(LobbyManagerTest, LookStoresTheRoomAndShowsItsTable) {
     ShowLobby(16500);
+    Answers();
+    LobbyManager::Instance->OnClickEnterGame(1);
     Push("notify",
          R"({"uid":"demo01","e":"look","args":{"type":"shan10000","state":"bet","options":{"max_seats":8}}})");
     ASSERT_TRUE(GameData::RoomLookData.has_value());
@@ -348,9 +415,29 @@ TEST_F(LobbyManagerTest, LookStoresTheRoomAndShowsItsTable) {
     EXPECT_EQ(shell.screens, std::vector<UiType>{UiType::UiGame});
 }
 
+TEST_F(LobbyManagerTest, ASeatKeptFromBeforeTheSignInIsLeftAndTheLobbyStays) {
+    // The server answers a sign-in while seated with "relogin" and "look" of that room; the way
+    // back from a lost connection ends in the lobby, which leaves the seat and asks for the
+    // balance again once the seat is gone.
+    ShowLobby(16500);
+    Answers();
+    socket->ClearEmitted();
+    const std::string room = R"({"type":"shan","state":"deal","options":{"max_seats":8}})";
+    Push("notify", R"({"uid":"demo01","e":"relogin","args":)" + room + "}");
+    Push("notify", R"({"uid":"demo01","e":"look","args":)" + room + "}");
+    Push("notify", R"({"uid":"demo01","e":"takeseat","args":{"seat":1,"room_type":"shan","state":"deal"}})");
+    EXPECT_TRUE(shell.screens.empty());
+    EXPECT_FALSE(GameData::IsReLogin);
+    EXPECT_GE(Count("leave:0"), 1);
+    Push("notify", R"({"uid":"demo01","e":"room_leave","args":{"uid":"bot001"}})");
+    EXPECT_EQ(Count("refreshcoin:0"), 0);
+    Push("notify", R"({"uid":"demo01","e":"room_leave","args":{"uid":"demo01"}})");
+    EXPECT_EQ(Count("refreshcoin:0"), 1);
+}
+
 TEST_F(LobbyManagerTest, TheSixthTierButtonOpensThePrivateRoomsWithoutAMessage) {
     ShowLobby(16500);
-    Push("jackpotcoin", kAllOpen);
+    Answers();
     socket->ClearEmitted();
     shell.popups.clear();
     Click("roomLevelButtons_5");
@@ -395,7 +482,7 @@ TEST_F(LobbyManagerTest, TheFriendMarkerIsShownOnTheButtonAndOnThePanelsRequestT
 
 TEST_F(LobbyManagerTest, TheBuGyiButtonSwitchesTheTierRowToBuGyiTiers) {
     ShowLobby(16500);
-    Push("jackpotcoin", kAllOpen);
+    Answers();
     Click("btnBugyi");
     socket->ClearEmitted();
     Click("OnClickBuGyiGame_4");  // refused: 16,500 is not in the fourth band

@@ -5,6 +5,7 @@
 
 #include "core/game_data.h"
 #include "core/json_parser.h"
+#include "core/slot_reports.h"
 #include "core/socket_manager.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
@@ -185,6 +186,9 @@ void LoginPanel::OnLoginSuccessful(const LoginResult& result) {
         GameData::PlayerCoin = std::max(0, WholeNumber(result.Ret->Profile.Coins));
     }
     GameData::ExitFromSlot = false;
+    // Before the lobby asks for the balance, so that its answer counts a slot spin whose report
+    // the lost connection left unanswered.
+    SlotReports::ResendAfterSignIn(GameData::PlayerUid.value_or(""));
     if (UIManager::Instance) UIManager::Instance->ShowUi(UiType::UiLobby);
 }
 

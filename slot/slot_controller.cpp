@@ -48,34 +48,39 @@ SlotReportSettings SlotReportSettings::Current() {
             Setting("SlotId", settings::kSlotId), Setting("WheelId", settings::kWheelId)};
 }
 
-std::optional<int32_t> ReadSlotReply(const SocketArgs& args) {
+SlotReply ReadSlotReply(const SocketArgs& args) {
     constexpr const char* kNull = "Parsed response or message is null.";
+    SlotReply reply;
     if (args.empty()) {
         engine::log::Error(kNull);
-        return std::nullopt;
+        return reply;
     }
     // The server sends the reply as a JSON text inside a string; an object is taken as well.
     auto value = net::json::JsonValue::Parse(args[0]);
     if (value && value->IsString()) value = net::json::JsonValue::Parse(value->StringView());
     if (!value || !value->IsObject() || !(*value)["message"].IsObject()) {
         engine::log::Error(kNull);
-        return std::nullopt;
+        return reply;
     }
+    reply.read = true;
     const net::json::JsonValue& message = (*value)["message"];
     const net::json::JsonValue& status = (*value)["status"];
-    if (!status.IsInteger() || status.AsInt64() != 200) {
-        engine::log::Error("Slot end failed: " + message.ToJson());
-        return std::nullopt;
-    }
+    reply.status = status.IsInteger() ? status.AsInt64() : 0;
     const net::json::JsonValue& coins = message["coins"];
     const int64_t c = coins.AsInt64(-1);
-    engine::log::Info("Slot end successful! Updated coins: " + coins.AsText() +
-                      ", Win/Loss: " + message["winAmount"].AsText());
-    if (!coins.IsInteger() || c < 0 || c > INT32_MAX) {
-        engine::log::Warning("Slot reply balance is not a balance, ignored: " + coins.AsText());
-        return std::nullopt;
+    if (reply.status != 200) {
+        engine::log::Error("Slot end failed: " + message.ToJson());
+    } else {
+        engine::log::Info("Slot end successful! Updated coins: " + coins.AsText() +
+                          ", Win/Loss: " + message["winAmount"].AsText());
     }
-    return int32_t(c);
+    if (!coins.IsInteger() || c < 0 || c > INT32_MAX) {
+        if (reply.status == 200)
+            engine::log::Warning("Slot reply balance is not a balance, ignored: " + coins.AsText());
+        return reply;
+    }
+    reply.coins = int32_t(c);
+    return reply;
 }
 
 // ---- 2. the player and the balance mirror -------------------------------------------------------
@@ -352,8 +357,7 @@ void SlotController::Awake() {
     if (player) {
         engine::Weak<SlotController> self(this);
         player->ChangeWinCoinsEvent.AddListener([self](int win) {
-            if (auto* s = self.Get(); s && s->txtWin_)
-                s->txtWin_->SetText(win > 0 ? text::FormatMoney(win) : "");
+            if (auto* s = self.Get(); s && s->txtWin_) s->txtWin_->SetText(win > 0 ? text::FormatMoney(win) : "");
         });
     }
     for (SlotWindow* w : {messageWindow, bigWinWindow, jackpotWindow})
@@ -418,20 +422,15 @@ void SlotController::OnEnable() {
         engine::log::Warning("SlotController: no socket; spins are not reported");
         return;
     }
+    // Both reply events come through the reports' book, which outlives the scene.
     engine::Weak<SlotController> self(this);
-    socketManager->On(kSlotEventResponse, [self](const SocketArgs& a) {
-        if (auto* s = self.Get()) s->HandleSlotEventResponse(a);
-    });
-    socketManager->On(kFortuneWheelEventResponse, [self](const SocketArgs& a) {
-        if (auto* s = self.Get()) s->HandleFortuneWheelEventResponse(a);
+    SlotReports::SetListener([self](const SocketArgs& a, bool latest) {
+        if (auto* s = self.Get()) s->HandleSlotEventResponse(a, latest);
     });
 }
 
 void SlotController::OnDisable() {
-    if (socketManager && socketManager == SocketManagerInstance::SocketManager) {
-        socketManager->Off(kSlotEventResponse);
-        socketManager->Off(kFortuneWheelEventResponse);
-    }
+    SlotReports::SetListener({});
 }
 
 void SlotController::OnDestroy() {
@@ -506,6 +505,7 @@ engine::Routine SlotController::PlayLate(std::string sound, float seconds) {
 engine::Routine SlotController::RunSlotsAsync() {
     StartSpinEvent.Invoke();
     slotsRunned = true;
+    reportDue_ = true;
     const int generation = ++spinGeneration_;
     jackPotType = JackPotType::None;
     jackPotWinCoins = 0;
@@ -567,6 +567,7 @@ engine::Routine SlotController::RunSlotsAsync() {
 
     emitEndSpinData(player->Coins, playerSlotBetAmount, playerSlotWinAmount, jackpotCoins, freeSpinsWon,
                     controls->Auto);
+    reportDue_ = false;
 
     IncreaseJackPots(*data, controls->MiniJackPot, controls->MaxiJackPot, controls->MegaJackPot);
     controls->SaveJackPots();
@@ -586,8 +587,7 @@ engine::Routine SlotController::RunSlotsAsync() {
             player->SetWinCoinsCount(jackpotCoins);
             player->AddCoins(jackpotCoins);
             static constexpr const char* kNames[] = {"", "MINI JACKPOT", "MAXI JACKPOT", "MEGA JACKPOT"};
-            if (jackpotWindow)
-                jackpotWindow->Show(text::FormatMoney(jackpotCoins), kNames[int(jackPotType)]);
+            if (jackpotWindow) jackpotWindow->Show(text::FormatMoney(jackpotCoins), kNames[int(jackPotType)]);
             if (controls->FreeSpins > 0 || controls->Auto) {
                 co_await engine::Wait(5);
                 if (jackpotWindow) jackpotWindow->Close();
@@ -651,6 +651,16 @@ engine::Routine SlotController::RunSlotsAsync() {
 
 // ---- 7. reports and replies -----------------------------------------------------------------------
 
+void SlotController::WhenReported(std::function<void()> then) {
+    if (!reportDue_ || !isActiveAndEnabled()) return then();
+    StartRoutine(AfterReport(std::move(then)));
+}
+
+engine::Routine SlotController::AfterReport(std::function<void()> then) {
+    while (reportDue_) co_await engine::NextFrame();
+    then();
+}
+
 void SlotController::emitEndSpinData(int32_t playerCoin, int32_t betAmount, int32_t winAmount, int32_t jackPotWin,
                                      int32_t freeSpin, bool isAutoSpin) {
     emitEndSpinDataRequest r;
@@ -663,24 +673,32 @@ void SlotController::emitEndSpinData(int32_t playerCoin, int32_t betAmount, int3
     r.jackpot_win = jackPotWin;
     r.free_spin = freeSpin;
     r.type = "end";
-    const std::string text = net::json::Write(r);
-    if (!socketManager) {
-        engine::log::Warning("Slot spin not reported: no socket");
+    r.report_id = SlotReports::NewId();
+    SlotReports::Send(r.report_id, r.uid, reports.slotEvent, net::json::Write(r));
+}
+
+void SlotController::HandleSlotEventResponse(const SocketArgs& response, bool latest) {
+    const SlotReply reply = ReadSlotReply(response);
+    if (!reply.read || !player) return;
+    if (reply.status != 200 && messageWindow) messageWindow->Show(kReportRefusedText, "", 3.f);
+    if (!reply.coins) return;
+    if (!latest) {
+        engine::log::Info("Slot reply to an older report; its balance is not taken: " + std::to_string(*reply.coins));
         return;
     }
-    socketManager->Emit(reports.slotEvent, text);
-}
-
-void SlotController::HandleSlotEventResponse(const SocketArgs& response) {
-    if (auto coins = ReadSlotReply(response); coins && player && player->Coins > *coins) {
+    if (reply.status != 200) {
+        engine::log::Warning("Slot balance set to the server's after a refused report: " +
+                             std::to_string(player->Coins) + " -> " + std::to_string(*reply.coins));
+        player->SetCoinsCount(*reply.coins);
+    } else if (player->Coins > *reply.coins) {
         engine::log::Info("Slot balance lowered to the server's: " + std::to_string(player->Coins) + " -> " +
-                          std::to_string(*coins));
-        player->SetCoinsCount(*coins);
+                          std::to_string(*reply.coins));
+        player->SetCoinsCount(*reply.coins);
     }
 }
 
-void SlotController::HandleFortuneWheelEventResponse(const SocketArgs& response) {
-    HandleSlotEventResponse(response);
+void SlotController::HandleFortuneWheelEventResponse(const SocketArgs& response, bool latest) {
+    HandleSlotEventResponse(response, latest);
 }
 
 // ---- 8. the win show --------------------------------------------------------------------------------

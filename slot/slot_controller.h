@@ -22,7 +22,12 @@
 //
 // A reply is refused (logged, nothing changes) when it is not JSON, has no "message", or its
 // "coins" is not a whole number from 0 to 2^31 - 1: a server balance outside what a balance can be
-// is a broken reply, not a reason to zero the player's coins.
+// is a broken reply, not a reason to zero the player's coins. Every report carries a "report_id"
+// and goes through core/slot_reports.h, which keeps it until answered (sent again after the next
+// sign-in when the link was lost) and tells which report a reply answers: a reply to an older
+// report than the newest never moves the balance (its figure lacks the newer spins). A refused
+// report (status not 200) is logged, shown (kReportRefusedText) and settled: the balance becomes
+// the service's figure, which never counted that spin.
 //
 //   auto* slot = root->GetComponent<SlotController>();
 //   slot->data = std::make_shared<SlotData>(...);     // before the root is shown (the scene does it)
@@ -36,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "core/slot_reports.h"
 #include "core/socket_connection.h"
 #include "engine/base/event.h"
 #include "engine/scene/behaviour.h"
@@ -67,13 +73,15 @@ struct emitEndSpinDataRequest {
     int32_t jackpot_win = 0;
     int32_t free_spin = 0;
     std::string type;
+    std::string report_id;  ///< names the report, so a report sent again after a lost link counts once
     static constexpr auto JsonFields() {
         using R = emitEndSpinDataRequest;
         using net::json::Field;
-        return net::json::Fields(
-            Field("uid", &R::uid), Field("slot_id", &R::slot_id), Field("player_coin", &R::player_coin),
-            Field("win_amount", &R::win_amount), Field("bet_amount", &R::bet_amount), Field("auto_spin", &R::auto_spin),
-            Field("jackpot_win", &R::jackpot_win), Field("free_spin", &R::free_spin), Field("type", &R::type));
+        return net::json::Fields(Field("uid", &R::uid), Field("slot_id", &R::slot_id),
+                                 Field("player_coin", &R::player_coin), Field("win_amount", &R::win_amount),
+                                 Field("bet_amount", &R::bet_amount), Field("auto_spin", &R::auto_spin),
+                                 Field("jackpot_win", &R::jackpot_win), Field("free_spin", &R::free_spin),
+                                 Field("type", &R::type), Field("report_id", &R::report_id));
     }
 };
 
@@ -87,14 +95,21 @@ struct SlotReportSettings {
     static SlotReportSettings Current();
 };
 
-inline constexpr const char* kSlotEventResponse = "slot_event_response";
-inline constexpr const char* kFortuneWheelEventResponse = "fortunewheel_event_response";
+using game::kFortuneWheelEventResponse;
+using game::kSlotEventResponse;
 inline constexpr const char* kNoLineText = "Please select a any line.";
 inline constexpr const char* kNoMoneyText = "You have no money.";
+/// Shown (3 s) when the service refuses a report; the balance becomes the service's.
+inline constexpr const char* kReportRefusedText = "The server did not accept this spin. Your balance is the server's.";
 
-/// The reply's balance when it may be applied: status 200, a "message" object and a "coins" that
-/// is a whole number in 0..INT32_MAX. Logs as the machine's rules say; nullopt otherwise.
-std::optional<int32_t> ReadSlotReply(const SocketArgs& args);
+/// A reply as read: `read` false when it is not JSON or has no "message" (logged); `coins` set
+/// when "coins" is a whole number in 0..INT32_MAX. Logs as the machine's rules say.
+struct SlotReply {
+    bool read = false;
+    int64_t status = 0;
+    std::optional<int32_t> coins;
+};
+SlotReply ReadSlotReply(const SocketArgs& args);
 
 // ---- the player's balance ------------------------------------------------------------------------
 
@@ -282,8 +297,10 @@ class SlotController : public engine::Behaviour {
     engine::Routine RunSlotsAsync();
     void emitEndSpinData(int32_t playerCoin, int32_t betAmount, int32_t winAmount, int32_t jackPotWin, int32_t freeSpin,
                          bool isAutoSpin);
-    void HandleSlotEventResponse(const SocketArgs& response);
-    void HandleFortuneWheelEventResponse(const SocketArgs& response);
+    /// `latest`: the reply answers the newest report (see core/slot_reports.h); only then is its
+    /// balance taken: a lower one after a success, the service's own after a refusal.
+    void HandleSlotEventResponse(const SocketArgs& response, bool latest = true);
+    void HandleFortuneWheelEventResponse(const SocketArgs& response, bool latest = true);
 
     /// The stops the next spin uses (drawn anew every frame).
     const Stops& nextStops() const { return nextStops_; }
@@ -293,6 +310,10 @@ class SlotController : public engine::Behaviour {
     Window Visible() const;
     const SpinResult& lastResult() const { return last_; }
     bool AnyWindowOpen() const;
+    /// A spin's reels turn and its report is not made yet: leaving now would lose the spin.
+    bool ReportDue() const { return reportDue_; }
+    /// Runs `then` once no report is due (at once when none is): the way out after a lost link.
+    void WhenReported(std::function<void()> then);
     /// Every picture of the last win show (tests look at their timing).
     const std::vector<WinSymbolBehavior*>& winPictures() const { return winPictures_; }
 
@@ -316,6 +337,8 @@ class SlotController : public engine::Behaviour {
     engine::Node* winLayer_ = nullptr;
     std::string keyPrefix_;
     int spinGeneration_ = 0;  // counts spins; a routine continues only while its spin is the latest
+    bool reportDue_ = false;
+    engine::Routine AfterReport(std::function<void()> then);
 };
 
 /// Registers the machine's behaviour names for its layouts (idempotent).

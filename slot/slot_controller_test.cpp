@@ -191,9 +191,8 @@ TEST_F(SpinRoad, InAutoModeTheJackpotWindowClosesItselfAfterFiveSeconds) {
     Open();
     Select(20, 10);
     slot->controls->AutoSpinCount = 1;  // this spin is the run
-    const Stops stops = FindStops(*data, 20, [](const SpinResult& r) {
-        return r.jackpot.type == JackPotType::Mini && r.WinSpins() == 0;
-    });
+    const Stops stops = FindStops(
+        *data, 20, [](const SpinResult& r) { return r.jackpot.type == JackPotType::Mini && r.WinSpins() == 0; });
     double stopped = -1;
     slot->EndSpinEvent.AddListener([&] { stopped = runtime->Time().time; });
     slot->ForceNextStops(stops);
@@ -437,7 +436,8 @@ TEST_F(SpinRoad, ARepliedBalanceOnlyLowersAndABadReplyChangesNothing) {
         {"not JSON", "garbage{", 10000, 10000},
         {"a text that is not JSON", "\"not json\"", 10000, 10000},
         {"no message", R"("{\"status\":200,\"coins\":1}")", 10000, 10000},
-        {"a wrong status", R"("{\"status\":400,\"message\":{\"message\":\"bad\",\"coins\":1}}")", 10000, 10000},
+        // Refused: the service never counted the spin, so its figure is the balance, up or down.
+        {"a wrong status", R"("{\"status\":400,\"message\":{\"message\":\"bad\",\"coins\":1}}")", 10000, 1},
         {"a huge balance", reply("1e300"), 10000, 10000},
         {"beyond 32 bits", reply("4294967296"), 10000, 10000},
         {"a negative balance", reply("-5"), 10000, 10000},
@@ -445,15 +445,84 @@ TEST_F(SpinRoad, ARepliedBalanceOnlyLowersAndABadReplyChangesNothing) {
     };
     for (const Case& c : cases) {
         slot->player->SetCoinsCount(c.before);
+        slot->emitEndSpinData(c.before, 50, 0, 0, 0, false);  // the report the reply answers
         socket->Raise(kSlotEventResponse, c.payload);
         EXPECT_EQ(slot->player->Coins, c.after) << c.name;
         EXPECT_EQ(GameData::PlayerCoin, c.after) << c.name;
     }
     slot->player->SetCoinsCount(10000);
+    slot->emitEndSpinData(10000, 50, 0, 0, 0, false);
     socket->Raise(kFortuneWheelEventResponse, reply("100"));
     EXPECT_EQ(slot->player->Coins, 100) << "the wheel's reply is handled the same";
     socket->Raise(kSlotEventResponse, SocketArgs{});
     EXPECT_EQ(slot->player->Coins, 100);
+}
+
+TEST_F(SpinRoad, OnlyAReplyToTheNewestReportMovesTheBalance) {
+    // Two reports out before either reply: the first reply's figure lacks the second spin, so it
+    // must not undo the second spin's win; by order (no id echoed) or by the echoed id.
+    Open();
+    const auto reply = [](int32_t coins, const std::string& id) {
+        return std::string(R"("{\"status\":200,\"message\":{\"message\":\"success\",\"coins\":)") +
+               std::to_string(coins) + (id.empty() ? "" : R"(,\"report_id\":\")" + id + R"(\")") + "}}\"";
+    };
+    for (bool echoed : {false, true}) {
+        socket->ClearEmitted();
+        slot->player->SetCoinsCount(9950);  // after the first spin: bet 50, nothing won
+        slot->emitEndSpinData(9950, 50, 0, 0, 0, false);
+        slot->player->SetCoinsCount(9900 + 3000);  // the second spin: bet 50, won 3,000
+        slot->emitEndSpinData(9900, 50, 3000, 0, 0, false);
+        const std::vector<std::string> ids = ReportIds();
+        ASSERT_EQ(ids.size(), 2u);
+        EXPECT_NE(ids[0], ids[1]);
+        EXPECT_EQ(SlotReports::Unanswered(), 2u);
+        socket->Raise(kSlotEventResponse, reply(9950, echoed ? ids[0] : ""));
+        EXPECT_EQ(slot->player->Coins, 12900) << "echoed " << echoed << ": the older reply is not taken";
+        socket->Raise(kSlotEventResponse, reply(12800, echoed ? ids[1] : ""));  // the service held less
+        EXPECT_EQ(slot->player->Coins, 12800) << "echoed " << echoed;
+        EXPECT_EQ(SlotReports::Unanswered(), 0u);
+    }
+}
+
+TEST_F(SpinRoad, ARefusedReportIsShownLoggedAndSettledToTheServicesBalance) {
+    engine::log::Capture log;
+    Open();
+    slot->player->SetCoinsCount(10000 - 50 + 2000);
+    slot->emitEndSpinData(9950, 50, 2000, 0, 0, false);
+    socket->Raise(kSlotEventResponse, R"("{\"status\":400,\"message\":{\"message\":\"bad report\",\"coins\":10000}}")");
+    EXPECT_EQ(slot->player->Coins, 10000);
+    EXPECT_EQ(GameData::PlayerCoin, 10000);
+    ASSERT_TRUE(slot->messageWindow->isOpen());
+    EXPECT_EQ(slot->messageWindow->text(), kReportRefusedText);
+    EXPECT_TRUE(log.Contains(R"(Slot end failed: {"message":"bad report","coins":10000})"));
+}
+
+TEST_F(SpinRoad, AReportCutOffByALostLinkIsSentAgainWithItsIdAfterTheNextSignIn) {
+    Open();
+    slot->emitEndSpinData(9950, 50, 0, 0, 0, false);  // sent; its reply is lost with the link
+    socket->SetOpen(false);
+    SocketManagerInstance::OnSocketDisconnected.Notify();
+    slot->emitEndSpinData(9900, 50, 0, 0, 0, false);  // the link is down: kept, not sent
+    ASSERT_EQ(ReportIds().size(), 1u);
+    const std::string first = ReportIds()[0];
+    EXPECT_EQ(SlotReports::Unanswered(), 2u);
+    socket->SetOpen(true);
+    socket->ClearEmitted();
+    SlotReports::ResendAfterSignIn("someone else");  // another player's sign-in sends none of them
+    EXPECT_TRUE(Reports().empty());
+    EXPECT_EQ(SlotReports::Unanswered(), 0u);
+
+    slot->emitEndSpinData(9950, 50, 0, 0, 0, false);
+    socket->SetOpen(false);
+    SocketManagerInstance::OnSocketDisconnected.Notify();
+    socket->SetOpen(true);
+    const std::string id = ReportIds().back();
+    socket->ClearEmitted();
+    SlotReports::ResendAfterSignIn("demo01");
+    ASSERT_EQ(ReportIds(), std::vector<std::string>{id}) << "the same report, the same id";
+    EXPECT_NE(id, first);
+    SlotReports::ResendAfterSignIn("demo01");
+    EXPECT_EQ(ReportIds().size(), 1u) << "sent once per connection";
 }
 
 TEST_F(SpinRoad, ADisconnectStopsAutoModeTellsThePlayerAndLoadsTheFirstScene) {
@@ -468,6 +537,27 @@ TEST_F(SpinRoad, ADisconnectStopsAutoModeTellsThePlayerAndLoadsTheFirstScene) {
     runtime->Advance(0.5);
     EXPECT_NE(runtime->Scenes().GetSceneByName("MainGame"), nullptr) << "scene 0 is loaded again";
     EXPECT_EQ(runtime->Scenes().GetSceneByName("2_Slot_3X5"), nullptr);
+}
+
+TEST_F(SpinRoad, ALinkLostMidSpinLetsTheSpinReportBeforeTheFirstSceneLoads) {
+    Open();
+    Select(10, 20);
+    slot->ForceNextStops(FindStops(*data, 10, Loses));
+    slot->controls->Spin_Click();
+    runtime->Advance(0.3);  // the reels turn
+    ASSERT_TRUE(slot->ReportDue());
+    socket->SetOpen(false);
+    socket->Raise("disconnect", "\"transport close\"");
+    runtime->Advance(0.5);
+    EXPECT_NE(runtime->Scenes().GetSceneByName("2_Slot_3X5"), nullptr) << "the machine waits for its report";
+    for (int i = 0; i < 100 && runtime->Scenes().GetSceneByName("2_Slot_3X5"); ++i) runtime->Advance(0.1);
+    EXPECT_EQ(runtime->Scenes().GetSceneByName("2_Slot_3X5"), nullptr);
+    EXPECT_NE(runtime->Scenes().GetSceneByName("MainGame"), nullptr);
+    EXPECT_EQ(SlotReports::Unanswered(), 1u) << "kept for the next sign-in";
+    socket->SetOpen(true);
+    SlotReports::ResendAfterSignIn("demo01");
+    ASSERT_EQ(Reports().size(), 1u);
+    EXPECT_EQ(Member(Reports()[0], "bet_amount"), 200);
 }
 
 }  // namespace

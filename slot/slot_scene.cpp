@@ -129,8 +129,8 @@ bool BuildSlotScene(engine::Scene& scene, const SlotSceneOptions& options) {
     SlotDataResult loaded = options.data ? SlotDataResult{*options.data, ""} : LoadSlotDataFile(path);
     engine::LayoutResult winPicture;
     if (loaded) {
-        winPicture = engine::LoadLayoutFile(options.winPicturePath.empty() ? DefaultWinPicturePath()
-                                                                            : options.winPicturePath);
+        winPicture =
+            engine::LoadLayoutFile(options.winPicturePath.empty() ? DefaultWinPicturePath() : options.winPicturePath);
         if (!winPicture) loaded.error = winPicture.error.ToString();
     }
     if (!loaded || !winPicture) {
@@ -187,8 +187,16 @@ bool BuildSlotScene(engine::Scene& scene, const SlotSceneOptions& options) {
                                      const std::string& text, const std::string& caption, float seconds) {
         if (SlotController* s = slot.Get(); s && s->messageWindow) s->messageWindow->Show(text, caption, seconds);
     };
-    checker->hooks.loadFirstScene = [manager = scene.manager()] {
-        if (manager) manager->LoadSceneAsync(0, engine::LoadMode::Single);
+    // A spin whose reels still turn finishes and makes its report first (kept and sent again
+    // after the sign-in): leaving at once would lose it with its bet taken.
+    checker->hooks.loadFirstScene = [manager = scene.manager(), slot = engine::Weak<SlotController>(slot)] {
+        auto load = [manager] {
+            if (manager) manager->LoadSceneAsync(0, engine::LoadMode::Single);
+        };
+        if (SlotController* s = slot.Get())
+            s->WhenReported(load);
+        else
+            load();
     };
     checker->hooks.isSocketOpen = [] {
         return SocketManagerInstance::SocketManager && SocketManagerInstance::SocketManager->IsOpen();

@@ -13,6 +13,7 @@
 #include "core/game_data.h"
 #include "core/platform_services.h"
 #include "core/recording_shell.h"
+#include "core/slot_reports.h"
 #include "core/socket_manager.h"
 #include "engine/platform/preferences.h"
 #include "engine/scene/layout.h"
@@ -38,6 +39,7 @@ class SlotWorld : public ::testing::Test {
         engine::SetLayoutDirectory(SourceDir() + "/assets/layouts");
         runtime = std::make_unique<engine::Runtime>(engine::RuntimeOptions{.virtualClock = true});
         GameData::ResetToLaunchValues();
+        SlotReports::Reset();
         GameData::PlayerUid = "demo01";
         GameData::PlayerCoin = 10000;
         auto fake = std::make_unique<FakeSocketConnection>();
@@ -61,6 +63,7 @@ class SlotWorld : public ::testing::Test {
         runtime.reset();
         SetGameShell(nullptr);
         platform.reset();
+        SlotReports::Reset();
         SocketManagerInstance::Shutdown();
         GameData::ResetToLaunchValues();
         std::filesystem::remove_all(prefsDir);
@@ -77,11 +80,24 @@ class SlotWorld : public ::testing::Test {
         if (slot) slot->reports = {"spin_event", "wheel_event", "slot16", "wheel30"};
         return slot;
     }
-    /// Reports emitted on `event` so far.
+    /// Reports emitted on `event` so far, without their last member "report_id" (ReportIds has them).
     std::vector<std::string> Reports(const std::string& event = "spin_event") const {
         std::vector<std::string> out;
         for (const auto& s : socket->Emitted())
-            if (s.event == event) out.push_back(s.argument);
+            if (s.event == event) {
+                const auto at = s.argument.rfind(R"(,"report_id":")");
+                out.push_back(at == std::string::npos ? s.argument : s.argument.substr(0, at) + "}");
+            }
+        return out;
+    }
+    /// The "report_id" of every report emitted on `event` so far ("" for one without).
+    std::vector<std::string> ReportIds(const std::string& event = "spin_event") const {
+        std::vector<std::string> out;
+        for (const auto& s : socket->Emitted())
+            if (s.event == event) {
+                const auto at = s.argument.rfind(R"(,"report_id":")");
+                out.push_back(at == std::string::npos ? "" : s.argument.substr(at + 14, s.argument.size() - at - 16));
+            }
         return out;
     }
     /// Advances until the count of spin reports reaches `n` (at most `limit` seconds).

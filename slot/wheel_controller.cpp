@@ -1,5 +1,7 @@
 #include "slot/wheel_controller.h"
 
+#include "core/slot_reports.h"
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -116,12 +118,8 @@ void WheelController::emitFortuneWheelSpin(int32_t winAmount, int32_t playerCoin
     r.player_coin = playerCoin;
     r.win_amount = winAmount;
     r.type = "wheel";
-    SocketConnection* socket = slot ? slot->socketManager : nullptr;
-    if (!socket) {
-        engine::log::Warning("Wheel result not reported: no socket");
-        return;
-    }
-    socket->Emit(reports.wheelEvent, net::json::Write(r));
+    r.report_id = SlotReports::NewId();
+    SlotReports::Send(r.report_id, r.uid, reports.wheelEvent, net::json::Write(r));
 }
 
 }  // namespace game::slot

@@ -73,11 +73,13 @@ export class Service {
         res.end('not found');
       }
     });
+    // The heartbeat (--ping-interval, --ping-timeout) keeps the library's defaults unless given.
+    const pings = { ...(o.pingInterval ? { pingInterval: o.pingInterval } : {}), ...(o.pingTimeout ? { pingTimeout: o.pingTimeout } : {}) };
     if (o.eio3) {
       const io2 = require('socket.io-v2');
-      this.io = io2(socketServer, { path: '/socket.io', serveClient: false });
+      this.io = io2(socketServer, { path: '/socket.io', serveClient: false, ...pings });
     } else {
-      this.io = new SocketServerV4(socketServer, { path: '/socket.io/', serveClient: false, cors: { origin: true } });
+      this.io = new SocketServerV4(socketServer, { path: '/socket.io/', serveClient: false, cors: { origin: true }, ...pings });
     }
     this.io.on('connection', (socket) => this.hub.attach(socket));
     const page = (handler) => (o.webDir ? allowPageOrigin(() => socketServer.address()?.port, handler) : handler);

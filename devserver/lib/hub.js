@@ -5,12 +5,15 @@
 import crypto from 'node:crypto';
 import { appendFileSync } from 'node:fs';
 import { ENTER_ERR } from './lobby.js';
+import { highestSpinWinOf } from './slot_bounds.js';
 
 const WRONG_LOGIN = 'အိုင်ဒီ (သို့) လျှို့ဝှက်နံပါတ် မှားယွင်းနေပါသည်။';
 const NOT_SIGNED_IN = 'ကျေးဇူးပြု၍ အကောင့်ပြန်ဝင်ပါ။';
 const NO_MONEY = 'လက်ကျန်ငွေ မလုံလောက်ပါ။';
 const SLOT_WIN_CAP = 5000; // times the bet
-const FREE_SPIN_WIN_CAP = 1000000;
+// Agrees with the pay table: a free spin may win whatever a spin at the highest bet can.
+const FREE_SPIN_WIN_CAP = highestSpinWinOf() ?? 1000000;
+const KEPT_REPORT_IDS = 500; // per player: a report sent again after a lost connection counts once
 const WHEEL_WIN_CAP = 1000000;
 
 const TABLE_COMMANDS = {
@@ -51,6 +54,7 @@ export class Hub {
     this.sessions = new Map(); // uid -> socket
     this.state = new WeakMap(); // socket -> { uid, pin }
     this.sockets = new Set();
+    this.reportIds = new Map(); // uid -> Set of "report_id"s already applied, oldest first
   }
 
   /** Sends an event to a signed-in player, if connected. */
@@ -178,11 +182,16 @@ export class Hub {
     const event = type === 'end' ? 'slot_event_response' : 'fortunewheel_event_response';
     const st = this.state.get(socket);
     const r = asObject(payload) || {};
+    // "report_id" (optional) names the report: it is echoed, and a report already applied (sent
+    // again after a lost connection) is answered with the balance and not applied twice.
+    const reportId = typeof r.report_id === 'string' && r.report_id.length <= 64 ? r.report_id : '';
     const answer = (status, message, coins, winAmount) =>
-      socket.emit(event, JSON.stringify({ status, message: { message, coins, winAmount, uid: st.uid || '' } }));
+      socket.emit(event, JSON.stringify({ status, message: { message, coins, winAmount, uid: st.uid || '', ...(reportId ? { report_id: reportId } : {}) } }));
     if (!st.uid || String(r.uid || '').toLowerCase() !== st.uid) return answer(401, NOT_SIGNED_IN, 0, 0);
     const uid = st.uid;
     const balance = this.store.balance(uid);
+    const seen = this.reportIds.get(uid) || new Set();
+    if (reportId && seen.has(reportId)) return answer(200, 'duplicate', balance, 0);
     const wantId = type === 'end' ? this.options.slotId : this.options.wheelId;
     const ints = ['win_amount', 'bet_amount', 'jackpot_win', 'free_spin'].map((k) => r[k] ?? 0);
     if (String(r.slot_id) !== String(wantId) || r.type !== type || !ints.every((v) => Number.isInteger(v) && v >= 0)) {
@@ -201,6 +210,11 @@ export class Hub {
       this.store.db.prepare('UPDATE accounts SET wheel_at = ? WHERE user_id = ?').run(now, uid);
     }
     const coins = this.store.tx(() => this.store.move(uid, win - bet, type === 'end' ? 'slot' : 'wheel'));
+    if (reportId) {
+      seen.add(reportId);
+      if (seen.size > KEPT_REPORT_IDS) seen.delete(seen.values().next().value);
+      this.reportIds.set(uid, seen);
+    }
     answer(200, 'success', coins, win - bet);
   }
 

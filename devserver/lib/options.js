@@ -3,7 +3,8 @@
 export const USAGE = `usage: node server.js --data-dir DIR [--host 127.0.0.1] [--socket-port N] [--api-port N]
        [--room-port N] [--fast] [--seed N] [--eio3] [--accounts FILE] [--build-number N]
        [--maintenance TEXT] [--banker USER_ID] [--slot-event NAME] [--wheel-event NAME]
-       [--slot-id ID] [--wheel-id ID] [--starting-balance N] [--pins-file FILE] [--web-dir DIR] [--quiet]`;
+       [--slot-id ID] [--wheel-id ID] [--starting-balance N] [--pins-file FILE] [--web-dir DIR]
+       [--ping-interval MS] [--ping-timeout MS] [--quiet]`;
 
 const VALUE_OPTIONS = {
   '--data-dir': 'dataDir',
@@ -23,9 +24,11 @@ const VALUE_OPTIONS = {
   '--starting-balance': 'startingBalance',
   '--pins-file': 'pinsFile',
   '--web-dir': 'webDir',
+  '--ping-interval': 'pingInterval',
+  '--ping-timeout': 'pingTimeout',
 };
 const FLAG_OPTIONS = { '--fast': 'fast', '--eio3': 'eio3', '--quiet': 'quiet' };
-const INT_OPTIONS = ['socketPort', 'apiPort', 'roomPort', 'seed', 'buildNumber', 'startingBalance'];
+const INT_OPTIONS = ['socketPort', 'apiPort', 'roomPort', 'seed', 'buildNumber', 'startingBalance', 'pingInterval', 'pingTimeout'];
 
 export function defaults() {
   return {
@@ -48,6 +51,8 @@ export function defaults() {
     startingBalance: 10000,
     pinsFile: null,
     webDir: null,
+    pingInterval: null,
+    pingTimeout: null,
     quiet: false,
   };
 }

@@ -1,5 +1,6 @@
 // Sign-in, the envelope check, coin and jackpot pushes, and the slot reports.
 
+import { highestSpinWinOf } from '../lib/slot_bounds.js';
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { startServer, settle } from './helpers.js';
@@ -104,6 +105,9 @@ test('slot reports move the balance and answer with the server balance', async (
     ['another player', 'slot_event', report({ uid: 'bob', bet_amount: 50 }), 401, 0],
     ['the daily wheel', 'fortunewheel_event', report({ type: 'wheel', win_amount: 1000 }), 200, 16450],
     ['the wheel twice', 'fortunewheel_event', report({ type: 'wheel', win_amount: 1000 }), 429, 16450],
+    ['a free-spin win the pay table allows', 'slot_event', report({ win_amount: 2000000, report_id: 'a-1' }), 200, 2016450],
+    ['that report sent again (after a lost link)', 'slot_event', report({ win_amount: 2000000, report_id: 'a-1' }), 200, 2016450],
+    ['a free-spin win above the pay table', 'slot_event', report({ win_amount: highestSpinWinOf() + 1 }), 400, 2016450],
   ];
   for (const [name, event, payload, status, coins] of cases) {
     const since = c.events.length;
@@ -111,7 +115,8 @@ test('slot reports move the balance and answer with the server balance', async (
     const reply = JSON.parse(await c.waitFor(event === 'slot_event' ? 'slot_event_response' : 'fortunewheel_event_response', () => true, { since }));
     assert.equal(reply.status, status, name);
     assert.equal(reply.message.coins, coins, `${name}: coins`);
+    assert.equal(reply.message.report_id, payload.report_id, `${name}: the report's id comes back`);
   }
   c.rpc('refreshcoin');
-  assert.equal((await c.waitFor('refreshcoin')).coins, 16450);
+  assert.equal((await c.waitFor('refreshcoin')).coins, 2016450);
 });
