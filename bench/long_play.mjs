@@ -145,13 +145,15 @@ const TABLE = TABLES[TABLE_NAME];
 // The round counter: the tables log "Start Round" as a round opens; the slot counts its auto runs.
 const ROUND_LINE = TABLE_NAME === 'slot' ? null : 'Start Round';
 
+// What the player did: bets sent (every table logs "Bet : " with the request), spins settled.
+let bets = 0, spins = 0;
+
 /// Plays until the sampling point after round ROUNDS; returns the samples by round number.
 async function play(client) {
   const samples = new Map();
   let started = 0;  // rounds opened ("Start Round"; in the slot, auto runs pressed)
   let lastProgress = Date.now();
   let sampled = 0;  // the round last sampled after
-  let spins = 0;
   while (true) {
     if (Date.now() - lastProgress > 120000) throw new Error(`no new round for two minutes after round ${started}`);
     for (const line of (await client.must({ cmd: 'log' })).lines) {
@@ -159,6 +161,7 @@ async function play(client) {
         started++;
         lastProgress = Date.now();
       }
+      if (line.text.startsWith('Bet : ')) bets++;
       if (line.text.startsWith('Slot end successful! Updated coins: ')) {
         spins++;
         lastProgress = Date.now();
@@ -216,7 +219,11 @@ try {
     await TABLE.sit(client);
     const samples = await play(client);
     const early = at(samples, 5), late = at(samples, ROUNDS);
-    console.log(`\n${ROUNDS} rounds in ${((Date.now() - began) / 1000).toFixed(0)} s`);
+    console.log(`\n${ROUNDS} rounds in ${((Date.now() - began) / 1000).toFixed(0)} s; ` +
+      (ROUND_LINE === null ? `${spins} spins settled` : `the player sent ${bets} bets`));
+    // A run in which the player stopped playing would compare nothing.
+    if (ROUND_LINE === null ? spins < ROUNDS * 10 : bets < ROUNDS / 2)
+      failed.push(ROUND_LINE === null ? `only ${spins} spins settled` : `the player bet only ${bets} times`);
     const growth = late.peakRssKb / early.peakRssKb - 1;
     console.log(`peak RSS after round 5: ${(early.peakRssKb / 1024).toFixed(1)} MB, after round ${ROUNDS}: ` +
       `${(late.peakRssKb / 1024).toFixed(1)} MB (${(growth * 100).toFixed(1)}%, limit 5%)`);
