@@ -172,13 +172,18 @@ async function play(client) {
     // every run pressed is over.
     const done = ROUND_LINE === null ? started : started - 1;
     if (sampling && done >= 1 && done !== sampled) {
+      const previous = samples.get(sampled);
       sampled = done;
       const s = await client.must({ cmd: 'stats' });
       samples.set(done, s);
+      // The frames' own time since the sample before: a slow creep shows here round by round.
+      const frame = previous && s.clientFrames > previous.clientFrames
+        ? `, frame ${(((s.frameSeconds - previous.frameSeconds) / (s.clientFrames - previous.clientFrames)) * 1000).toFixed(3)} ms`
+        : '';
       const textures = (s.spriteTextures === undefined ? '' : `, textures ${s.spriteTextures} pictures ${s.textTextures} texts`) +
         `, pictures made ${s.picturesDrawn + s.picturesRead}` + (ROUND_LINE === null ? `, spins ${spins}` : '');
       console.log(`after round ${String(done).padStart(2)}: ${COUNTS.map((k) => `${k} ${s[k]}`).join(', ')}, ` +
-        `RSS ${(s.rssKb / 1024).toFixed(1)} MB, peak ${(s.peakRssKb / 1024).toFixed(1)} MB${textures}`);
+        `RSS ${(s.rssKb / 1024).toFixed(1)} MB, peak ${(s.peakRssKb / 1024).toFixed(1)} MB${frame}${textures}`);
       if (done >= ROUNDS) {
         if (inRounds(samples, 5, 9).length < 3 || inRounds(samples, ROUNDS - 4, ROUNDS).length < 3)
           throw new Error(`too few samples: rounds ${[...samples.keys()].join(', ')}`);
