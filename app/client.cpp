@@ -2,6 +2,9 @@
 
 #include <poll.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -201,10 +204,10 @@ void Client::RunFrame() {
 
 // "stats" of the automation, beside the runtime's counts: what the game keeps subscribed on its
 // socket, the memory the kernel counts for the process (kB, from /proc/self/status: VmRSS and the
-// peak VmHWM), the pictures made so far (drawn by their code, read from the art cache), the
-// window's textures (pictures uploaded and alive, texts cached), and the frames' own time (work,
-// not the sleep between frames): the total over every frame so far, so a script can take the mean
-// over any stretch, and the slowest since the last stats.
+// peak VmHWM) and the heap's bytes in use (glibc), the pictures made so far (drawn by their code, read from the art
+// cache), the window's textures (pictures uploaded and alive, texts cached), and the frames' own time (work, not the
+// sleep between frames): the total over every frame so far, so a script can take the mean over any stretch, and the
+// slowest since the last stats.
 void Client::WriteStats(engine::JsonWriter& out) {
     const game::SocketConnection* socket = game::SocketManagerInstance::SocketManager;
     out.Key("socketHandlers").Int(socket ? int64_t(socket->HandlerCount()) : 0);
@@ -220,6 +223,11 @@ void Client::WriteStats(engine::JsonWriter& out) {
         std::fclose(f);
     }
     out.Key("rssKb").Int(rss).Key("peakRssKb").Int(peak);
+#if defined(__GLIBC__)
+    // The heap's bytes in use apart from what it holds free: a resident size that creeps while
+    // this stays level is the allocator's, not something the game keeps.
+    out.Key("heapInUseKb").Int(int64_t(mallinfo2().uordblks / 1024));
+#endif
     const engine::paint::ArtStats art = engine::paint::GetArtStats();
     out.Key("picturesDrawn").Int(art.drawn).Key("picturesRead").Int(art.loaded);
     if (window_) {

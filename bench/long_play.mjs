@@ -145,8 +145,9 @@ const TABLE = TABLES[TABLE_NAME];
 // The round counter: the tables log "Start Round" as a round opens; the slot counts its auto runs.
 const ROUND_LINE = TABLE_NAME === 'slot' ? null : 'Start Round';
 
-// What the player did: bets sent (every table logs "Bet : " with the request), spins settled.
-let bets = 0, spins = 0;
+// What the player did: bets sent (every table logs "Bet : " with the request), spins settled; and
+// the log's lines so far (the client keeps its last 2,000 in a ring that fills, then stays).
+let bets = 0, spins = 0, logLines = 0;
 
 /// Plays until the sampling point after round ROUNDS; returns the samples by round number.
 async function play(client) {
@@ -157,6 +158,7 @@ async function play(client) {
   while (true) {
     if (Date.now() - lastProgress > 120000) throw new Error(`no new round for two minutes after round ${started}`);
     for (const line of (await client.must({ cmd: 'log' })).lines) {
+      logLines++;
       if (line.text === ROUND_LINE) {
         started++;
         lastProgress = Date.now();
@@ -183,7 +185,9 @@ async function play(client) {
       const textures = (s.spriteTextures === undefined ? '' : `, textures ${s.spriteTextures} pictures ${s.textTextures} texts`) +
         `, pictures made ${s.picturesDrawn + s.picturesRead}` + (ROUND_LINE === null ? `, spins ${spins}` : '');
       console.log(`after round ${String(done).padStart(2)}: ${COUNTS.map((k) => `${k} ${s[k]}`).join(', ')}, ` +
-        `RSS ${(s.rssKb / 1024).toFixed(1)} MB, peak ${(s.peakRssKb / 1024).toFixed(1)} MB${frame}${textures}`);
+        `RSS ${(s.rssKb / 1024).toFixed(1)} MB, peak ${(s.peakRssKb / 1024).toFixed(1)} MB` +
+        (s.heapInUseKb === undefined ? '' : `, heap in use ${(s.heapInUseKb / 1024).toFixed(2)} MB`) +
+        `${frame}${textures}, log lines ${logLines}`);
       if (done >= ROUNDS) {
         if (inRounds(samples, 5, 9).length < 3 || inRounds(samples, ROUNDS - 4, ROUNDS).length < 3)
           throw new Error(`too few samples: rounds ${[...samples.keys()].join(', ')}`);
