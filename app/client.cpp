@@ -204,10 +204,10 @@ void Client::RunFrame() {
 
 // "stats" of the automation, beside the runtime's counts: what the game keeps subscribed on its
 // socket, the memory the kernel counts for the process (kB, from /proc/self/status: VmRSS and the
-// peak VmHWM) and the heap's bytes in use (glibc), the pictures made so far (drawn by their code, read from the art
-// cache), the window's textures (pictures uploaded and alive, texts cached), and the frames' own time (work, not the
-// sleep between frames): the total over every frame so far, so a script can take the mean over any stretch, and the
-// slowest since the last stats.
+// peak VmHWM), the pictures made so far (drawn by their code, read from the art cache), the
+// window's textures (pictures uploaded and alive, texts cached), and the frames' own time (work,
+// not the sleep between frames): the total over every frame so far, so a script can take the mean
+// over any stretch, and the slowest since the last stats; with glibc, the heap's bytes in use.
 void Client::WriteStats(engine::JsonWriter& out) {
     const game::SocketConnection* socket = game::SocketManagerInstance::SocketManager;
     out.Key("socketHandlers").Int(socket ? int64_t(socket->HandlerCount()) : 0);
