@@ -2,6 +2,9 @@
 
 #include <poll.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -404,7 +407,8 @@ void Client::RunFrame() {
 // /proc/self/status: VmRSS and the peak VmHWM), the pictures made so far (drawn by their code,
 // read from the art cache), the window's textures (pictures uploaded and alive, texts cached), and
 // the frames' own time (work, not the sleep between frames): the total over every frame so far,
-// so a script can take the mean over any stretch, and the slowest since the last stats.
+// so a script can take the mean over any stretch, and the slowest since the last stats; with
+// glibc, the heap's bytes in use.
 void Client::WriteStats(engine::JsonWriter& out) {
     const game::SocketConnection* socket = game::SocketManagerInstance::SocketManager;
     out.Key("socketHandlers").Int(socket ? int64_t(socket->HandlerCount()) : 0);
@@ -424,6 +428,11 @@ void Client::WriteStats(engine::JsonWriter& out) {
         std::fclose(f);
     }
     out.Key("rssKb").Int(rss).Key("peakRssKb").Int(peak);
+#if defined(__GLIBC__)
+    // The heap's bytes in use apart from what it holds free: a resident size that creeps while
+    // this stays level is the allocator's, not something the game keeps.
+    out.Key("heapInUseKb").Int(int64_t(mallinfo2().uordblks / 1024));
+#endif
     const engine::paint::ArtStats art = engine::paint::GetArtStats();
     out.Key("picturesDrawn").Int(art.drawn).Key("picturesRead").Int(art.loaded);
     if (window_) {

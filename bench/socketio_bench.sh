@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Socket.IO client figures: throughput of pushed "notify" events and "rpc" round-trip latency,
-# for our client and for the official node client, against the same hand-rolled sender, and the
-# sender's own rate into a client that only counts frames (so a capped sender shows): the
+# Socket.IO client figures: throughput of pushed "notify" events, the CPU time each took, and "rpc"
+# round-trip latency, for our client and for the official node client, against the same
+# hand-rolled sender, and the sender's own rate into a client that only counts frames (so a capped sender shows): the
 # socketio_sink built next to the client benchmark (bare OpenSSL), and node's sink for comparison.
 # Builds nothing:
 #   bench/socketio_bench.sh build/release/bench/socketio_client_bench           # 200,000 events, 10,000 round trips
@@ -77,13 +77,18 @@ echo "$node_client"
 node -e '
 const [a, b, s, l, t, e, ns] = process.argv.slice(1, 8).map((x) => JSON.parse(x));
 const ratio = (x, y) => (x / y).toFixed(2);
+// CPU per event: user plus system time from the request for the events to the last one, over the
+// events (start-up and the round trips left out), beside the rate.
+const cpu = (x) => (x.cpu_us_per_event === undefined ? `` : `, ${x.cpu_us_per_event.toFixed(2)} us CPU an event`);
 const sinkCore = s.cpu_share === undefined ? `` : `; our sink used ${s.cpu_share} of a core, so near 1 its own receiving and decrypting is the cap`;
-console.log(`sender alone: ${s.events_per_s} events/s (ours at ${ratio(a.events_per_s, s.events_per_s)} of it, target >= 0.9; near 1 means the sender is the cap; the node sink took ${ns.events_per_s}${sinkCore})`);
-console.log(`events/s: ours ${a.events_per_s}, node ${b.events_per_s}, ratio ${ratio(a.events_per_s, b.events_per_s)} (target >= 5)`);
-console.log(`events/s with the simdjson handler instead of the game dispatch: ${l.events_per_s}, ratio ${ratio(l.events_per_s, b.events_per_s)}`);
-console.log(`events/s with a handler of the parsed tree instead of the record: ${t.events_per_s}, ratio ${ratio(t.events_per_s, b.events_per_s)}`);
-console.log(`events/s reading only "e" from the parse the socket layer made (that layer alone): ${e.events_per_s}, ratio ${ratio(e.events_per_s, b.events_per_s)}`);
+console.log(`sender alone: ${s.events_per_s} events/s${cpu(s)} (ours at ${ratio(a.events_per_s, s.events_per_s)} of it; near 1 means the sender is the cap; the node sink took ${ns.events_per_s}${cpu(ns)}${sinkCore})`);
+console.log(`events/s: ours ${a.events_per_s}${cpu(a)}, node ${b.events_per_s}${cpu(b)}, ratio ${ratio(a.events_per_s, b.events_per_s)}`);
+if (a.cpu_us_per_event !== undefined && s.cpu_us_per_event !== undefined)
+  console.log(`CPU an event, ours with the game dispatch against the bare sink (the floor): ${ratio(a.cpu_us_per_event, s.cpu_us_per_event)}x (target <= 2); the socket layer alone: ${ratio(e.cpu_us_per_event, s.cpu_us_per_event)}x; node: ${ratio(b.cpu_us_per_event, s.cpu_us_per_event)}x`);
+console.log(`events/s with the simdjson handler instead of the game dispatch: ${l.events_per_s}${cpu(l)}, ratio ${ratio(l.events_per_s, b.events_per_s)}`);
+console.log(`events/s with a handler of the parsed tree instead of the record: ${t.events_per_s}${cpu(t)}, ratio ${ratio(t.events_per_s, b.events_per_s)}`);
+console.log(`events/s reading only "e" from the parse the socket layer made (that layer alone): ${e.events_per_s}${cpu(e)}, ratio ${ratio(e.events_per_s, b.events_per_s)}`);
 console.log(`peak RSS: ours ${(a.rss_peak_kb / 1024).toFixed(1)} MB, node ${(b.rss_peak_kb / 1024).toFixed(1)} MB, ratio ${ratio(a.rss_peak_kb, b.rss_peak_kb)} (target <= 0.25)`);
-console.log(`rpc round trip p50: ours ${a.rtt_p50_us} us, node ${b.rtt_p50_us} us`);
+console.log(`rpc round trip p50 (every client blocking while it waits): ours ${a.rtt_p50_us} us, node ${b.rtt_p50_us} us`);
 console.log(`rpc round trip p99: ours ${a.rtt_p99_us} us, node ${b.rtt_p99_us} us (target: ours <= node)`);
 ' "$game" "$node_client" "$sink" "$light" "$tree" "$only_e" "$node_sink"

@@ -6,6 +6,8 @@
 //       `--dispatch simdjson` reads "e" with a reused simdjson parser instead (lighter than the game;
 //       earlier figures); `--dispatch tree` hands the handler the parse as a JsonValue tree;
 //       `--dispatch e` reads only "e" from the parse the socket's check made (the socket layer alone).
+//       Prints events/s and the CPU time (user and system) an event took, from the start request
+//       to the last event; both phases block in Manager::Wait() while nothing has come.
 //   socketio_client_bench [Google Benchmark flags]
 //       decoder micro-benchmarks, no network.
 // bench/socketio_bench.sh runs the first form for our client and the official node client.
@@ -31,6 +33,14 @@ using namespace net::socketio;
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// User and system time of this process.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 std::string TableFrame() {
@@ -216,10 +226,17 @@ int RunAgainstSender(int argc, char** argv) {
             ++received;
         });
     }
+    // Both phases block in Wait() while nothing has come, as node's client and the sink block in
+    // their event loops: the CPU counted is the work, not a spin on an empty socket.
     double start = Now();
+    const double cpuAtStart = CpuSeconds();
     manager.Emit("start", {std::to_string(events)});
-    while (received < events && Now() < start + 120) manager.Pump();
+    while (received < events && manager.IsOpen() && Now() < start + 120) {
+        manager.Wait(1.0);
+        manager.Pump();
+    }
     double seconds = Now() - start;
+    const double cpuPerEvent = (CpuSeconds() - cpuAtStart) / static_cast<double>(std::max(received, 1L));
 
     std::vector<double> samples;
     samples.reserve(static_cast<size_t>(rtt));
@@ -229,7 +246,10 @@ int RunAgainstSender(int argc, char** argv) {
         answered = false;
         double t = Now();
         manager.Emit("rpc", {R"({"f":"look","seq":)" + std::to_string(i) + "}"});
-        while (!answered && manager.IsOpen()) manager.Pump();
+        while (!answered && manager.IsOpen()) {
+            manager.Wait(1.0);
+            manager.Pump();
+        }
         samples.push_back((Now() - t) * 1e6);
     }
     std::sort(samples.begin(), samples.end());
@@ -239,9 +259,9 @@ int RunAgainstSender(int argc, char** argv) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf(
-        "{\"client\":\"ours\",\"events_per_s\":%.0f,\"looks\":%ld,\"rss_peak_kb\":%ld,\"rtt_p50_us\":%.0f,"
-        "\"rtt_p99_us\":%.0f}\n",
-        received / seconds, looks, usage.ru_maxrss, pick(0.5), pick(0.99));
+        "{\"client\":\"ours\",\"events_per_s\":%.0f,\"cpu_us_per_event\":%.3f,\"looks\":%ld,\"rss_peak_kb\":%ld,"
+        "\"rtt_p50_us\":%.0f,\"rtt_p99_us\":%.0f}\n",
+        received / seconds, cpuPerEvent * 1e6, looks, usage.ru_maxrss, pick(0.5), pick(0.99));
     return received == events ? 0 : 1;
 }
 

@@ -17,6 +17,11 @@ const { io } = require('socket.io-client');
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 const events = Number(args.events), rtt = Number(args.rtt);
+/// User and system time since `since` (a process.cpuUsage()) over `count` events, in microseconds.
+function cpuPerEvent(since, count) {
+  const { user, system } = process.cpuUsage(since);
+  return Number(((user + system) / Math.max(count, 1)).toFixed(3));
+}
 
 if (args.sink) {
   const url = new URL(args.url);
@@ -30,7 +35,7 @@ if (args.sink) {
   };
   socket.write(`GET ${url.pathname}?EIO=4&transport=websocket HTTP/1.1\r\nHost: ${url.host}\r\nUpgrade: websocket\r\n` +
     `Connection: Upgrade\r\nSec-WebSocket-Key: ${crypto.randomBytes(16).toString('base64')}\r\nSec-WebSocket-Version: 13\r\n\r\n`);
-  let pending = Buffer.alloc(0), upgraded = false, frames = 0, t0 = 0n;
+  let pending = Buffer.alloc(0), upgraded = false, frames = 0, t0 = 0n, cpu0 = null;
   const target = events + 2;  // the open packet and the namespace's connect come first
   await new Promise((resolve) => {
     socket.on('data', (chunk) => {
@@ -43,6 +48,7 @@ if (args.sink) {
         socket.write(clientFrame('40'));
         socket.write(clientFrame(`42["start",${events}]`));
         t0 = process.hrtime.bigint();
+        cpu0 = process.cpuUsage();
       }
       let at = 0;
       while (pending.length - at >= 2) {
@@ -58,7 +64,7 @@ if (args.sink) {
     });
   });
   const seconds = Number(process.hrtime.bigint() - t0) / 1e9;
-  console.log(JSON.stringify({ client: 'sink', events_per_s: Math.round(events / seconds) }));
+  console.log(JSON.stringify({ client: 'sink', events_per_s: Math.round(events / seconds), cpu_us_per_event: cpuPerEvent(cpu0, events) }));
   process.exit(0);
 }
 
@@ -69,6 +75,7 @@ await new Promise((resolve, reject) => { socket.once('connect', resolve); socket
 
 let received = 0, looks = 0;
 const t0 = process.hrtime.bigint();
+const cpu0 = process.cpuUsage();
 await new Promise((resolve) => {
   socket.on('notify', (payload) => {
     if (payload.e === 'look') looks++;
@@ -77,6 +84,7 @@ await new Promise((resolve) => {
   socket.emit('start', events);
 });
 const seconds = Number(process.hrtime.bigint() - t0) / 1e9;
+const cpu = cpuPerEvent(cpu0, received);
 
 const samples = [];
 for (let i = 0; i < rtt; i++) {
@@ -87,6 +95,6 @@ for (let i = 0; i < rtt; i++) {
 samples.sort((a, b) => a - b);
 socket.close();
 const pick = (q) => samples[Math.min(samples.length - 1, Math.floor(q * samples.length))];
-console.log(JSON.stringify({ client: 'node', events_per_s: Math.round(received / seconds), looks,
+console.log(JSON.stringify({ client: 'node', events_per_s: Math.round(received / seconds), cpu_us_per_event: cpu, looks,
   rss_peak_kb: process.resourceUsage().maxRSS, rtt_p50_us: Math.round(pick(0.5)), rtt_p99_us: Math.round(pick(0.99)) }));
 process.exit(0);

@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
     address.sin_port = htons(static_cast<uint16_t>(port));
     if (inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1) return Fail("the host is not an IPv4 address");
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return Fail("cannot connect");
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return Fail("cannot connect");
     const int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 
@@ -162,8 +163,9 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // Near 1, the sink's own core (receiving and decrypting) is the cap, not the sender.
     const double cpuShare = (CpuSeconds() - cpuAtStart) / seconds;
-    std::printf("{\"client\":\"sink\",\"events_per_s\":%.0f,\"cpu_share\":%.2f}\n",
-                static_cast<double>(events) / seconds, cpuShare);
+    const double cpuPerEvent = (CpuSeconds() - cpuAtStart) / static_cast<double>(events);
+    std::printf("{\"client\":\"sink\",\"events_per_s\":%.0f,\"cpu_share\":%.2f,\"cpu_us_per_event\":%.3f}\n",
+                static_cast<double>(events) / seconds, cpuShare, cpuPerEvent * 1e6);
     SSL_free(ssl);
     close(fd);
     SSL_CTX_free(ctx);

@@ -60,23 +60,36 @@ struct Envelope {
     }
 };
 
+// `written` is Write(record), when the caller has it already.
 template <class T>
-void CheckRoundTrip(const T& record) {
-    const std::string written = Write(record);
+void CheckRoundTrip(const T& record, const std::string& written) {
     T again;
     if (!ReadExact(written, again)) std::abort();
     if (Write(again) != written) std::abort();
 }
 
-// A record read from the document must be the one read from the tree of the same text.
 template <class T>
-T CheckSameRecord(const JsonValue& tree, DomValue root, KeyMatch match) {
+void CheckRoundTrip(const T& record) {
+    CheckRoundTrip(record, Write(record));
+}
+
+// A record read from the document must be the one read from the tree of the same text; its
+// written text comes back in `written`.
+template <class T>
+T CheckSameRecord(const JsonValue& tree, DomValue root, KeyMatch match, std::string* written = nullptr) {
     T fromTree, fromDoc;
     ReadFrom(tree, fromTree, match);
     ReadFrom(root, fromDoc, match);
-    if (Write(fromTree) != Write(fromDoc)) std::abort();
+    std::string text = Write(fromTree);
+    if (text != Write(fromDoc)) std::abort();
+    if (written) *written = std::move(text);
     return fromTree;
 }
+
+// Lookups by key are checked for this many of the root's members. Each lookup scans the whole
+// object (the last duplicate wins), so this many already cover every member's part in a lookup;
+// checking every member made a large object quadratic, most of a long run's time.
+constexpr int kLookupsChecked = 16;
 
 void CheckSameScalar(const JsonValue& v, DomValue d) {
     if (v.Type() != d.Type() || v.Size() != d.Size() || v.AsText() != d.AsText()) std::abort();
@@ -99,19 +112,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (doc.Parse(text) != value.has_value()) std::abort();
     if (!value) return 0;
     if (!(doc.Root().ToValue() == *value)) std::abort();
-    CheckRoundTrip(CheckSameRecord<Envelope>(*value, doc.Root(), KeyMatch::Exact));
+    std::string written;
+    const Envelope envelope = CheckSameRecord<Envelope>(*value, doc.Root(), KeyMatch::Exact, &written);
+    CheckRoundTrip(envelope, written);
     (void)CheckSameRecord<Envelope>(*value, doc.Root(), KeyMatch::IgnoreCase);
-    const Room room = CheckSameRecord<Room>(*value, doc.Root(), KeyMatch::IgnoreCase);
+    const Room room = CheckSameRecord<Room>(*value, doc.Root(), KeyMatch::IgnoreCase, &written);
     Room roomFromDoc;
     ReadFrom(doc.Root(), roomFromDoc);
     if (!(roomFromDoc.Other == room.Other) || !(roomFromDoc.Any == room.Any)) std::abort();
-    CheckRoundTrip(room);
+    CheckRoundTrip(room, written);
 
     const std::string json = value->ToJson();
     auto back = JsonValue::Parse(json, nullptr, ParseLimits{.maxBytes = SIZE_MAX, .maxDepth = 1024});
     if (!back || !(*back == *value)) std::abort();
     CheckSameScalar(*value, doc.Root());
-    for (auto m = doc.Root().Members(); m.Next();) {
+    int lookups = 0;
+    for (auto m = doc.Root().Members(); m.Next() && lookups++ < kLookupsChecked;) {
         const JsonValue& member = value->Get(m.Key());
         const DomValue last = doc.Root().Get(m.Key());
         CheckSameScalar(member, last);

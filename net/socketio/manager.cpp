@@ -201,8 +201,15 @@ void Manager::Pump() {
     pumping_ = false;
 }
 
+void Manager::Wait(double seconds) {
+    if (pumping_) return;  // inside a handler: waiting would hold up the deliveries behind it
+    pumping_ = true;       // the engine's callbacks queue what came; only Pump() delivers it
+    network_->Wait(seconds);
+    pumping_ = false;
+}
+
 // ---------------------------------------------------------------------------------------------
-// Engine.IO events (inside Network::Poll or Tick)
+// Engine.IO events (inside Network::Poll, Network::Wait or Tick)
 
 void Manager::OnEngineOpen() {
     // Protocol 5 (Engine.IO 4) asks for the namespace; a Socket.IO 2 server connects "/" itself.

@@ -150,6 +150,10 @@ class Manager {
     void Close();
     /// Once per frame: sockets, timers, then handlers.
     void Pump();
+    /// Blocks until the network has something to read or `seconds` have passed (at once where the
+    /// network cannot block); what came is delivered by the next Pump(). For a loop that has
+    /// nothing to do until the server answers; a frame loop sleeps until its next frame instead.
+    void Wait(double seconds);
 
     bool IsOpen() const { return connected_; }
     /// "polling" or "websocket" while a session exists, else "".

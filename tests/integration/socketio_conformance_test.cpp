@@ -197,6 +197,45 @@ TEST_P(ConformanceTest, RpcIsAnsweredWithTheSameObject) {
     }
 }
 
+// A loop with nothing to do blocks in Wait() until the network has something, instead of spinning
+// on Pump(): each Wait returns as soon as a completion is ready (well before its bound), and what
+// came is delivered by the Pump() after it, never inside Wait().
+TEST_P(ConformanceTest, AWaitReturnsWhenTheAnswerIsThereAndPumpDeliversIt) {
+    NodeServer server;
+    ASSERT_TRUE(server.Start(pki, GetParam().server));
+    auto manager = Connect(server);
+    int replies = 0;
+    bool inWait = false;
+    manager->On("rpc_ret", [&](const Arguments&) {
+        EXPECT_FALSE(inWait) << "delivered inside Wait()";
+        ++replies;
+    });
+    const double began = Now();
+    for (int i = 0; i < 20; ++i) {
+        manager->Emit("rpc", {R"({"f":"look"})"});
+        const int before = replies;
+        while (replies == before && Now() < began + 20) {
+            inWait = true;
+            manager->Wait(30.0);
+            inWait = false;
+            manager->Pump();
+        }
+    }
+    EXPECT_EQ(replies, 20);
+    EXPECT_LT(Now() - began, 20.0) << "a Wait ran to its bound while an answer was there";
+    // Called from a handler it returns at once: the deliveries behind it must not wait.
+    double waitedInHandler = -1;
+    manager->On("rpc_ret", [&](const Arguments&) {
+        const double t = Now();
+        manager->Wait(30.0);
+        waitedInHandler = Now() - t;
+    });
+    manager->Emit("rpc", {R"({"f":"look"})"});
+    ASSERT_TRUE(PumpUntil(
+        *manager, [&] { return waitedInHandler >= 0; }, 5.0));
+    EXPECT_LT(waitedInHandler, 1.0);
+}
+
 TEST_P(ConformanceTest, TenThousandPushedEventsArriveInOrder) {
     NodeServer server;
     ASSERT_TRUE(server.Start(pki, GetParam().server));

@@ -2,7 +2,7 @@
 // (tls_network.cpp, the only file that includes Beast) runs HTTPS requests and secure WebSockets
 // on an asio io_context that Poll() drives from the frame loop; tests substitute a fake.
 //
-// Contract: every callback runs inside Poll(). Destroying a handle (HttpRequest, WebSocket)
+// Contract: every callback runs inside Poll() or Wait(). Destroying a handle (HttpRequest, WebSocket)
 // cancels its work and guarantees that none of its callbacks runs afterwards, even when the
 // handle is destroyed from inside one of its own callbacks.
 #pragma once
@@ -63,6 +63,10 @@ class Network {
     /// Runs completions that are ready, without blocking (the real one at most a few hundred, and
     /// stops once it has handed on about 64 KB of WebSocket messages).
     virtual void Poll() = 0;
+    /// Blocks until a completion is ready or `seconds` have passed, and runs that one, so a loop
+    /// with nothing else to do sleeps in the kernel instead of spinning on Poll(). A network that
+    /// cannot block (a browser's, driven by its own event loop) returns at once.
+    virtual void Wait(double seconds) { (void)seconds; }
 };
 
 /// The real network: TLS with peer and host name verification always on.

@@ -15,6 +15,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -487,6 +488,12 @@ class TlsNetwork final : public Network {
         for (int i = 0; i < kMaxCompletionsPerPoll && polledMessageBytes_ < kMaxMessageBytesPerPoll; ++i) {
             if (io_.poll_one() == 0) break;
         }
+    }
+
+    void Wait(double seconds) override {
+        if (seconds <= 0) return;
+        io_.restart();
+        io_.run_one_for(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds)));
     }
 
     // Called by a connection whose response said keep-alive.
