@@ -4,10 +4,18 @@
 // the event pump uses to turn window positions into design units.
 //
 // It presents only frames that look different (see present_policy.h): an unchanged frame costs
-// a comparison of draw lists, not a redraw. On accelerated renderers it keeps the picture in a
-// texture, so a frame where only a few boxes moved (a rolling notice) redraws just their part
-// and copies the texture to the window. Invalidate() when the window's picture is lost
-// (expose); a change of the window's size is noticed here.
+// a comparison of draw lists, not a redraw. A present redraws only the damage (see
+// internal/canvas.h: the boxes of what moved, faded, changed, came or went) over the picture it
+// keeps, and shows only that where it can:
+//   - SDL's software renderer: the window's own surface keeps the picture; the damage is redrawn
+//     there and only its rectangles are sent to the window;
+//   - OpenGL with GLX_MESA_copy_sub_buffer (Mesa on X11): the back buffer keeps it, because it is
+//     never swapped; the damaged rectangles are copied to the window;
+//   - other accelerated renderers: a texture keeps it, copied whole to the window each present
+//     (a back buffer is undefined after a swap);
+//   - otherwise every present draws everything.
+// Invalidate() when the window's picture is lost (expose); a change of the window's size is
+// noticed here. Both lead to a whole redraw.
 //
 //   Viewport viewport;
 //   auto window = WindowRenderer::Create({.title = "Casino", .designSize = screen.DesignSize()}, viewport);

@@ -100,10 +100,43 @@ TEST(WindowRenderer, APictureMadeByCodeGivesUpItsPixelsOnceUploaded) {
     std::remove(file.c_str());
 }
 
+// SDL's software renderer draws into the window's surface, which keeps its picture: a change
+// redraws its box only; a picture lost (exposed) or another size is drawn whole.
+TEST(WindowRenderer, InSoftwareOnlyWhatChangedIsRedrawnIntoTheWindowSurface) {
+    UseOffscreenSoftwareWindow();
+    Viewport viewport;
+    auto window = WindowRenderer::Create({.title = "test", .designSize = {720, 1280}, .vsync = false}, viewport);
+    ASSERT_NE(window, nullptr);
+    DrawList list{.designSize = {720, 1280}};
+    list.items.push_back(DrawImage{.rect = {0, 0, 720, 1280}, .color = Color::Rgba(0x204060ff)});
+    list.items.push_back(DrawText{.rect = {40, 600, 300, 40}, .text = "1,000", .font = "dejavu"});
+    window->Render(list);
+    const uint64_t whole = window->Stats().pixelsDrawn;
+    std::get<DrawText>(list.items[1]).text = "2,000";  // a counting label
+    window->Render(list);
+    EXPECT_EQ(window->Stats().presents, 2u);
+    EXPECT_EQ(window->Stats().regionRedraws, 1u);
+    const uint64_t label = window->Stats().pixelsDrawn - whole;
+    EXPECT_GT(label, 0u);
+    EXPECT_LT(label * 50, whole) << "the label's box, not the window";
+    window->Invalidate();
+    std::get<DrawText>(list.items[1]).text = "3,000";
+    window->Render(list);
+    EXPECT_EQ(window->Stats().regionRedraws, 1u) << "exposed: drawn whole";
+    window->FitDesign({1280, 720});
+    list.designSize = {1280, 720};
+    window->Render(list);
+    EXPECT_EQ(window->Stats().presents, 4u);
+    EXPECT_EQ(window->Stats().regionRedraws, 1u) << "resized: drawn whole";
+    std::get<DrawImage>(list.items[0]).alpha = 0.5f;  // the backdrop faded: most of the window
+    window->Render(list);
+    EXPECT_EQ(window->Stats().regionRedraws, 1u);
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
-// On a GPU renderer the window keeps its picture and redraws only where things moved. OpenGL on
-// the offscreen driver; not under sanitizers, whose leak checker loses the GL driver's allocations.
-TEST(WindowRenderer, OnAGpuOnlyWhereThingsMovedIsRedrawn) {
+// On a GPU renderer the window keeps its picture and redraws only what changed. OpenGL on the
+// offscreen driver; not under sanitizers, whose leak checker loses the GL driver's allocations.
+TEST(WindowRenderer, OnAGpuOnlyWhatChangedIsRedrawn) {
     ASSERT_EQ(setenv("SDL_VIDEODRIVER", "offscreen", 1), 0);
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
@@ -120,13 +153,14 @@ TEST(WindowRenderer, OnAGpuOnlyWhereThingsMovedIsRedrawn) {
     window->Render(list);
     EXPECT_EQ(window->Stats().presents, 2u);
     EXPECT_EQ(window->Stats().regionRedraws, 1u);
-    notice.text = "another notice";  // not a move: all of it
+    notice.text = "another notice";  // its box, as rendered, old and new
     window->Render(list);
+    EXPECT_EQ(window->Stats().regionRedraws, 2u);
     window->Invalidate();
     notice.rect.x -= 200;  // a move, but the picture was lost
     window->Render(list);
     EXPECT_EQ(window->Stats().presents, 4u);
-    EXPECT_EQ(window->Stats().regionRedraws, 1u);
+    EXPECT_EQ(window->Stats().regionRedraws, 2u);
     window.reset();
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
 }
