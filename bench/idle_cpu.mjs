@@ -73,7 +73,8 @@ async function measure(client, display, secs) {
   const wall = (performance.now() - t0) / 1000;
   const cpu = cpuSeconds(client.process.pid) - c0;
   const s1 = await windowStats(client);
-  const presents = s1.presents - s0.presents;
+  // A build without the window's present counts reports CPU only.
+  const presents = (s1.presents ?? 0) - (s0.presents ?? 0);
   const windowPixels = s1.windowPixels;
   return {
     client: (100 * cpu) / wall,
@@ -82,13 +83,15 @@ async function measure(client, display, secs) {
     presentsPerSecond: presents / wall,
     drawnShare: presents && windowPixels ? (100 * (s1.pixelsDrawn - s0.pixelsDrawn)) / presents / windowPixels : 0,
     partialShare: presents ? (100 * (s1.regionRedraws - s0.regionRedraws)) / presents : 0,
+    known: s1.presents !== undefined,
   };
 }
 
 const report = (screen, m) =>
-  console.log(`${screen}: client ${m.client.toFixed(1)}% of one core (${m.perPresent.toFixed(2)} ms a present, ` +
-    `${m.presentsPerSecond.toFixed(1)} presents a second, ${m.drawnShare.toFixed(1)}% of the window drawn a present, ` +
-    `${m.partialShare.toFixed(0)}% of presents partial), X server ${m.x.toFixed(1)}%`);
+  console.log(`${screen}: client ${m.client.toFixed(1)}% of one core` + (m.known
+    ? ` (${m.perPresent.toFixed(2)} ms a present, ${m.presentsPerSecond.toFixed(1)} presents a second, ` +
+      `${m.drawnShare.toFixed(1)}% of the window drawn a present, ${m.partialShare.toFixed(0)}% of presents partial)`
+    : '') + `, X server ${m.x.toFixed(1)}%`);
 
 async function signIn(client) {
   await client.must({ cmd: 'waitfor', name: 'UiLogin', timeout: 30 });
@@ -99,15 +102,55 @@ async function signIn(client) {
   if ((await client.send({ cmd: 'waitfor', path: POPUP_OK, timeout: 3 })).ok) await client.must({ cmd: 'click', path: POPUP_OK });
 }
 
-async function leaveTable(client, screen) {
-  // Back to the lobby the way a player goes: the table's menu, then leave.
-  const table = `MainGame/${screen}/CanvasGame/`;
-  for (const step of ['btnGameMenu', 'gameMenuPanel/menuWindow/btnLeaveRoom']) {
-    const r = await client.send({ cmd: 'click', path: table + step });
-    if (!r.ok) return false;
-  }
-  return (await client.send({ cmd: 'waitfor', name: 'UiLobby', timeout: 30 })).ok;
+async function closePopup(client) {
+  const ok = await client.send({ cmd: 'node', path: POPUP_OK });
+  if (ok.ok && ok.node.active) await client.must({ cmd: 'click', path: POPUP_OK });
 }
+
+// Each table: how a player sits down from the lobby and how he goes back (as the end-to-end tests do).
+const TABLES = [
+  {
+    name: 'Shan table, fast mode, rounds back to back',
+    enter: ['roomLevelButtons_0'],
+    screen: 'MainGame/UiGame',
+    async leave(client) {
+      const table = 'MainGame/UiGame/CanvasGame/';
+      await closePopup(client);
+      await client.must({ cmd: 'waitfor', path: table + 'btnLeaveRoom', timeout: 60 });
+      await client.must({ cmd: 'click', path: table + 'btnLeaveRoom' });
+    },
+  },
+  {
+    name: 'BuGyi table, fast mode, rounds back to back',
+    enter: ['btnBugyi', 'OnClickBuGyiGame_1'],
+    screen: 'MainGame/UiBuGyi',
+    async leave(client) {
+      const table = 'MainGame/UiBuGyi/CanvasGame/';
+      await closePopup(client);
+      await client.must({ cmd: 'waitfor', path: table + 'btnGameMenu', timeout: 60 });
+      // The card selection panel covers the menu while it is open: close it first.
+      for (let tries = 0; !(await client.send({ cmd: 'click', path: table + 'btnGameMenu' })).ok; ++tries) {
+        if (tries > 40) throw new Error('the BuGyi menu stays covered');
+        await client.send({ cmd: 'click', path: table + 'CardSelectPanel/btnCloseCardSelect' });
+        await client.must({ cmd: 'wait', seconds: 0.5 });
+      }
+      await client.must({ cmd: 'wait', seconds: 0.5 });
+      await client.must({ cmd: 'click', path: table + 'gameMenuPanel/menuWindow/btnLeaveRoom' });
+    },
+  },
+  {
+    name: 'Tiger and Dragon table, fast mode, rounds back to back',
+    enter: ['btnTigerDragon'],
+    screen: 'MainGame/UiTigerAndDragon',
+    async leave(client) {
+      const table = 'MainGame/UiTigerAndDragon/CanvasTG/';
+      await closePopup(client);
+      await client.must({ cmd: 'click', path: table + 'btnGameMenu' });
+      await client.must({ cmd: 'waitfor', path: table + 'gameMenuPanel/window', timeout: 5 });
+      await client.must({ cmd: 'click', path: table + 'gameMenuPanel/window/btnLeaveRoom' });
+    },
+  },
+];
 
 const env = RENDERERS[opt.renderer];
 const prefix = opt.pin ? ['taskset', '-c', opt.pin] : [];
@@ -119,8 +162,6 @@ let failed = false;
 try {
   await client.must({ cmd: 'waitfor', name: 'UiLogin', timeout: 30 });
   await settle(1);
-  const first = await windowStats(client);
-  if (first.presents === undefined) throw new Error('the client has no window statistics (an older build?)');
   console.log(`renderer ${opt.renderer}${opt.pin ? `, client pinned to core ${opt.pin}` : ''}, ${seconds} s a screen`);
   const login = await measure(client, display, seconds);
   report('login', login);
@@ -134,22 +175,20 @@ try {
   report('lobby (rolling notice)', await measure(client, display, seconds));
 
   if (opt.tables && !opt.short) {
-    const tables = [
-      { name: 'Shan table, fast mode, rounds back to back', clicks: ['roomLevelButtons_0'], screen: 'UiGame' },
-      { name: 'BuGyi table, fast mode, rounds back to back', clicks: ['btnBugyi', 'OnClickBuGyiGame_1'], screen: 'UiBuGyi' },
-      { name: 'Tiger and Dragon table, fast mode', clicks: ['btnTigerDragon'], screen: 'UiTigerAndDragon' },
-    ];
-    for (const t of tables) {
-      for (const name of t.clicks) await client.must({ cmd: 'click', name });
-      await client.must({ cmd: 'waitfor', path: `MainGame/${t.screen}`, timeout: 30 });
+    for (const t of TABLES) {
+      for (const name of t.enter) await client.must({ cmd: 'click', name });
+      await client.must({ cmd: 'waitfor', path: t.screen, timeout: 30 });
       await settle(3);  // seated, the first round under way
       report(t.name, await measure(client, display, seconds));
-      if (!(await leaveTable(client, t.screen))) {
-        console.log(`idle_cpu: could not leave ${t.screen}; the remaining tables are not measured`);
-        break;
-      }
-      await settle(2);
+      await t.leave(client);
+      await client.must({ cmd: 'waitfor', name: 'UiLobby', timeout: 90 });
+      await settle(3);  // the lobby asks for the balance and counts its label
     }
+    // The slot machine at rest: its lamps and idle animations, no spin.
+    await client.must({ cmd: 'click', name: 'btnSlot3x3' });
+    await client.must({ cmd: 'waitfor', path: '2_Slot_3X5/SlotMachine/Controls/btnSpin', timeout: 30 });
+    await settle(3);
+    report('slot machine at rest', await measure(client, display, seconds));
   }
 } finally {
   await client.close();
