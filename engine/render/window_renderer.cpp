@@ -270,6 +270,21 @@ void WindowRenderer::FitDesign(Vec2 designSize) {
     SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
+bool WindowRenderer::ReadPicture(std::vector<uint32_t>& argb, int* w, int* h) {
+    using Keep = Impl::Keep;
+    if (impl_->keep == Keep::None || impl_->outW <= 0 || impl_->outH <= 0) return false;
+    if (impl_->keep == Keep::Texture && !impl_->frame) return false;
+    if (impl_->keep == Keep::BackBuffer && !impl_->backBufferHolds) return false;
+    argb.assign(std::size_t(impl_->outW) * std::size_t(impl_->outH), 0);
+    if (impl_->keep == Keep::Texture) SDL_SetRenderTarget(impl_->renderer, impl_->frame);
+    const int ok =
+        SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), impl_->outW * 4);
+    if (impl_->keep == Keep::Texture) SDL_SetRenderTarget(impl_->renderer, nullptr);
+    *w = impl_->outW;
+    *h = impl_->outH;
+    return ok == 0;
+}
+
 RenderStats WindowRenderer::Stats() const {
     RenderStats stats = impl_->canvas->Stats();
     stats.presents = impl_->presents;

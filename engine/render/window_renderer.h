@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/platform/viewport.h"
 #include "engine/render/draw_list.h"
@@ -57,6 +58,10 @@ class WindowRenderer : public Renderer {
     /// Resizes the window for a new design size (an orientation change), fitted to the desktop.
     void FitDesign(Vec2 designSize);
     RenderStats Stats() const;
+    /// The picture the window keeps (ARGB, row by row) at the size of the last present; false
+    /// where it keeps none (every present drawn whole). For tests: a present that redrew only
+    /// the damage must leave the picture a whole redraw gives.
+    bool ReadPicture(std::vector<uint32_t>& argb, int* w, int* h);
 
   private:
     struct Impl;

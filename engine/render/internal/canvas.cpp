@@ -72,6 +72,11 @@ void Canvas::Draw(const DrawList& list, int outputW, int outputH, const std::opt
 
 void Canvas::DrawRegions(const DrawList& list, int outputW, int outputH, const std::vector<PixelRect>& regions) {
     const Mapping whole = MapFor(list.designSize, outputW, outputH);
+    // Each item's box once, for every region to skip the items it does not meet.
+    std::vector<std::optional<PixelRect>>& boxes = boxScratch_;
+    boxes.clear();
+    if (!regions.empty())
+        for (const DrawItem& item : list.items) boxes.push_back(Box(whole, item));
     for (const PixelRect& r : regions) {
         Mapping m = whole;
         m.clipX0 = std::max(m.clipX0, float(r.x));
@@ -95,10 +100,11 @@ void Canvas::DrawArea(const DrawList& list, const Mapping& m, const PixelRect* w
     SDL_RenderFillRect(renderer_, &box);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
-    for (const DrawItem& item : list.items) {
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        const DrawItem& item = list.items[i];
         if (within) {
             // Items that cannot touch the region are skipped, not just clipped away.
-            const std::optional<PixelRect> b = Box(m, item);
+            const std::optional<PixelRect>& b = boxScratch_[i];
             if (!b || b->x >= within->x + within->w || b->x + b->w <= within->x || b->y >= within->y + within->h ||
                 b->y + b->h <= within->y)
                 continue;
@@ -198,26 +204,21 @@ std::optional<std::vector<PixelRect>> Canvas::Damage(const DrawList& last, const
         for (std::size_t i = head; i < n - tail; ++i) add(last.items[i]);
         for (std::size_t i = head; i < k - tail; ++i) add(next.items[i]);
     }
-    // Boxes that overlap or nearly touch become one; many small ones become their bounding box.
+    // Boxes that overlap or nearly touch become one; past a few regions, the two whose union
+    // grows least become one (each region is a pass over the list).
     constexpr long long kSlack = 32 * 32;
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (std::size_t i = 0; i < boxes.size() && !merged; ++i)
+    constexpr std::size_t kMaxRegions = 12;
+    while (boxes.size() > 1) {
+        std::size_t bi = 0, bj = 1;
+        long long best = -1;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
             for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-                const PixelRect u = Union(boxes[i], boxes[j]);
-                if (Area(u) <= Area(boxes[i]) + Area(boxes[j]) + kSlack) {
-                    boxes[i] = u;
-                    boxes.erase(boxes.begin() + std::ptrdiff_t(j));
-                    merged = true;
-                    break;
-                }
+                const long long growth = Area(Union(boxes[i], boxes[j])) - Area(boxes[i]) - Area(boxes[j]);
+                if (best < 0 || growth < best) best = growth, bi = i, bj = j;
             }
-    }
-    constexpr std::size_t kMaxRegions = 8;
-    if (boxes.size() > kMaxRegions) {
-        PixelRect all = boxes[0];
-        for (const PixelRect& b : boxes) all = Union(all, b);
-        boxes.assign(1, all);
+        if (best > kSlack && boxes.size() <= kMaxRegions) break;
+        boxes[bi] = Union(boxes[bi], boxes[bj]);
+        boxes.erase(boxes.begin() + std::ptrdiff_t(bj));
     }
     long long area = 0;
     for (const PixelRect& b : boxes) area += Area(b);

@@ -97,7 +97,7 @@ class Canvas {
 
     Mapping MapFor(Vec2 design, int outputW, int outputH) const;
     /// Fills the mapping's clip box with the clear colour and draws every item into it; with
-    /// `within`, only the items whose boxes meet it.
+    /// `within`, only the items whose boxes (boxScratch_) meet it.
     void DrawArea(const DrawList& list, const Mapping& m, const PixelRect* within = nullptr);
     /// The output pixels `item` can touch (none: it draws nothing).
     std::optional<PixelRect> Box(const Mapping& m, const DrawItem& item);
@@ -116,6 +116,7 @@ class Canvas {
     std::unordered_map<uint64_t, SpriteTexture> sprites_;
     std::map<std::tuple<uint64_t, int, int>, ScaledTexture> scaled_;  ///< by sprite id and size (exactScaledCopies)
     std::size_t scaledPixels_ = 0;
+    std::vector<std::optional<PixelRect>> boxScratch_;  ///< DrawRegions: each item's box
     std::size_t textCapacity_;
     std::list<TextTexture> texts_;  ///< most recently used first
     std::unordered_map<std::string, std::list<TextTexture>::iterator> textIndex_;
