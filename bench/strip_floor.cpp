@@ -123,8 +123,9 @@ int main(int argc, char** argv) {
         glxDrawable = reinterpret_cast<GlxGetCurrentDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
         copySubBuffer = reinterpret_cast<GlxCopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
         if (!glxDisplay || !glxDrawable || !copySubBuffer || !glxDisplay()) {
-            std::fprintf(stderr, "strip_floor: band needs GLX_MESA_copy_sub_buffer on OpenGL\n");
-            return 1;
+            // Not a failure: this GL has no way to show a part of a kept back buffer.
+            std::printf("strip_floor band %s: not measured (no GLX_MESA_copy_sub_buffer)\n", info.name);
+            return 0;
         }
     }
     // Shows the band (or, with `whole`, everything) of a picture kept by the window.

@@ -99,6 +99,16 @@ SpritePtr Checker(uint32_t light = 0xff8000ffu) {
     return std::make_shared<Sprite>(std::move(s));
 }
 
+// A rolling notice in its strip: a dark band and a text clipped to it.
+void AddNotice(DrawList& list) {
+    list.items.push_back(DrawImage{.rect = {0, 100, 720, 48}, .color = Color::Rgba(0x000000a0)});
+    list.items.push_back(DrawText{.rect = {500, 100, 600, 48},
+                                  .text = "Welcome to the tables, good luck",
+                                  .font = "dejavu",
+                                  .size = 30,
+                                  .clip = Rect{0, 100, 720, 48}});
+}
+
 // A lobby-like picture: a backdrop, a strip with a clipped notice, a badge over the strip. The
 // backdrop is a scaled sprite where the renderer is a GPU's; SDL's software renderer rounds the
 // source of a clipped, scaled copy to whole texels (why windows keep pictures only on GPUs), so
@@ -109,12 +119,7 @@ DrawList Picture(const SpritePtr& checker, bool spriteBackdrop) {
                                    .sprite = spriteBackdrop ? checker : nullptr,
                                    .color = spriteBackdrop ? Color{} : Color::Rgba(0x406080ff),
                                    .alpha = 0.5f});
-    list.items.push_back(DrawImage{.rect = {0, 100, 720, 48}, .color = Color::Rgba(0x000000a0)});
-    list.items.push_back(DrawText{.rect = {500, 100, 600, 48},
-                                  .text = "Welcome to the tables, good luck",
-                                  .font = "dejavu",
-                                  .size = 30,
-                                  .clip = Rect{0, 100, 720, 48}});
+    AddNotice(list);
     list.items.push_back(DrawImage{.rect = {640, 90, 60, 60}, .rotationDeg = 30, .sprite = checker});
     return list;
 }
@@ -176,12 +181,7 @@ DrawList Table(const SpritePtr& checker) {
     list.items.push_back(DrawText{.rect = {40, 700, 200, 40}, .text = "12,000", .font = "dejavu", .size = 28});
     list.items.push_back(DrawImage{.rect = {420, 820, 70, 100}, .sprite = checker});
     list.items.push_back(DrawImage{.rect = {200, 900, 50, 50}, .color = Color::Rgba(0xffd000ff), .alpha = 0.6f});
-    list.items.push_back(DrawImage{.rect = {0, 100, 720, 48}, .color = Color::Rgba(0x000000a0)});
-    list.items.push_back(DrawText{.rect = {500, 100, 600, 48},
-                                  .text = "Welcome to the tables, good luck",
-                                  .font = "dejavu",
-                                  .size = 30,
-                                  .clip = Rect{0, 100, 720, 48}});
+    AddNotice(list);
     return list;
 }
 
