@@ -204,21 +204,28 @@ std::optional<std::vector<PixelRect>> Canvas::Damage(const DrawList& last, const
         for (std::size_t i = head; i < n - tail; ++i) add(last.items[i]);
         for (std::size_t i = head; i < k - tail; ++i) add(next.items[i]);
     }
-    // Boxes that overlap or nearly touch become one; past a few regions, the two whose union
-    // grows least become one (each region is a pass over the list).
+    // Boxes that overlap or nearly touch become one; many become their bounding box (measured at
+    // the tables: fewer pixels than forcing them into a few regions, which leaves large ones
+    // that overlap).
     constexpr long long kSlack = 32 * 32;
-    constexpr std::size_t kMaxRegions = 12;
-    while (boxes.size() > 1) {
-        std::size_t bi = 0, bj = 1;
-        long long best = -1;
-        for (std::size_t i = 0; i < boxes.size(); ++i)
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < boxes.size() && !merged; ++i)
             for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-                const long long growth = Area(Union(boxes[i], boxes[j])) - Area(boxes[i]) - Area(boxes[j]);
-                if (best < 0 || growth < best) best = growth, bi = i, bj = j;
+                const PixelRect u = Union(boxes[i], boxes[j]);
+                if (Area(u) <= Area(boxes[i]) + Area(boxes[j]) + kSlack) {
+                    boxes[i] = u;
+                    boxes.erase(boxes.begin() + std::ptrdiff_t(j));
+                    merged = true;
+                    break;
+                }
             }
-        if (best > kSlack && boxes.size() <= kMaxRegions) break;
-        boxes[bi] = Union(boxes[bi], boxes[bj]);
-        boxes.erase(boxes.begin() + std::ptrdiff_t(bj));
+    }
+    constexpr std::size_t kMaxRegions = 8;
+    if (boxes.size() > kMaxRegions) {
+        PixelRect all = boxes[0];
+        for (const PixelRect& b : boxes) all = Union(all, b);
+        boxes.assign(1, all);
     }
     long long area = 0;
     for (const PixelRect& b : boxes) area += Area(b);
