@@ -145,7 +145,9 @@ SpritePtr Tiles(uint32_t light) {
 // resize (the window is letterboxed, so scaled pictures are cut by its bars).
 void ExpectKeptPicturesEqualWholeDraws() {
     Viewport viewport, otherViewport;
-    auto window = WindowRenderer::Create({.title = "test", .designSize = {720, 1280}, .vsync = false}, viewport);
+    // Every move presented at once, however long a step takes: the policy's clock is real time.
+    auto window = WindowRenderer::Create(
+        {.title = "test", .designSize = {720, 1280}, .vsync = false, .present = {.slowSpeed = 0}}, viewport);
     ASSERT_NE(window, nullptr);
     const SpritePtr tiles = Tiles(0xff8000ffu), face = Tiles(0x30c030ffu);
     DrawList list{.designSize = {720, 1280}, .clearColor = Color::Rgba(0x101820ff)};
