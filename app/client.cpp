@@ -405,9 +405,10 @@ void Client::RunFrame() {
 // "stats" of the automation, beside the runtime's counts: what the game keeps subscribed on its
 // socket (in all and by event name), the memory the kernel counts for the process (kB, from
 // /proc/self/status: VmRSS and the peak VmHWM), the pictures made so far (drawn by their code,
-// read from the art cache), the window's textures (pictures uploaded and alive, texts cached), and
-// the frames' own time (work, not the sleep between frames): the total over every frame so far,
-// so a script can take the mean over any stretch, and the slowest since the last stats; with
+// read from the art cache), the window's textures (pictures uploaded and alive, texts cached) and
+// presents (in all, those that redrew only what changed, the pixels drawn, the window's pixels),
+// and the frames' own time (work, not the sleep between frames): the total over every frame so
+// far, so a script can take the mean over any stretch, and the slowest since the last stats; with
 // glibc, the heap's bytes in use.
 void Client::WriteStats(engine::JsonWriter& out) {
     const game::SocketConnection* socket = game::SocketManagerInstance::SocketManager;
@@ -438,6 +439,8 @@ void Client::WriteStats(engine::JsonWriter& out) {
     if (window_) {
         const engine::RenderStats r = window_->Stats();
         out.Key("spriteTextures").Int(int64_t(r.spriteTextures)).Key("textTextures").Int(int64_t(r.textTextures));
+        out.Key("presents").Int(int64_t(r.presents)).Key("regionRedraws").Int(int64_t(r.regionRedraws));
+        out.Key("pixelsDrawn").Int(int64_t(r.pixelsDrawn)).Key("windowPixels").Int(int64_t(r.outputPixels));
     }
     out.Key("clientFrames").Int(frames_);
     out.Key("frameSeconds").Double(frameSeconds_);

@@ -1,16 +1,23 @@
-// CPU time of the windowed client while the player looks at a screen where little or nothing
-// moves: the login screen, the lobby (its rolling notice runs) and a Shan table between rounds.
-// The client runs in a real window on a virtual X display (Xvfb, Mesa's software renderer) on
-// the real clock, against the local service at its normal pace; CPU time is read from
-// /proc/<pid>/stat (user + system) of the client and of the X server.
+// CPU time of the windowed client while the player looks at a screen where little moves: the
+// login screen (nothing), the lobby (its rolling notice) and, with --tables, a Shan table in fast
+// mode with rounds back to back (cards, chips, countdown rings and counting labels), a BuGyi and a
+// Tiger and Dragon table the same way, and the slot machine at rest. The client runs in a real
+// window on a virtual X display (Xvfb) on the real clock, against the local service; CPU time is
+// read from /proc/<pid>/stat (user + system, every thread: Mesa's llvmpipe draws on threads of
+// the client) of the client and of the X server.
 //
 //   node bench/idle_cpu.mjs                       # build/dev/app/client, 10 s per screen
-//   node bench/idle_cpu.mjs --client PATH --seconds 5
+//   node bench/idle_cpu.mjs --client PATH --seconds 20 --renderer software --pin 5 --tables
 //   node bench/idle_cpu.mjs --short               # 3 s per screen, no table (CI)
 //
-// Prints one line per screen: "<screen>: client N.N% of one core, X server N.N%". Exits non-zero
-// when the screen where nothing moves (login) costs more than --max-idle percent (default 5); the
-// lobby and the table run their rolling notices, so they are reported only.
+// --renderer: "default" (SDL's choice: OpenGL where there is one, Mesa's llvmpipe under Xvfb),
+// "opengl", or "software" (SDL_RENDER_DRIVER=software with SDL_FRAMEBUFFER_ACCELERATION=0: SDL's
+// software renderer on the window's own surface, no GL anywhere). --pin CORE starts the client
+// under `taskset -c CORE` (llvmpipe then draws on one thread, as on a one-core share).
+//
+// Prints one line per screen: "<screen>: client N.N% of one core (N.NN ms a present, N presents
+// a second, N% of the window drawn a present), X server N.N%". Exits non-zero when the login
+// screen, where nothing moves, costs more than --max-idle percent (default 5).
 import { readFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
 import path from 'node:path';
@@ -22,6 +29,9 @@ const { values: opt } = parseArgs({
     client: { type: 'string' },
     seconds: { type: 'string', default: '10' },
     short: { type: 'boolean', default: false },
+    tables: { type: 'boolean', default: false },
+    renderer: { type: 'string', default: 'default' },
+    pin: { type: 'string' },
     'max-idle': { type: 'string', default: '5' },
   },
 });
@@ -29,8 +39,18 @@ if (opt.client) process.env.CLIENT_BIN = path.resolve(opt.client);
 // The harness reads CLIENT_BIN when it is loaded.
 const { startServer, startClient, startDisplay } = await import(path.join(here, '..', 'tests', 'e2e', 'harness.mjs'));
 
+const RENDERERS = {
+  default: {},
+  opengl: { SDL_RENDER_DRIVER: 'opengl' },
+  software: { SDL_RENDER_DRIVER: 'software', SDL_FRAMEBUFFER_ACCELERATION: '0' },
+};
+if (!RENDERERS[opt.renderer]) {
+  console.error(`idle_cpu: --renderer is one of ${Object.keys(RENDERERS).join(', ')}`);
+  process.exit(2);
+}
 const seconds = opt.short ? 3 : Number(opt.seconds);
 const ticksPerSecond = 100;  // USER_HZ on Linux
+const POPUP_OK = 'MainGame/PanelPopup/popUpWindow/btnOk';
 
 function cpuSeconds(pid) {
   const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
@@ -38,27 +58,111 @@ function cpuSeconds(pid) {
   return (Number(fields[11]) + Number(fields[12])) / ticksPerSecond;  // utime, stime
 }
 
-/// CPU of the client and the X server over `secs` of wall time, as percent of one core.
+const settle = (secs) => new Promise((r) => setTimeout(r, secs * 1000));
+
+async function windowStats(client) {
+  return client.must({ cmd: 'stats' });
+}
+
+/// CPU of the client and the X server over `secs` of wall time, as percent of one core, with
+/// the presents made meanwhile.
 async function measure(client, display, secs) {
+  const s0 = await windowStats(client);
   const c0 = cpuSeconds(client.process.pid), x0 = cpuSeconds(display.process.pid), t0 = performance.now();
-  await new Promise((r) => setTimeout(r, secs * 1000));
+  await settle(secs);
   const wall = (performance.now() - t0) / 1000;
+  const cpu = cpuSeconds(client.process.pid) - c0;
+  const s1 = await windowStats(client);
+  // A build without the window's present counts reports CPU only.
+  const presents = (s1.presents ?? 0) - (s0.presents ?? 0);
+  const windowPixels = s1.windowPixels;
   return {
-    client: (100 * (cpuSeconds(client.process.pid) - c0)) / wall,
+    client: (100 * cpu) / wall,
     x: (100 * (cpuSeconds(display.process.pid) - x0)) / wall,
+    perPresent: presents ? (1000 * cpu) / presents : 0,
+    presentsPerSecond: presents / wall,
+    drawnShare: presents && windowPixels ? (100 * (s1.pixelsDrawn - s0.pixelsDrawn)) / presents / windowPixels : 0,
+    partialShare: presents ? (100 * (s1.regionRedraws - s0.regionRedraws)) / presents : 0,
+    known: s1.presents !== undefined,
   };
 }
 
-const settle = (secs) => new Promise((r) => setTimeout(r, secs * 1000));
-const report = (screen, m) => console.log(`${screen}: client ${m.client.toFixed(1)}% of one core, X server ${m.x.toFixed(1)}%`);
+const report = (screen, m) =>
+  console.log(`${screen}: client ${m.client.toFixed(1)}% of one core` + (m.known
+    ? ` (${m.perPresent.toFixed(2)} ms a present, ${m.presentsPerSecond.toFixed(1)} presents a second, ` +
+      `${m.drawnShare.toFixed(1)}% of the window drawn a present, ${m.partialShare.toFixed(0)}% of presents partial)`
+    : '') + `, X server ${m.x.toFixed(1)}%`);
 
+async function signIn(client) {
+  await client.must({ cmd: 'waitfor', name: 'UiLogin', timeout: 30 });
+  await client.must({ cmd: 'type', name: 'fieldUserId', text: 'demo01' });
+  await client.must({ cmd: 'type', name: 'fieldPassword', text: 'demo1234' });
+  await client.must({ cmd: 'click', name: 'btnLogin' });
+  await client.must({ cmd: 'waitfor', name: 'UiLobby', timeout: 30 });
+  if ((await client.send({ cmd: 'waitfor', path: POPUP_OK, timeout: 3 })).ok) await client.must({ cmd: 'click', path: POPUP_OK });
+}
+
+async function closePopup(client) {
+  const ok = await client.send({ cmd: 'node', path: POPUP_OK });
+  if (ok.ok && ok.node.active) await client.must({ cmd: 'click', path: POPUP_OK });
+}
+
+// Each table: how a player sits down from the lobby and how he goes back (as the end-to-end tests do).
+const TABLES = [
+  {
+    name: 'Shan table, fast mode, rounds back to back',
+    enter: ['roomLevelButtons_0'],
+    screen: 'MainGame/UiGame',
+    async leave(client) {
+      const table = 'MainGame/UiGame/CanvasGame/';
+      await closePopup(client);
+      await client.must({ cmd: 'waitfor', path: table + 'btnLeaveRoom', timeout: 60 });
+      await client.must({ cmd: 'click', path: table + 'btnLeaveRoom' });
+    },
+  },
+  {
+    name: 'BuGyi table, fast mode, rounds back to back',
+    enter: ['btnBugyi', 'OnClickBuGyiGame_1'],
+    screen: 'MainGame/UiBuGyi',
+    async leave(client) {
+      const table = 'MainGame/UiBuGyi/CanvasGame/';
+      await closePopup(client);
+      await client.must({ cmd: 'waitfor', path: table + 'btnGameMenu', timeout: 60 });
+      // The card selection panel covers the menu while it is open: close it first.
+      for (let tries = 0; !(await client.send({ cmd: 'click', path: table + 'btnGameMenu' })).ok; ++tries) {
+        if (tries > 40) throw new Error('the BuGyi menu stays covered');
+        await client.send({ cmd: 'click', path: table + 'CardSelectPanel/btnCloseCardSelect' });
+        await client.must({ cmd: 'wait', seconds: 0.5 });
+      }
+      await client.must({ cmd: 'wait', seconds: 0.5 });
+      await client.must({ cmd: 'click', path: table + 'gameMenuPanel/menuWindow/btnLeaveRoom' });
+    },
+  },
+  {
+    name: 'Tiger and Dragon table, fast mode, rounds back to back',
+    enter: ['btnTigerDragon'],
+    screen: 'MainGame/UiTigerAndDragon',
+    async leave(client) {
+      const table = 'MainGame/UiTigerAndDragon/CanvasTG/';
+      await closePopup(client);
+      await client.must({ cmd: 'click', path: table + 'btnGameMenu' });
+      await client.must({ cmd: 'waitfor', path: table + 'gameMenuPanel/window', timeout: 5 });
+      await client.must({ cmd: 'click', path: table + 'gameMenuPanel/window/btnLeaveRoom' });
+    },
+  },
+];
+
+const env = RENDERERS[opt.renderer];
+const prefix = opt.pin ? ['taskset', '-c', opt.pin] : [];
 const display = await startDisplay();
-const server = await startServer({ fast: false, seed: 1 });
-const client = await startClient({ server, display, virtualClock: false });
+// The tables' rounds back to back: the service's fast mode (its countdowns 10x shorter).
+const server = await startServer({ fast: opt.tables, seed: 1 });
+const client = await startClient({ server, display, virtualClock: false, env, prefix });
 let failed = false;
 try {
   await client.must({ cmd: 'waitfor', name: 'UiLogin', timeout: 30 });
   await settle(1);
+  console.log(`renderer ${opt.renderer}${opt.pin ? `, client pinned to core ${opt.pin}` : ''}, ${seconds} s a screen`);
   const login = await measure(client, display, seconds);
   report('login', login);
   if (login.client > Number(opt['max-idle'])) {
@@ -66,43 +170,25 @@ try {
     failed = true;
   }
 
-  await client.must({ cmd: 'type', name: 'fieldUserId', text: 'demo01' });
-  await client.must({ cmd: 'type', name: 'fieldPassword', text: 'demo1234' });
-  await client.must({ cmd: 'click', name: 'btnLogin' });
-  await client.must({ cmd: 'waitfor', name: 'UiLobby', timeout: 30 });
-  const popupOk = 'MainGame/PanelPopup/popUpWindow/btnOk';
-  if ((await client.send({ cmd: 'waitfor', path: popupOk, timeout: 3 })).ok) await client.must({ cmd: 'click', path: popupOk });
+  await signIn(client);
   await settle(2);  // the coin labels finish counting
-  report('lobby', await measure(client, display, seconds));
+  report('lobby (rolling notice)', await measure(client, display, seconds));
 
-  if (!opt.short) {
-    // Between rounds: the service's "gameover" and "ready" phases (2 s and 3 s) before each
-    // round's "Start Round"; CPU is sampled every 0.1 s and the 4 s before each start (but the
-    // first, which follows the sit-down) are summed over three gaps.
-    await client.must({ cmd: 'click', name: 'roomLevelButtons_0' });
-    await client.must({ cmd: 'waitfor', path: 'MainGame/UiGame', timeout: 30 });
-    const samples = [];
-    const total = { client: 0, x: 0, wall: 0 };
-    let starts = 0, gaps = 0;
-    const deadline = Date.now() + 240000;
-    while (gaps < 3 && Date.now() < deadline) {
-      samples.push({ t: performance.now() / 1000, c: cpuSeconds(client.process.pid), x: cpuSeconds(display.process.pid) });
-      const { lines } = await client.must({ cmd: 'log' });
-      if (lines.some((l) => l.text === 'Start Round') && starts++ > 0) {
-        const now = samples.at(-1).t;
-        const from = samples.findLast((s) => s.t <= now - 4.2), to = samples.findLast((s) => s.t <= now - 0.3);
-        if (from && to && to.t > from.t) {
-          total.wall += to.t - from.t;
-          total.client += to.c - from.c;
-          total.x += to.x - from.x;
-          gaps++;
-        }
-      }
-      await settle(0.1);
+  if (opt.tables && !opt.short) {
+    for (const t of TABLES) {
+      for (const name of t.enter) await client.must({ cmd: 'click', name });
+      await client.must({ cmd: 'waitfor', path: t.screen, timeout: 30 });
+      await settle(3);  // seated, the first round under way
+      report(t.name, await measure(client, display, seconds));
+      await t.leave(client);
+      await client.must({ cmd: 'waitfor', name: 'UiLobby', timeout: 90 });
+      await settle(3);  // the lobby asks for the balance and counts its label
     }
-    if (gaps === 0) throw new Error('no round ended at the table within 4 minutes');
-    const table = { client: (100 * total.client) / total.wall, x: (100 * total.x) / total.wall };
-    report(`table between rounds (${gaps} gaps, ${total.wall.toFixed(1)} s)`, table);
+    // The slot machine at rest: its lamps and idle animations, no spin.
+    await client.must({ cmd: 'click', name: 'btnSlot3x3' });
+    await client.must({ cmd: 'waitfor', path: '2_Slot_3X5/SlotMachine/Controls/btnSpin', timeout: 30 });
+    await settle(3);
+    report('slot machine at rest', await measure(client, display, seconds));
   }
 } finally {
   await client.close();

@@ -83,6 +83,8 @@ struct DrawImage {
     int fillOrigin = 0;
     bool fillClockwise = true;
     std::optional<Rect> clip;  ///< drawn only inside this rectangle (clipping parents)
+
+    friend bool operator==(const DrawImage&, const DrawImage&) = default;
 };
 
 enum class HAlign { Left, Center, Right };
@@ -101,6 +103,8 @@ struct DrawText {
     float rotationDeg = 0;
     float scale = 1;
     std::optional<Rect> clip;
+
+    friend bool operator==(const DrawText&, const DrawText&) = default;
 };
 
 using DrawItem = std::variant<DrawImage, DrawText>;

@@ -51,6 +51,8 @@ class PresentPolicy {
     /// items (see CompareDrawLists), or none for everything (anything else changed, or nothing
     /// was presented since Invalidate).
     std::optional<Rect> RedrawRegion(const DrawList& list) const;
+    /// The list last presented, or none when nothing was since Invalidate.
+    const DrawList* LastPresented() const { return valid_ ? &last_ : nullptr; }
     /// The window's picture is gone (exposed, resized): the next frame presents whatever it holds.
     void Invalidate() { valid_ = false; }
 

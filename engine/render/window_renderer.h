@@ -4,10 +4,18 @@
 // the event pump uses to turn window positions into design units.
 //
 // It presents only frames that look different (see present_policy.h): an unchanged frame costs
-// a comparison of draw lists, not a redraw. On accelerated renderers it keeps the picture in a
-// texture, so a frame where only a few boxes moved (a rolling notice) redraws just their part
-// and copies the texture to the window. Invalidate() when the window's picture is lost
-// (expose); a change of the window's size is noticed here.
+// a comparison of draw lists, not a redraw. A present redraws only the damage (see
+// internal/canvas.h: the boxes of what moved, faded, changed, came or went) over the picture it
+// keeps, and shows only that where it can:
+//   - SDL's software renderer: the window's own surface keeps the picture; the damage is redrawn
+//     there and only its rectangles are sent to the window;
+//   - OpenGL with GLX_MESA_copy_sub_buffer (Mesa on X11): the back buffer keeps it, because it is
+//     never swapped; the damaged rectangles are copied to the window;
+//   - other accelerated renderers: a texture keeps it, copied whole to the window each present
+//     (a back buffer is undefined after a swap);
+//   - otherwise every present draws everything.
+// Invalidate() when the window's picture is lost (expose); a change of the window's size is
+// noticed here. Both lead to a whole redraw.
 //
 //   Viewport viewport;
 //   auto window = WindowRenderer::Create({.title = "Casino", .designSize = screen.DesignSize()}, viewport);
@@ -17,6 +25,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/platform/viewport.h"
 #include "engine/render/draw_list.h"
@@ -49,6 +58,10 @@ class WindowRenderer : public Renderer {
     /// Resizes the window for a new design size (an orientation change), fitted to the desktop.
     void FitDesign(Vec2 designSize);
     RenderStats Stats() const;
+    /// The picture the window keeps (ARGB, row by row) at the size of the last present; false
+    /// where it keeps none (every present drawn whole). For tests: a present that redrew only
+    /// the damage must leave the picture a whole redraw gives.
+    bool ReadPicture(std::vector<uint32_t>& argb, int* w, int* h);
 
   private:
     struct Impl;

@@ -61,8 +61,9 @@ export async function runClient(args, { env = {} } = {}) {
 
 /// Starts the client under automation, headless, or in a window on `display` (from
 /// startDisplay). `server` (from startServer) fills the URLs. `bin` and `cwd` start another
-/// binary (an installed one) in another folder.
-export async function startClient({ server, args = [], virtualClock = true, dataDir, display, bin = clientBin, cwd } = {}) {
+/// binary (an installed one) in another folder; `env` adds variables, `prefix` runs it through a
+/// command (['taskset', '-c', '5']).
+export async function startClient({ server, args = [], virtualClock = true, dataDir, display, bin = clientBin, cwd, env = {}, prefix = [] } = {}) {
   if (!existsSync(bin)) throw new Error(`client binary not found: ${bin}`);
   const dir = dataDir || tempDir('e2e-client-');
   const argv = [...(display ? [] : ['--headless']), '--automation', '--data-dir', dir, ...args];
@@ -71,7 +72,9 @@ export async function startClient({ server, args = [], virtualClock = true, data
     argv.push('--socket-url', server.socket, '--api-url', server.api, '--room-url', server.room, '--ca-file', server.ca);
   }
   const video = display ? { SDL_VIDEODRIVER: 'x11', DISPLAY: display.name } : { SDL_VIDEODRIVER: 'offscreen' };
-  const launched = launch(bin, argv, { env: { ...video, SDL_AUDIODRIVER: 'dummy' }, stdin: 'pipe', cwd, what: 'the client' });
+  const command = prefix.length ? prefix[0] : bin;
+  const commandArgs = prefix.length ? [...prefix.slice(1), bin, ...argv] : argv;
+  const launched = launch(command, commandArgs, { env: { ...video, SDL_AUDIODRIVER: 'dummy', ...env }, stdin: 'pipe', cwd, what: 'the client' });
   await launched.ready;
   const child = launched.process;
   const log = [];
