@@ -5,6 +5,7 @@
 #include "core/fake_socket_connection.h"
 #include "core/game_data.h"
 #include "core/session_replay.h"
+#include "core/slot_reports.h"
 #include "core/socket_manager.h"
 #include "engine/ui/runtime.h"
 
@@ -141,6 +142,31 @@ TEST(SessionReplay, ASecretTheRecordNeverGaveIsADifferenceToldWithoutIt) {
     SessionReplay replay(std::move(record), [] { return 1.0; });
     replay.Output(Kind::Sent, "rpc", R"({"pin":4242})");
     EXPECT_EQ(replay.Difference(), R"(at 1.000 s: sent rpc {"pin":-1} holds a secret that the record never gave)");
+}
+
+TEST(SessionReplay, TheSlotReportsGoOnWithTheIdsTheRecordSent) {
+    // A live run makes its report ids from the system's randomness; a replay must send the
+    // recorded ones, or every reply would answer "an older report" and no balance would move.
+    const std::string text =
+        HeaderLine({.virtualClock = true}) + "\n" +
+        EntryLine({.t = 1, .kind = Kind::Sent, .event = "rpc", .args = {R"({"f":"jackpotcoin"})"}}) + "\n" +
+        EntryLine({.t = 2, .kind = Kind::Sent, .event = "slot_event", .args = {R"({"type":"end","report_id":"9081726354-4"})"}}) + "\n";
+    Record record;
+    std::string error;
+    ASSERT_TRUE(ReadRecord(text, record, error)) << error;
+    SlotReports::Reset();
+    SessionReplay replay(std::move(record), [] { return 0.0; });
+    replay.Install();
+    EXPECT_EQ(SlotReports::NewId(), "9081726354-4");
+    EXPECT_EQ(SlotReports::NewId(), "9081726354-5");
+    // Ids that are not ours change nothing.
+    int next = 6;
+    for (const char* id : {"", "-4", "12-", "12-x", "12-0"}) {
+        SlotReports::ContinueIdsFrom(id);
+        EXPECT_EQ(SlotReports::NewId(), "9081726354-" + std::to_string(next++)) << id;
+    }
+    SocketManagerInstance::Shutdown();
+    SlotReports::Reset();
 }
 
 }  // namespace

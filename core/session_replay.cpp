@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/fake_socket_connection.h"
+#include "core/slot_reports.h"
 #include "core/socket_manager.h"
 #include "engine/platform/log.h"
 
@@ -107,6 +108,18 @@ SessionReplay* SessionReplay::Current() {
 
 void SessionReplay::Install() {
     CurrentReplay() = this;
+    // A slot report's id is made once a run from the system's randomness (two runs must never
+    // share one): the replay's reports go on from the first id the record sent instead.
+    static constexpr std::string_view kReportId = "\"report_id\":\"";
+    for (const Entry* e : expected_) {
+        if (e->kind != Kind::Sent || e->args.empty()) continue;
+        const std::string& text = e->args.front();
+        const size_t at = text.find(kReportId);
+        if (at == std::string::npos) continue;
+        const size_t from = at + kReportId.size(), to = text.find('"', from);
+        if (to != std::string::npos) SlotReports::ContinueIdsFrom(std::string_view(text).substr(from, to - from));
+        break;
+    }
     api::ApiClient::SetSeam(this);
     SocketManagerInstance::Start([](const std::string&, const SocketOptions&) -> std::unique_ptr<SocketConnection> {
         auto c = std::make_unique<ReplayConnection>();

@@ -87,6 +87,22 @@ std::string SlotReports::NewId() {
     return s.prefix + "-" + std::to_string(++s.counter);
 }
 
+void SlotReports::ContinueIdsFrom(std::string_view id) {
+    const size_t dash = id.rfind('-');
+    if (dash == std::string_view::npos || dash == 0) return;
+    uint64_t n = 0;
+    const std::string_view digits = id.substr(dash + 1);
+    if (digits.empty() || digits.size() > 18) return;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return;
+        n = n * 10 + uint64_t(c - '0');
+    }
+    if (n == 0) return;
+    State& s = S();
+    s.prefix = std::string(id.substr(0, dash));
+    s.counter = n - 1;
+}
+
 void SlotReports::Send(std::string id, std::string uid, std::string event, std::string text) {
     EnsureSubscribed();
     State& s = S();

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/socket_connection.h"
 
@@ -33,6 +34,9 @@ class SlotReports {
 
     /// A report id unique to this process and run ("<random>-<n>").
     static std::string NewId();
+    /// The ids go on from `id` ("<prefix>-<n>": the next one made is `id` itself). A replay hands
+    /// it the first report id its record sent, so the replayed reports carry the recorded ids.
+    static void ContinueIdsFrom(std::string_view id);
     /// Emits `text` on `event` when the connection is open (else keeps it for the next sign-in) and
     /// keeps it until answered.
     static void Send(std::string id, std::string uid, std::string event, std::string text);
