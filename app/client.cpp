@@ -28,6 +28,7 @@
 #include "shell/session_snapshot.h"
 #include "engine/audio/audio.h"
 #include "engine/paint/art_cache.h"
+#include "engine/paint/canvas.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/sdl_events.h"
@@ -174,8 +175,12 @@ int Client::UseAssets(std::string& error) {
     engine::log::Info("Assets from " + found.dir.string());
     engine::SetLayoutDirectory((found.dir / "layouts").string());
     std::error_code ec;
-    if (fs::path fonts = found.dir.parent_path() / "fonts"; fs::is_directory(fonts, ec))
+    // Both the renderer's text and the text drawn into the art: without the second an installed
+    // client or the page (no system fonts there) drew its art's labels blank.
+    if (fs::path fonts = found.dir.parent_path() / "fonts"; fs::is_directory(fonts, ec)) {
         engine::SetFontDirectory(fonts.string());
+        engine::paint::UseFontDirectory(fonts.string());
+    }
     return 0;
 }
 
@@ -381,7 +386,15 @@ void Client::RunFrame() {
     reachability_.Poll(realClock_.Now());
 
     const double before = runtime_->Time().unscaledTime;
-    if (!(app_.Paused() && !screen_.RunInBackground())) runtime_->RunFrame();
+    if (!(app_.Paused() && !screen_.RunInBackground())) {
+        // Timed apart from drawing: the drawing's cost depends on the renderer (a browser's canvas
+        // or SDL's), the update and layout are the game's own.
+        const double updateStart = realClock_.Now();
+        runtime_->RunFrame();
+        const double update = realClock_.Now() - updateStart;
+        updateSeconds_ += update;
+        slowestUpdate_ = std::max(slowestUpdate_, update);
+    }
     audio_->Update(runtime_->Time().unscaledTime - before);
     renderer_->Render(runtime_->Frame());
     if (recorder_) {
@@ -408,7 +421,8 @@ void Client::RunFrame() {
 // read from the art cache), the window's textures (pictures uploaded and alive, texts cached) and
 // presents (in all, those that redrew only what changed, the pixels drawn, the window's pixels),
 // and the frames' own time (work, not the sleep between frames): the total over every frame so
-// far, so a script can take the mean over any stretch, and the slowest since the last stats; with
+// far, so a script can take the mean over any stretch, and the slowest since the last stats; the
+// same for the update and layout alone (the runtime's frame, without input and drawing); with
 // glibc, the heap's bytes in use.
 void Client::WriteStats(engine::JsonWriter& out) {
     const game::SocketConnection* socket = game::SocketManagerInstance::SocketManager;
@@ -445,7 +459,10 @@ void Client::WriteStats(engine::JsonWriter& out) {
     out.Key("clientFrames").Int(frames_);
     out.Key("frameSeconds").Double(frameSeconds_);
     out.Key("slowestFrameMs").Double(slowestFrame_ * 1000);
+    out.Key("updateSeconds").Double(updateSeconds_);
+    out.Key("slowestUpdateMs").Double(slowestUpdate_ * 1000);
     slowestFrame_ = 0;
+    slowestUpdate_ = 0;
 }
 
 void Client::SleepUntil(double realTime) {

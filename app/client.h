@@ -150,8 +150,10 @@ class Client final : public engine::automation::Host {
     std::vector<engine::InputEvent> events_;
     std::array<int, 2> windowSize_{0, 0};  ///< as last recorded
     int frames_ = 0;
-    double frameSeconds_ = 0;  ///< real time spent in RunFrame, all frames
-    double slowestFrame_ = 0;  ///< the longest RunFrame since the last WriteStats
+    double frameSeconds_ = 0;   ///< real time spent in RunFrame, all frames
+    double slowestFrame_ = 0;   ///< the longest RunFrame since the last WriteStats
+    double updateSeconds_ = 0;  ///< of frameSeconds_, the runtime's frame: routines, tweens, behaviours, layout
+    double slowestUpdate_ = 0;  ///< the longest of those since the last WriteStats
 };
 
 }  // namespace app

@@ -1,13 +1,14 @@
 // The page's figures in headless Chromium against the local service: its transfer size (gzip),
 // the time from navigation to the login screen's first frame (median of N cold starts, each in a
-// new browser profile, so nothing is cached), the slowest frame of a Shan table and the wasm heap
-// after some Shan rounds. Needs `scripts/build web`.
+// new browser profile, so nothing is cached), a Shan table's frames (whole, and update and layout
+// alone during the deal and the payout; natively too, for comparison) and the wasm heap after some
+// Shan rounds. Needs `scripts/build web` (and `scripts/build dev` for the native client).
 //   node bench/web_page.mjs [--starts 5] [--rounds 10]
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { startBrowser, webDir } from '../tests/e2e/web/browser.mjs';
-import { startServer } from '../tests/e2e/harness.mjs';
+import { startClient, startServer } from '../tests/e2e/harness.mjs';
 
 const arg = (name, fallback) => {
   const i = process.argv.indexOf(name);
@@ -37,6 +38,73 @@ async function until(page, target, ms = 30000) {
   throw new Error(`${JSON.stringify(target)} not shown`);
 }
 
+// Signs in, sits at a Shan table and plays `rounds` rounds; prints the frames' figures. `page` is
+// the page or the native client: the same automation lines.
+async function shanFrames(page, what) {
+  await until(page, { name: 'UiLogin' });
+  await page.must({ cmd: 'type', name: 'fieldUserId', text: 'demo01' });
+  await page.must({ cmd: 'type', name: 'fieldPassword', text: 'demo1234' });
+  await page.must({ cmd: 'click', name: 'btnLogin' });
+  await until(page, { name: 'UiLobby' });
+  for (const end = Date.now() + 5000; Date.now() < end; await sleep(200)) {
+    if (await shown(page, { path: 'MainGame/PanelPopup/popUpWindow/btnOk' })) {
+      await page.must({ cmd: 'click', path: 'MainGame/PanelPopup/popUpWindow/btnOk' });
+      break;
+    }
+  }
+  await sleep(1000);
+  await page.must({ cmd: 'click', name: 'roomLevelButtons_0' });
+  await until(page, { path: 'MainGame/UiGame' });
+  let last = await page.must({ cmd: 'stats' });  // the slowest frame counts from here
+  const first = last;
+  let started = 0;
+  let slowest = 0;
+  // Update and layout apart from drawing, by the table's phase: the deal (from the first card
+  // pushed) and the payout (from the winners' result) are its busiest animations. A stretch
+  // between two stats counts for the phase it began in and any it entered.
+  // The first round apart: it draws each picture on its first use (card faces, chips).
+  const phases = {};
+  for (const name of ['deal', 'payout', 'other'])
+    for (const when of ['round 1', 'later rounds']) phases[`${name}, ${when}`] = { slowest: 0, seconds: 0, frames: 0 };
+  let phase = 'other';
+  const phaseOf = (text) => (text.startsWith('push_card ') || text.startsWith('Call Deal Card') ? 'deal'
+    : text.startsWith('winner_result ') || text.startsWith('Winner Result') ? 'payout'
+      : text === 'Start Round' || text.startsWith('Ante : ') ? 'other' : null);
+  const deadline = Date.now() + rounds * 60000;
+  while (started <= rounds && Date.now() < deadline) {
+    const lines = (await page.must({ cmd: 'log' })).lines;
+    started += lines.filter((l) => l.text === 'Start Round').length;
+    const touched = new Set([phase]);
+    for (const l of lines) {
+      const p = phaseOf(l.text);
+      if (p) touched.add((phase = p));
+    }
+    if (await shown(page, { path: TABLE + 'betPanel/betPanel' })) await page.send({ cmd: 'click', path: TABLE + 'betPanel/betPanel/btnBet' });
+    if (await shown(page, { path: TABLE + 'dragCardPanel/dragCard' })) {
+      await sleep(1400);
+      await page.send({ cmd: 'drag', path: TABLE + 'dragCardPanel/dragCard', dx: 220, dy: 0, seconds: 0.3 });
+    }
+    if (await shown(page, { path: TABLE + 'drawCheckPanel' })) await page.send({ cmd: 'click', path: TABLE + 'drawCheckPanel/OnClickDrawCheckCard_0' });
+    const stats = await page.must({ cmd: 'stats' });
+    slowest = Math.max(slowest, stats.slowestFrameMs);
+    for (const t of touched) {
+      const p = `${t}, ${started >= 2 ? 'later rounds' : 'round 1'}`;
+      phases[p].slowest = Math.max(phases[p].slowest, stats.slowestUpdateMs);
+      phases[p].seconds += stats.updateSeconds - last.updateSeconds;
+      phases[p].frames += stats.clientFrames - last.clientFrames;
+    }
+    last = stats;
+    await sleep(100);
+  }
+  const stats = await page.must({ cmd: 'stats' });
+  const frames = stats.clientFrames - first.clientFrames;
+  console.log(`${what}: slowest frame ${slowest.toFixed(2)} ms (the whole frame: input, update, layout and drawing), mean ${(1000 * (stats.frameSeconds - first.frameSeconds) / frames).toFixed(3)} ms over ${frames} frames`);
+  console.log(`${what}: update and layout alone, mean ${(1000 * (stats.updateSeconds - first.updateSeconds) / frames).toFixed(3)} ms a frame`);
+  for (const [name, p] of Object.entries(phases))
+    console.log(`  during ${name}: slowest ${p.slowest.toFixed(2)} ms, mean ${(1000 * p.seconds / Math.max(1, p.frames)).toFixed(3)} ms over ${p.frames} frames`);
+  return Math.max(0, started - 1);
+}
+
 try {
   const times = [];
   for (let i = 0; i < starts; i++) {
@@ -57,43 +125,20 @@ try {
   const browser = await startBrowser({ server });
   try {
     const page = await browser.open(url('--automation'));
-    await until(page, { name: 'UiLogin' });
-    await page.must({ cmd: 'type', name: 'fieldUserId', text: 'demo01' });
-    await page.must({ cmd: 'type', name: 'fieldPassword', text: 'demo1234' });
-    await page.must({ cmd: 'click', name: 'btnLogin' });
-    await until(page, { name: 'UiLobby' });
-    for (const end = Date.now() + 5000; Date.now() < end; await sleep(200)) {
-      if (await shown(page, { path: 'MainGame/PanelPopup/popUpWindow/btnOk' })) {
-        await page.must({ cmd: 'click', path: 'MainGame/PanelPopup/popUpWindow/btnOk' });
-        break;
-      }
-    }
-    await sleep(1000);
-    await page.must({ cmd: 'click', name: 'roomLevelButtons_0' });
-    await until(page, { path: 'MainGame/UiGame' });
-    await page.must({ cmd: 'stats' });  // the slowest frame counts from here
-    let started = 0;
-    let slowest = 0;
-    const deadline = Date.now() + rounds * 60000;
-    while (started <= rounds && Date.now() < deadline) {
-      started += (await page.must({ cmd: 'log' })).lines.filter((l) => l.text === 'Start Round').length;
-      if (await shown(page, { path: TABLE + 'betPanel/betPanel' })) await page.send({ cmd: 'click', path: TABLE + 'betPanel/betPanel/btnBet' });
-      if (await shown(page, { path: TABLE + 'dragCardPanel/dragCard' })) {
-        await sleep(1400);
-        await page.send({ cmd: 'drag', path: TABLE + 'dragCardPanel/dragCard', dx: 220, dy: 0, seconds: 0.3 });
-      }
-      if (await shown(page, { path: TABLE + 'drawCheckPanel' })) await page.send({ cmd: 'click', path: TABLE + 'drawCheckPanel/OnClickDrawCheckCard_0' });
-      const stats = await page.must({ cmd: 'stats' });
-      slowest = Math.max(slowest, stats.slowestFrameMs);
-      await sleep(250);
-    }
-    const done = Math.max(0, started - 1);
-    const stats = await page.must({ cmd: 'stats' });
-    console.log(`Shan table: slowest frame ${slowest.toFixed(2)} ms (the whole frame: input, update, layout and drawing), mean ${(1000 * stats.frameSeconds / stats.clientFrames).toFixed(2)} ms over ${stats.clientFrames} frames`);
+    const done = await shanFrames(page, 'Shan table in the page');
     const heap = await page.evaluate('HEAP8.length');
     console.log(`wasm heap after ${done} Shan rounds: ${(heap / 1048576).toFixed(1)} MB`);
   } finally {
     await browser.close();
+  }
+  // The same rounds in the native client (headless, real clock) against a service of its own.
+  const nativeServer = await startServer({ fast: true, seed: 7 });
+  const native = await startClient({ server: nativeServer, virtualClock: false });
+  try {
+    await shanFrames(native, 'Shan table natively');
+  } finally {
+    await native.close();
+    await nativeServer.stop();
   }
 } finally {
   await server.stop();

@@ -148,6 +148,9 @@ Vec2 MeasureText(std::string_view utf8, const std::string& font, int size);
 int FitTextSize(std::string_view utf8, const std::string& font, int maxSize, float maxWidth);
 /// Adds or replaces a font name. The built-in names point at Debian's DejaVu and Myanmar fonts.
 void RegisterFont(const std::string& name, const std::string& path);
+/// Points every font name whose file (by its file name) is in `dir` at that copy: the fonts shipped
+/// beside the client (an install, the page's data) before the system's packages.
+void UseFontDirectory(const std::string& dir);
 /// Closes every open font (and SDL_ttf); the next text opens them again.
 void CloseFonts();
 /// Names, paths, sizes and times of the registered font files: text drawn into art changes when

@@ -3,7 +3,9 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -320,6 +322,25 @@ TEST(CanvasText, KeepsItsFontsWhenAnotherTextUserStartedAndQuitsFirst) {
     EXPECT_EQ(MeasureText("8", "dejavu", 21).x, before);
     CloseFonts();
     EXPECT_EQ(TTF_WasInit(), 0) << "closing gives back the one reference taken";
+}
+
+TEST(CanvasText, FontsInTheClientsFontDirectoryComeBeforeTheSystems) {
+    // An install or the page ships its fonts beside the client, where there are no system fonts.
+    const std::string system = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "paint-fonts";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(system, dir / "DejaVuSans-Bold.ttf", std::filesystem::copy_options::overwrite_existing);
+    UseFontDirectory(dir.string());
+    const std::string stamp = FontFilesStamp();
+    EXPECT_NE(stamp.find("dejavu-bold=" + (dir / "DejaVuSans-Bold.ttf").string()), std::string::npos) << stamp;
+    EXPECT_NE(stamp.find("dejavu=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), std::string::npos)
+        << "a font the folder lacks stays the system's: " << stamp;
+    Sprite s = MakeSprite("bold", 60, 40);
+    Canvas canvas(s);
+    EXPECT_TRUE(canvas.DrawText("W", {0, 0, 60, 40}, {.font = "dejavu-bold", .size = 24}));
+    EXPECT_TRUE(std::any_of(s.pixels.begin(), s.pixels.end(), [](uint32_t p) { return p != 0; }));
+    RegisterFont("dejavu-bold", system);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/paint/canvas.h"
 #include "engine/platform/log.h"
@@ -102,6 +104,17 @@ void RegisterFont(const std::string& name, const std::string& path) {
     }
     fonts.paths[name] = path;
     fonts.warned.erase(name);
+}
+
+void UseFontDirectory(const std::string& dir) {
+    std::vector<std::pair<std::string, std::string>> moved;
+    for (const auto& [name, path] : Fonts().paths) {
+        std::error_code ec;
+        const std::filesystem::path local = std::filesystem::path(dir) / std::filesystem::path(path).filename();
+        if (local != std::filesystem::path(path) && std::filesystem::is_regular_file(local, ec))
+            moved.emplace_back(name, local.string());
+    }
+    for (const auto& [name, path] : moved) RegisterFont(name, path);
 }
 
 void CloseFonts() {

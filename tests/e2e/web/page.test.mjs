@@ -47,6 +47,52 @@ async function waitFor(page, target, timeoutMs = 30000) {
 
 const isShown = async (page, p) => (await page.send({ cmd: 'node', path: p })).node?.active === true;
 
+// The tab hidden or shown as a browser does it: SDL's emscripten backend reads document.hidden on
+// the document's visibilitychange (a hidden window, then a shown one). Headless Chromium keeps its
+// one tab visible, so the test overrides what the page reads.
+const setHidden = (page, hidden) => page.evaluate(`(() => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}' });
+  document.dispatchEvent(new Event('visibilitychange'));
+})()`);
+
+// Hides the tab at a table, then shows it: the table pauses (its frames stop while the page's go
+// on), then shows its please-wait panel and asks the service for "look" to catch up.
+async function hideAndShow(page, pleaseWait) {
+  const before = (await page.must({ cmd: 'log' })).lines;
+  await setHidden(page, true);
+  await page.waitFor('new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))', 5000);
+  const hidden = await page.must({ cmd: 'stats' });
+  await sleep(500);
+  const later = await page.must({ cmd: 'stats' });
+  assert.ok(later.clientFrames > hidden.clientFrames, 'the page\'s frame loop still runs');
+  assert.equal(later.frames, hidden.frames, 'the game does not run while the tab is hidden');
+  // Shown again: the panel is up in the first frame that takes the event, before "look" is answered.
+  const sawPanel = await page.evaluate(`new Promise((resolve) => {
+    const until = performance.now() + 3000;
+    const check = () => {
+      const n = JSON.parse(Module.automation(${JSON.stringify(JSON.stringify({ cmd: 'node', path: pleaseWait }))})).node;
+      if (n && n.active) resolve(true);
+      else if (performance.now() > until) resolve(false);
+      else requestAnimationFrame(check);
+    };
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'visible' });
+    document.dispatchEvent(new Event('visibilitychange'));
+    requestAnimationFrame(check);
+  })`);
+  assert.ok(sawPanel, 'the please-wait panel was shown on resuming');
+  const lines = [...before];
+  for (const until = Date.now() + 10000; !lines.some((l) => /^Look( data)? : /.test(l.text)); await sleep(100)) {
+    assert.ok(Date.now() < until, `no "look" asked for:\n${lines.slice(-20).map((l) => l.text).join('\n')}`);
+    lines.push(...(await page.must({ cmd: 'log' })).lines);
+  }
+  const texts = lines.map((l) => l.text);
+  assert.ok(texts.includes('Application pause : True') && texts.includes('Application pause : False'), 'the table heard the pause and the resume');
+  assert.ok((await page.must({ cmd: 'stats' })).frames > later.frames, 'the game runs again');
+  return lines;
+}
+
 async function signIn(page, uid) {
   await pageStarted(page);
   await waitFor(page, { name: 'UiLogin' });
@@ -146,6 +192,8 @@ test('a Shan round in the page: bet, peek by drag, settle, leave with the servic
     }
     assert.ok(bet, 'the bet panel was shown and the bet placed');
     assert.ok(!lines.some((l) => l.text.includes('demo1234')), 'no password in the log');
+    lines.push(...(await hideAndShow(page, TABLE + 'pleaseWaitPanel')));
+    assert.ok(!lines.some((l) => l.text.includes('demo1234')), 'no password in the log');
     await waitFor(page, { path: TABLE + 'btnLeaveRoom' }, 60000);
     await page.must({ cmd: 'click', path: TABLE + 'btnLeaveRoom' });
     await waitFor(page, { name: 'UiLobby' }, 90000);
@@ -157,59 +205,149 @@ test('a Shan round in the page: bet, peek by drag, settle, leave with the servic
   }
 });
 
-// The same scenario on the virtual clock in the page and in the native offscreen client: the login
-// screen once it is up and its entrance has played, then the lobby after signing in.
-test('the page draws the login screen and the lobby as the native client does', { timeout: 120000 }, async () => {
-  const steps = async (send) => {
-    const shots = [];
+// The same scenario on the virtual clock in the page and in the native offscreen client, each
+// screen shot 3 s after it is up: the login screen, the lobby, the slot and the Shan table (one
+// session), the BuGyi table and the Tiger and Dragon table (a session each, as players whose
+// balances seat them there, so that no table has to be left mid-round).
+test('the page draws the login screen, the lobby, each table and the slot as the native client does', { timeout: 180000 }, async () => {
+  const session = async (sendAny, shoot, uid, visit) => {
+    const send = async (cmd) => {
+      const answer = await sendAny(cmd);
+      if (!answer.ok && cmd.cmd !== 'waitfor' && cmd.cmd !== 'node') throw new Error(`${JSON.stringify(cmd)}: ${answer.error}`);
+      return answer;
+    };
     const until = async (target) => {
       for (let i = 0; i < 300; i++) {
         if ((await send({ cmd: 'waitfor', ...target, timeout: 0 })).ok) return;
         await send({ cmd: 'advance', seconds: 0.1 });
         await sleep(20);  // the page's network answers arrive between commands
       }
-      throw new Error(`${JSON.stringify(target)} never shown`);
+      const log = (await send({ cmd: 'log' })).lines.slice(-15).map((l) => l.text).join('\n');
+      throw new Error(`${JSON.stringify(target)} never shown; log:\n${log}`);
     };
-    const shoot = async (name) => {
+    const shot = async (name) => {
       await send({ cmd: 'advance', seconds: 3 });
-      shots.push(await send({ cmd: 'screenshot', file: name }));
+      await shoot(send, name);
     };
     await until({ name: 'UiLogin' });
-    await shoot('login');
-    await send({ cmd: 'type', name: 'fieldUserId', text: 'demo03' });
+    await visit.login?.(shot);
+    await send({ cmd: 'type', name: 'fieldUserId', text: uid });
     await send({ cmd: 'type', name: 'fieldPassword', text: 'demo1234' });
     await send({ cmd: 'click', name: 'btnLogin' });
     await until({ name: 'UiLobby' });
-    await until({ name: 'tmpPlayerUid', text: 'demo03' });
-    await shoot('lobby');
-    return shots;
+    await until({ name: 'tmpPlayerUid', text: uid });
+    await visit.lobby?.(shot);
+    // The hall notice the lobby raises on its first show, closed.
+    await until({ path: POPUP + 'popUpWindow/btnOk' });
+    await send({ cmd: 'click', path: POPUP + 'popUpWindow/btnOk' });
+    await send({ cmd: 'advance', seconds: 1 });
+    await visit.then({ send, until, shot });
   };
+  const SLOT = '2_Slot_3X5/SlotMachine/';
+  const sessions = [
+    ['demo03', {
+      login: (shot) => shot('login'),
+      lobby: (shot) => shot('lobby'),
+      then: async ({ send, until, shot }) => {
+        await send({ cmd: 'click', name: 'btnSlot3x3' });
+        await until({ path: SLOT + 'Controls/btnSpin' });
+        await shot('slot');
+        await send({ cmd: 'click', path: SLOT + 'Controls/LoadOrgSceneAdditively' });
+        await until({ name: 'UiLobby' });
+        // The lobby's "processing" popup while it reloads its figures, gone by itself.
+        for (let i = 0; (await send({ cmd: 'node', path: POPUP + 'popUpWindow' })).node?.active; i++) {
+          if (i > 300) throw new Error('the lobby\'s popup stayed up');
+          await send({ cmd: 'advance', seconds: 0.1 });
+          await sleep(20);
+        }
+        await send({ cmd: 'click', name: 'roomLevelButtons_2' });  // demo03's tier
+        await until({ path: 'MainGame/UiGame' });
+        await shot('shan');
+      },
+    }],
+    ['demo04', {
+      then: async ({ send, until, shot }) => {
+        await send({ cmd: 'click', name: 'btnBugyi' });
+        await send({ cmd: 'advance', seconds: 0.5 });
+        await send({ cmd: 'click', name: 'OnClickBuGyiGame_4' });  // demo04's tier
+        await until({ path: 'MainGame/UiBuGyi' });
+        await shot('bugyi');
+      },
+    }],
+    ['demo05', {
+      then: async ({ send, until, shot }) => {
+        await send({ cmd: 'click', name: 'btnTigerDragon' });
+        await until({ path: 'MainGame/UiTigerAndDragon' });
+        await shot('tigerDragon');
+      },
+    }],
+  ];
+  const fromNative = {};
+  const fromPage = {};
   const dir = mkdtempSync(path.join(tmpdir(), 'e2e-compare-'));
-  const native = await startClient({ server, virtualClock: true });
+  // Each client against a service of its own from the same seed (the same bots at the same seats),
+  // at the service's own pace: a table waits 3 s before its first round, and each shot is taken
+  // well within that time of the real clock, so the server-run tables stand still at the same
+  // moment in both.
+  const nativeServer = await startServer({ seed: 1 });
   try {
-    await steps((cmd) => native.send(cmd.cmd === 'screenshot' ? { ...cmd, file: path.join(dir, cmd.file + '.png') } : cmd));
-  } finally {
-    await native.close();
-  }
-  const page = await browser.open(pageUrl(server, { args: '--automation --virtual-clock' }));
-  await pageStarted(page);
-  await steps((cmd) => page.send(cmd.cmd === 'screenshot' ? { ...cmd, file: '/' + cmd.file + '.png' } : cmd));
-  try {
-    // They differ in the glyphs of a few Burmese labels and where the moment is not quite the
-    // same (the network's answers come at other virtual times):
-    // 0.7-1.0 % of the login screen's pixels, 1.3 % of the lobby's. (Built at -Os the page's gold
-    // art came out dark: a fifth of the lobby.)
-    const limits = { login: 0.03, lobby: 0.03 };
-    for (const name of ['login', 'lobby']) {
-      const fromPage = readPng(Buffer.from(await page.evaluate(`Module.readFileBase64('/${name}.png')`), 'base64'));
-      const fromNative = readPng(readFileSync(path.join(dir, name + '.png')));
-      const share = differingShare(fromPage, fromNative);
-      console.log(`${name}: ${(share * 100).toFixed(3)} % of the pixels differ`);
-      assert.ok(share <= limits[name], `${name}: ${(share * 100).toFixed(2)} % of the pixels differ`);
+    for (const [uid, visit] of sessions) {
+      const native = await startClient({ server: nativeServer, virtualClock: true });
+      try {
+        await session((cmd) => native.send(cmd), async (send, name) => {
+          const file = path.join(dir, name + '.png');
+          await send({ cmd: 'screenshot', file });
+          fromNative[name] = readFileSync(file);
+        }, uid, visit);
+      } finally {
+        await native.close();
+      }
     }
   } finally {
+    await nativeServer.stop();
     rmSync(dir, { recursive: true, force: true });
   }
+  const pageServer = await startServer({ seed: 1, extraArgs: ['--web-dir', webDir] });
+  const pageBrowser = await startBrowser({ server: pageServer });
+  try {
+    for (const [uid, visit] of sessions) {
+      const page = await pageBrowser.open(pageUrl(pageServer, { args: '--automation --virtual-clock' }));
+      await pageStarted(page);
+      const lines = [];
+      await session(async (cmd) => {
+        const answer = await page.send(cmd);
+        if (cmd.cmd === 'log') lines.push(...answer.lines);
+        return answer;
+      }, async (send, name) => {
+        await send({ cmd: 'screenshot', file: `/${name}.png` });
+        fromPage[name] = Buffer.from(await page.evaluate(`Module.readFileBase64('/${name}.png')`), 'base64');
+      }, uid, visit);
+      lines.push(...(await page.must({ cmd: 'log' })).lines);
+      // Every font the art and the labels use is in the page's data.
+      assert.deepEqual(lines.filter((l) => /cannot be opened|Text cannot|Unknown font/.test(l.text)).map((l) => l.text), [], uid);
+    }
+  } finally {
+    await pageBrowser.close();
+    await pageServer.stop();
+  }
+  // Measured: 0 % of the login screen and the slot; 0 or 1.2 % of the lobby and 0 or 0.3-0.4 % of
+  // each table: their rolling notice, which starts when the service's notice arrives, in a frame
+  // that may differ between the two (its band is 2-3.6 % of the screen). Built at -Os
+  // the page's gold art came out dark (a fifth of the lobby); without its fonts in the art, the
+  // labels drawn into the pictures were blank (1.2 % of Tiger and Dragon, and no font warning).
+  const rolling = 0.04;
+  const limits = { login: 0.005, lobby: rolling, slot: 0.005, shan: rolling, bugyi: rolling, tigerDragon: rolling };
+  const failed = [];
+  for (const [name, limit] of Object.entries(limits)) {
+    const share = differingShare(readPng(fromPage[name]), readPng(fromNative[name]));
+    console.log(`${name}: ${(share * 100).toFixed(3)} % of the pixels differ`);
+    if (process.env.KEEP_SHOTS) {
+      writeFileSync(path.join(process.env.KEEP_SHOTS, name + '-page.png'), fromPage[name]);
+      writeFileSync(path.join(process.env.KEEP_SHOTS, name + '-native.png'), fromNative[name]);
+    }
+    if (share > limit) failed.push(`${name}: ${(share * 100).toFixed(2)} % of the pixels differ`);
+  }
+  assert.deepEqual(failed, []);
 });
 
 test('a service that goes away mid-round (its WebSocket closed) is reconnected to once it is back', { timeout: 180000 }, async () => {
@@ -290,6 +428,8 @@ test('Tiger and Dragon in the page: landscape, a bet on tiger, its result, the s
     await sleep(1500);  // the seat's counter has run
     const seat = (await page.must({ cmd: 'node', path: TG + 'Seats/myPlayer/tmpPlayerCoin' })).node.text;
     assert.equal(Number(seat.replace(/,/g, '')), serviceBalance(tg, 'demo01'));
+    await hideAndShow(page, TG + 'pleaseWaitPanel');
+    assert.ok(await page.evaluate('Module.canvas.width > Module.canvas.height'), 'still landscape after the resume');
     await page.must({ cmd: 'click', path: TG + 'btnGameMenu' });
     await waitFor(page, { path: TG + 'gameMenuPanel/window' });
     await page.must({ cmd: 'click', path: TG + 'gameMenuPanel/window/btnLeaveRoom' });
@@ -324,6 +464,8 @@ test('ten slot spins and a wheel spin in the page come back to the lobby as the 
     await signIn(page, 'demo01');
     await page.must({ cmd: 'click', name: 'btnSlot3x3' });
     await waitFor(page, { path: SLOT + 'Controls/btnSpin' });
+    // The machine is landscape, as Tiger and Dragon: the canvas turns, and turns back in the lobby.
+    await page.waitFor('Module.canvas.width > Module.canvas.height', 10000, 'a landscape canvas');
     await sleep(1500);
     const start = coins((await nodeAt(page, SLOT + 'Controls/tmpBalance')).text);
     assert.equal(start, serviceBalance(slot, 'demo01'), 'the slot starts from the service balance');
@@ -349,6 +491,7 @@ test('ten slot spins and a wheel spin in the page come back to the lobby as the 
     await page.must({ cmd: 'click', path: SLOT + 'Controls/LoadOrgSceneAdditively' });
     await waitFor(page, { name: 'UiLobby' });
     await waitFor(page, { name: 'tmpPlayerCoin', text: slotCoins.toLocaleString('en-US') }, 10000);
+    await page.waitFor('Module.canvas.width < Module.canvas.height', 10000, 'the portrait canvas back');
   } finally {
     await slotBrowser.close();
     await slot.stop();
