@@ -453,6 +453,7 @@ engine::Routine LobbyManager::EntryTimeout() {
     roomEnterCorotine = {};
     LeaveRoom();
     GetGameShell().ClosePopUp();
+    GetGameShell().ShowCover(false);  // a change room's cover, which only a table built would hide
 }
 
 void LobbyManager::OnChangeRoomDelay(float delay) {
@@ -691,6 +692,8 @@ void LobbyManager::OnBalanceAnswered() {
         changeRoomPending_ = false;
         if (GetCurrentLevelByCoin(GameData::PlayerCoin) == GameData::CurPlayerLevel)
             OnChangeRoomDelay(kChangeRoomDelaySeconds);
+        else
+            GetGameShell().ShowCover(false);  // the table's change-room cover: no table will hide it
     }
     RunWaitingTap();
 }

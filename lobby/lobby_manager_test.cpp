@@ -295,6 +295,7 @@ TEST_F(LobbyManagerTest, ChangeRoomReentersTheSameTierAfterThreeSecondsOnlyWhile
         GameData::PlayerCoin = c.coins;
         GameData::IsChangeRoom = true;
         GameData::CurPlayerLevel = c.level;
+        shell.ShowCover(true);  // as the table leaves it on a change room
         root = Show("ui_lobby");
         EXPECT_FALSE(GameData::IsChangeRoom);
         shell.popups.clear();  // the first sign-in's notice
@@ -307,6 +308,11 @@ TEST_F(LobbyManagerTest, ChangeRoomReentersTheSameTierAfterThreeSecondsOnlyWhile
         EXPECT_EQ(Count("entergame:shan5000"), 0) << c.coins;
         runtime->Advance(0.1);
         EXPECT_EQ(Count("entergame:shan5000"), c.reenters ? 1 : 0) << c.coins;
+        // Only a seat taken builds a table, which hides the cover: no re-entry, or no seat
+        // within the time-out, leaves the player on the lobby, uncovered.
+        EXPECT_EQ(shell.CoverShown(), c.reenters) << c.coins;
+        runtime->Advance(LobbyManager::kEntryTimeoutSeconds);
+        EXPECT_FALSE(shell.CoverShown()) << c.coins;
         bool changing = false;
         for (auto& p : shell.popups) {
             changing |= p.kind == "loading" && p.text == "အခန်းပြောင်း နေပါသည်";
