@@ -68,6 +68,9 @@ class LobbyManager::Host final : public PanelHost {
     void EnterPrivateRoom(const std::string& roomType, int32_t roomId) override {
         lobby_.EnterPrivateRoom(roomType, roomId);
     }
+    void WhenBalanceKnown(std::function<void()> go) override {
+        if (lobby_.Answered(nullptr, true, go)) go();
+    }
     PanelScreen CurrentScreen() override {
         return lobby_.node()->activeInHierarchy() ? PanelScreen::Lobby : PanelScreen::Other;
     }
@@ -201,8 +204,7 @@ void LobbyManager::OnEnable() {
     }
     if (GameData::IsChangeRoom) {
         GameData::IsChangeRoom = false;
-        if (GetCurrentLevelByCoin(GameData::PlayerCoin) == GameData::CurPlayerLevel)
-            OnChangeRoomDelay(kChangeRoomDelaySeconds);
+        changeRoomPending_ = true;  // decided on this show's balance answer (OnBalanceAnswered)
     }
     if (engine::Preferences* p = Platform().preferences) {
         if (!p->HasKey(prefs::kMusic) || p->GetInt(prefs::kMusic) == 1) {
@@ -226,6 +228,7 @@ void LobbyManager::Start() {
 }
 
 void LobbyManager::OnDisable() {
+    changeRoomPending_ = false;
     DropWaitingTap();
     Unsubscribe();
 }
@@ -395,6 +398,7 @@ void LobbyManager::EnterTigerAndDragon() {
 }
 
 bool LobbyManager::Known(Status status, bool needsBalance) const {
+    if (!status) return balanceAnswered;  // a decision on the balance alone
     // A game reported closed refuses at once, whatever else is still to come.
     const int32_t known = this->*status;
     return known != kStatusUnknown && (known != 1 || !needsBalance || balanceAnswered);
@@ -449,6 +453,7 @@ engine::Routine LobbyManager::EntryTimeout() {
     roomEnterCorotine = {};
     LeaveRoom();
     GetGameShell().ClosePopUp();
+    GetGameShell().ShowCover(false);  // a change room's cover, which only a table built would hide
 }
 
 void LobbyManager::OnChangeRoomDelay(float delay) {
@@ -669,8 +674,7 @@ void LobbyManager::OnRefreshCoin(const SocketArgs& a) {
     auto push = ReadPush<CoinsPush>(a);
     if (!push) return;
     SetPlayerCoin(push->coins);
-    balanceAnswered = true;
-    RunWaitingTap();
+    OnBalanceAnswered();
 }
 
 void LobbyManager::OnAddedCoins(const SocketArgs& a) {
@@ -678,7 +682,19 @@ void LobbyManager::OnAddedCoins(const SocketArgs& a) {
     auto push = ReadPush<CoinsPush>(a);
     if (!push) return;
     SetPlayerCoin(push->coins);
+    OnBalanceAnswered();
+}
+
+void LobbyManager::OnBalanceAnswered() {
     balanceAnswered = true;
+    // The table's written-back balance may be a round behind: the tier is checked on the server's.
+    if (changeRoomPending_) {
+        changeRoomPending_ = false;
+        if (GetCurrentLevelByCoin(GameData::PlayerCoin) == GameData::CurPlayerLevel)
+            OnChangeRoomDelay(kChangeRoomDelaySeconds);
+        else
+            GetGameShell().ShowCover(false);  // the table's change-room cover: no table will hide it
+    }
     RunWaitingTap();
 }
 

@@ -52,7 +52,9 @@
 // after `kWaitCoverSeconds` the loading cover shows, and the answer closes it and runs the tap
 // (the latest tap only). Only a status the server reported as closed gives the maintenance
 // message; a game button is clickable unless its game is reported closed. Hiding the lobby drops
-// a waiting tap.
+// a waiting tap. A private-room join (it sends the balance) waits the same way, through
+// `PanelHost::WhenBalanceKnown`; the re-entry after a table's "change room" is decided on this
+// show's balance answer, and its 3 s start there.
 #pragma once
 
 #include <cstdint>
@@ -200,7 +202,8 @@ class LobbyManager : public engine::Behaviour {
     void FillHeader();
     using Status = int32_t LobbyManager::*;
     void EnterTier(int lvl, Status status, const std::string& roomType);
-    /// True when `status` (and the balance, when `needsBalance`) are known; otherwise keeps `tap`
+    /// True when `status` (and the balance, when `needsBalance`; a null `status` asks for the
+    /// balance alone) are known; otherwise keeps `tap`
     /// to run when they are (the loading cover after a moment) and says false.
     bool Answered(Status status, bool needsBalance, std::function<void()> tap);
     bool Known(Status status, bool needsBalance) const;
@@ -220,6 +223,8 @@ class LobbyManager : public engine::Behaviour {
     void OnWinJackpot(const SocketArgs& push);
     void OnRefreshCoin(const SocketArgs& push);
     void OnAddedCoins(const SocketArgs& push);
+    /// This show's balance has come: a change room pending since the show is decided on it.
+    void OnBalanceAnswered();
     static void OnRpcRet(std::string_view payload);
     void ShowTableFor(const std::string& roomType);
 
@@ -237,6 +242,7 @@ class LobbyManager : public engine::Behaviour {
     WaitingTap waiting_;
     engine::RoutineHandle waitCover_;
     bool waitCoverShown_ = false;
+    bool changeRoomPending_ = false;  ///< shown after a table's "change room", balance not answered yet
 };
 
 /// Registers LobbyManager and ScrollInfo (the tabs, rows and settings register in their own units).

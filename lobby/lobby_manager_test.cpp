@@ -1,9 +1,11 @@
 #include "lobby/lobby_manager.h"
 #include "lobby/friends_panel.h"
 #include "lobby/mail_panel.h"
+#include "lobby/private_room_panel.h"
 
 #include <gtest/gtest.h>
 
+#include "core/api_client.h"
 #include "effects/scroll_info.h"
 #include "engine/platform/log.h"
 #include "engine/ui/controls.h"
@@ -272,38 +274,88 @@ TEST_F(LobbyManagerTest, HidingTheLobbyEndsTheEntryTimeOut) {
 }
 
 TEST_F(LobbyManagerTest, ChangeRoomReentersTheSameTierAfterThreeSecondsOnlyWhileTheBalanceIsInIt) {
-    // `coins` is the balance the table wrote back; the login profile may still hold another one.
+    // `coins` is the balance the table wrote back; the login profile may still hold another one,
+    // and the server's answer (`answered`) may differ from both: the tier is checked on the answer.
     struct Case {
         int32_t coinsAtLogin;
         int32_t coins;
+        int32_t answered;
         int32_t level;
         bool reenters;
         const char* label;
-    } cases[] = {{51000, 51000, 2, true, "51,000"},
-                 {16500, 16500, 2, false, "16,500"},
-                 {15000, 30000, 2, true, "30,000"},
-                 {30000, 15000, 2, false, "15,000"}};
+    } cases[] = {{51000, 51000, 51000, 2, true, "51,000"},
+                 {16500, 16500, 16500, 2, false, "16,500"},
+                 {15000, 30000, 30000, 2, true, "30,000"},
+                 {30000, 15000, 15000, 2, false, "15,000"},
+                 {51000, 51000, 16500, 2, false, "16,500"},
+                 {16500, 16500, 51000, 2, true, "51,000"}};
     for (const Case& c : cases) {
         SetUp();
         SignIn(c.coinsAtLogin);
         GameData::PlayerCoin = c.coins;
         GameData::IsChangeRoom = true;
         GameData::CurPlayerLevel = c.level;
+        shell.ShowCover(true);  // as the table leaves it on a change room
         root = Show("ui_lobby");
-        Answers();
         EXPECT_FALSE(GameData::IsChangeRoom);
+        shell.popups.clear();  // the first sign-in's notice
+        // Nothing is decided before the balance answer, however long it takes.
+        runtime->Advance(4);
+        EXPECT_TRUE(shell.popups.empty()) << c.coins;
+        Push("jackpotcoin", kAllOpen);
+        Push("refreshcoin", R"({"coins":)" + std::to_string(c.answered) + "}");
         runtime->Advance(2.9);
         EXPECT_EQ(Count("entergame:shan5000"), 0) << c.coins;
         runtime->Advance(0.1);
         EXPECT_EQ(Count("entergame:shan5000"), c.reenters ? 1 : 0) << c.coins;
+        // Only a seat taken builds a table, which hides the cover: no re-entry, or no seat
+        // within the time-out, leaves the player on the lobby, uncovered.
+        EXPECT_EQ(shell.CoverShown(), c.reenters) << c.coins;
+        runtime->Advance(LobbyManager::kEntryTimeoutSeconds);
+        EXPECT_FALSE(shell.CoverShown()) << c.coins;
         bool changing = false;
-        for (auto& p : shell.popups) changing |= p.kind == "loading" && p.text == "အခန်းပြောင်း နေပါသည်";
+        for (auto& p : shell.popups) {
+            changing |= p.kind == "loading" && p.text == "အခန်းပြောင်း နေပါသည်";
+            EXPECT_NE(p.kind, "ok") << c.coins << ": no band refusal for a change room: " << p.text;
+        }
         EXPECT_EQ(changing, c.reenters) << c.coins;
-        // The header counted from the start to the written-back balance, never to the login's.
-        EXPECT_EQ(LobbyManager::Instance->PlayerCoin(), c.coins) << c.coins;
+        // The header counted from the start to the answered balance, never to the login's.
+        EXPECT_EQ(LobbyManager::Instance->PlayerCoin(), c.answered) << c.coins;
         EXPECT_EQ(Text("tmpPlayerCoin"), c.label) << c.coins;
         TearDown();
     }
+}
+
+TEST_F(LobbyManagerTest, APrivateRoomJoinBeforeTheBalanceAnswerWaitsAndSendsTheAnsweredBalance) {
+    struct Seam : api::HttpSeam {
+        std::vector<net::http::Request> taken;
+        net::http::Completion Watch(const net::http::Request&, net::http::Completion c) override { return c; }
+        bool TakesRequests() const override { return true; }
+        void Take(net::http::Request r, net::http::Completion) override { taken.push_back(std::move(r)); }
+        ~Seam() override { api::ApiClient::SetSeam(nullptr); }
+    } seam;
+    api::ApiClient::SetSeam(&seam);
+    ShowLobby(16500);
+    Push("jackpotcoin", kAllOpen);
+    Click("roomLevelButtons_5");  // the private rooms need no balance to open
+    ASSERT_NE(PrivateRoomPanel::Instance, nullptr);
+    seam.taken.clear();
+    shell.popups.clear();
+    PrivateRoomPanel::Instance->OnClickPrivateRoomEnter(7);
+    PrivateRoomPanel::Instance->enterPrivateRoomPassword->SetText("secret1");
+    PrivateRoomPanel::Instance->OnEnterPrivateRoom();
+    EXPECT_TRUE(seam.taken.empty()) << "the login's balance went as player_coin";
+    EXPECT_EQ(shell.Last(), nullptr);
+    runtime->Advance(LobbyManager::kWaitCoverSeconds);
+    ASSERT_NE(shell.Last(), nullptr);
+    EXPECT_EQ(shell.Last()->kind, "loading");
+    Push("refreshcoin", R"({"coins":51000})");
+    ASSERT_EQ(seam.taken.size(), 1u);
+    EXPECT_NE(seam.taken[0].url.find("/enter_private_room"), std::string::npos) << seam.taken[0].url;
+    EXPECT_EQ(seam.taken[0].body, R"({"room_id":7,"password":"secret1","player_coin":51000})");
+    // Once answered, a join goes at once.
+    PrivateRoomPanel::Instance->OnEnterPrivateRoom();
+    EXPECT_EQ(seam.taken.size(), 2u);
 }
 
 TEST_F(LobbyManagerTest, TheCoinLabelCountsOverOneAndAHalfSecondsAndTheTierButtonsFollow) {

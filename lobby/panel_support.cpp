@@ -41,6 +41,7 @@ class LoggingHost final : public PanelHost {
         engine::log::Warning("Private room " + std::to_string(roomId) + " (" + roomType +
                              ") granted, but no lobby is installed to enter it.");
     }
+    void WhenBalanceKnown(std::function<void()> go) override { go(); }
     PanelScreen CurrentScreen() override { return PanelScreen::Lobby; }
 };
 

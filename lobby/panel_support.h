@@ -72,6 +72,9 @@ class PanelHost {
     /// A private room was granted: show the loading popup with "ဝင်ရောက်နေပါသည်...", start the
     /// entry time-out and send "entergame" with `roomType` and `roomId`.
     virtual void EnterPrivateRoom(const std::string& roomType, int32_t roomId) = 0;
+    /// Runs `go` once this show's balance answer has come (at once when it has), with the loading
+    /// cover after a moment meanwhile: a request that sends the balance must not send a guess.
+    virtual void WhenBalanceKnown(std::function<void()> go) = 0;
     virtual PanelScreen CurrentScreen() = 0;
 };
 

@@ -39,6 +39,8 @@ class FakeHost : public PanelHost {
     int32_t sameSuitPrice = 0, diffSuitPrice = 0;
     std::vector<std::pair<std::string, int32_t>> entered;
     PanelScreen screen = PanelScreen::Lobby;
+    bool balanceKnown = true;
+    std::function<void()> waitingForBalance;  ///< the `go` kept while the balance is not known
 
     void ShowPopUpWithOk(const std::string& msg, std::function<void()> onOk) override {
         popups.push_back(msg);
@@ -55,6 +57,12 @@ class FakeHost : public PanelHost {
     int32_t DiffSuitPrice() override { return diffSuitPrice; }
     void EnterPrivateRoom(const std::string& roomType, int32_t roomId) override {
         entered.emplace_back(roomType, roomId);
+    }
+    void WhenBalanceKnown(std::function<void()> go) override {
+        if (balanceKnown)
+            go();
+        else
+            waitingForBalance = std::move(go);
     }
     PanelScreen CurrentScreen() override { return screen; }
 };

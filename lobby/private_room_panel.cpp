@@ -216,9 +216,13 @@ void PrivateRoomPanel::OnEnterPrivateRoom() {
         Host().ShowPopUpWithOk(std::string(kPasswordEmpty));
         return;
     }
-    EnterPrivateRoomBody body{enterRoomId, password, GameData::PlayerCoin};
-    Host().ShowLoading("");
-    StartRequest(EnterRoom(JsonParser::Write(body)));
+    // The room service seats on "player_coin": the balance this show answered, not the one the
+    // login or a table left.
+    Host().WhenBalanceKnown([this, roomId = enterRoomId, password] {
+        EnterPrivateRoomBody body{roomId, password, GameData::PlayerCoin};
+        Host().ShowLoading("");
+        StartRequest(EnterRoom(JsonParser::Write(body)));
+    });
 }
 
 engine::Routine PrivateRoomPanel::EnterRoom(std::string body) {

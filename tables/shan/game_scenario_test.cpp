@@ -77,6 +77,34 @@ TEST(ShanTableScenario, EnteringAloneSendsReadyWithoutLookAndShowsTheGamersCoins
     EXPECT_TRUE(t.game().IsGameSetupFinish);
 }
 
+TEST(ShanTableScenario, BeforeTheFirstGameStartTheLocalSeatShowsItsRoomFigureAndALeaveWritesItBack) {
+    // Alone, or with one other while the round's "gamestart" has not come: the local seat shows its
+    // own entry's coins (not the first gamer's, not a blank 0), and that is the figure a leave
+    // before the start hands to the lobby.
+    struct Case {
+        const char* what;
+        std::vector<TestGamer> gamers;
+        std::vector<std::string> seats;
+    } cases[] = {
+        {"alone", {{.uid = "player", .coins = 34567}}, {"player", "", "", "", "", "", "", ""}},
+        {"with the banker", {{.uid = "bank", .banker = true, .coins = 80000}, {.uid = "player", .coins = 34567}},
+         {"bank", "player", "", "", "", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        ShanTable t;
+        t.UseRoom(LookPush(RoomJson(c.gamers, c.seats, "bank", 0), "ready"));
+        t.Enter();
+        t.Advance(2);
+        EXPECT_EQ(t.game().myPlayer->PlayerCoin(), 34567) << c.what;
+        EXPECT_EQ(t.game().myPlayer->txtPlayerCoin->text(), "34,567") << c.what;
+        t.ClearSent();
+        t.game().OnClickLeaveRoom();
+        EXPECT_EQ(t.Commands(), (std::vector<std::string>{"leave"})) << c.what;
+        t.Push(Notify("room_leave", R"({"uid":"player"})"));
+        EXPECT_EQ(GameData::PlayerCoin, 34567) << c.what;
+    }
+}
+
 TEST(ShanTableScenario, GameStartSeatsEveryoneWithTheBankerLast) {
     RecordedRound r("round_player");
     r.PlayUntil("bet");

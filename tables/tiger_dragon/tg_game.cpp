@@ -268,6 +268,10 @@ void TGGame::InitGame() {
             GameStartInternal start = GameStartInternal::FromLook(room);
             BankerPotCoin = ClampFigure(room.Pot);
             OnGameStart(start);
+        } else if (myPlayer && mine) {
+            // Until the round's "gamestart" the room data is the only figure: never a blank 0,
+            // which a leave before that start would also write back to the lobby.
+            myPlayer->SetPlayerCoin(ParseFigure(mine->Coins));
         }
     } else {
         log::Info("Game doesn't start because player is only one.");

@@ -166,6 +166,29 @@ TEST(TigerDragonRecordedRounds, BetsRepeatAndSeatsEndOnTheServicesFigures) {
 
 // ---- Betting rules at the table --------------------------------------------------------------------
 
+TEST(TigerDragonRecordedRounds, BeforeTheFirstGameStartTheLocalSeatShowsItsRoomFigureAndALeaveWritesItBack) {
+    // Alone, or with one other while the round's "gamestart" has not come: the local seat shows
+    // its own entry's coins, never a blank 0, and a leave then hands that figure to the lobby.
+    struct Case {
+        const char* what;
+        std::vector<testing::TestGamer> gamers;
+        std::vector<std::string> seats;
+    } cases[] = {
+        {"alone", {{.uid = "player", .coins = "34567"}}, {"player"}},
+        {"with another", {{.uid = "bot1", .coins = "80000"}, {.uid = "player", .coins = "34567"}}, {"bot1", "player"}},
+    };
+    for (const Case& c : cases) {
+        TGTable t;
+        t.UseRoom(Notify("look", RoomArgs(c.gamers, c.seats, "ready")));
+        t.Enter();
+        t.Advance(2);
+        EXPECT_EQ(t.game().myPlayer->PlayerCoin(), 34567) << c.what;
+        t.game().OnClickLeaveRoom();
+        t.Push(Notify("room_leave", R"({"uid":"player"})"));
+        EXPECT_EQ(GameData::PlayerCoin, 34567) << c.what;
+    }
+}
+
 TEST(TigerDragonBetting, TigerAfterDragonSendsNothingWhileDrawAndSameSuitAlwaysGo) {
     RunningTable r;
     TGGame& g = r.t.game();
