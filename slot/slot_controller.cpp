@@ -723,20 +723,16 @@ void SlotController::PlayWinSymbols() {
             }
             engine::Node* pic = engine::Instantiate(*winPicture, tile);
             winNodes_.push_back(pic->Handle());
-            if (auto* blink = pic->GetComponent<WinSpriteBlinkBehavior>()) {
-                blink->Slot = this;
-                blink->PlayWin();
-                winPictures_.push_back(blink);
-                winShowSeconds =
-                    std::max(winShowSeconds, float(blink->count) * 2 * WinSpriteBlinkBehavior::kHalfBlinkSeconds);
-            }
-            if (auto* pulse = pic->GetComponent<WinSpriteScaleBehavior>()) {
-                pulse->Slot = this;
-                pulse->PlayWin();
-                winPictures_.push_back(pulse);
-                winShowSeconds =
-                    std::max(winShowSeconds, float(pulse->count) * 2 * WinSpriteScaleBehavior::kHalfPulseSeconds);
-            }
+            // Either highlight, or both; the show lasts as long as the longest (its count as played).
+            const auto play = [&](auto* highlight, float halfSeconds) {
+                if (!highlight) return;
+                highlight->Slot = this;
+                highlight->PlayWin();
+                winPictures_.push_back(highlight);
+                winShowSeconds = std::max(winShowSeconds, float(highlight->count) * 2 * halfSeconds);
+            };
+            play(pic->GetComponent<WinSpriteBlinkBehavior>(), WinSpriteBlinkBehavior::kHalfBlinkSeconds);
+            play(pic->GetComponent<WinSpriteScaleBehavior>(), WinSpriteScaleBehavior::kHalfPulseSeconds);
         }
 }
 
