@@ -544,10 +544,10 @@ engine::Routine SlotController::RunSlotsAsync() {
     EndSpinEvent.Invoke();
     BeginWinCalcEvent.Invoke();
     last_ = eval_->Evaluate(Visible(), controls->SelectedLinesCount);
-    settled_ = SettleSpin(*data, last_,
-                          {controls->LineBet, controls->SelectedLinesCount, controls->JackPots(), freeSpin,
-                           controls->FreeSpins, controls->autoPlayFreeSpins});
-    const SpinSettlement s = settled_;  // a copy: a later spin settles anew while this one shows its win
+    // A local: a later spin settles anew while this one still shows its win.
+    const SpinSettlement s = SettleSpin(*data, last_,
+                                        {controls->LineBet, controls->SelectedLinesCount, controls->JackPots(),
+                                         freeSpin, controls->FreeSpins, controls->autoPlayFreeSpins});
     playerSlotWinAmount = s.ReportedWin();
     emitEndSpinData(player->Coins, playerSlotBetAmount, playerSlotWinAmount, s.ReportedJackPot(), s.ReportedFreeSpins(),
                     controls->Auto);

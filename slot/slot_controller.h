@@ -312,8 +312,6 @@ class SlotController : public engine::Behaviour {
     /// The symbols shown now, from the stopped reels.
     Window Visible() const;
     const SpinResult& lastResult() const { return last_; }
-    /// What the last spin paid and awarded (its jackpot type included).
-    const SpinSettlement& lastSettlement() const { return settled_; }
     bool AnyWindowOpen() const;
     /// A spin's reels turn and its report is not made yet: leaving now would lose the spin.
     bool ReportDue() const { return reportDue_; }
@@ -335,7 +333,6 @@ class SlotController : public engine::Behaviour {
     Stops nextStops_{};
     std::optional<Stops> forced_;
     SpinResult last_;
-    SpinSettlement settled_;
     std::vector<engine::Node*> lineMarkers_;
     std::vector<WinSymbolBehavior*> winPictures_;
     std::vector<engine::Weak<engine::Node>> winNodes_;
