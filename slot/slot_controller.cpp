@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/figures.h"
 #include "core/game_data.h"
 #include "core/game_shell.h"
 #include "core/internet_checker.h"
@@ -28,10 +29,6 @@
 namespace game::slot {
 
 namespace {
-
-int32_t ClampCoins(int64_t v) {
-    return int32_t(std::clamp<int64_t>(v, 0, INT32_MAX));
-}
 
 std::string Setting(const char* name, const char* fallback) {
     if (const auto* s = engine::Resources::Find<std::string>(std::string("Settings/") + name); s && !s->empty())
@@ -95,7 +92,7 @@ void SlotPlayer::OnDestroy() {
 }
 
 void SlotPlayer::SetCoinsCount(int64_t count) {
-    const int32_t c = ClampCoins(count);
+    const int32_t c = std::max(0, ClampFigure(count));
     if (c == Coins) return;
     Coins = c;
     ChangeCoinsEvent.Invoke(Coins);
@@ -192,6 +189,24 @@ bool SlotWindow::isOpen() const {
 
 // ---- 4. controls --------------------------------------------------------------------------------
 
+// The three jackpots of the controls, by type: their amounts, starts, stored keys and labels.
+struct SlotControls::JackPotField {
+    JackPotType type;
+    int32_t SlotControls::*amount;
+    int32_t SlotControls::*start;
+    const char* key;
+    const char* label;
+};
+
+const SlotControls::JackPotField SlotControls::kJackPotFields[3] = {
+    {JackPotType::Mini, &SlotControls::MiniJackPot, &SlotControls::miniStart, "_MiniJackPot",
+     "JackPots/txtMiniJackPot"},
+    {JackPotType::Maxi, &SlotControls::MaxiJackPot, &SlotControls::maxiStart, "_MaxiJackPot",
+     "JackPots/txtMaxiJackPot"},
+    {JackPotType::Mega, &SlotControls::MegaJackPot, &SlotControls::megaStart, "_MegaJackPot",
+     "JackPots/txtMegaJackPot"},
+};
+
 engine::Button* SlotControls::Btn(const char* path, std::function<void()> click) {
     auto* b = Bind<engine::Button>(path);
     if (b) b->onClick.AddListener(std::move(click));
@@ -214,9 +229,7 @@ void SlotControls::Awake() {
     txtTotalBet_ = Bind<engine::Text>("txtTotalBet");
     txtFreeSpins_ = Bind<engine::Text>("txtFreeSpins");
     txtAutoSpins_ = Bind<engine::Text>("txtAutoSpins");
-    txtMini_ = Bind<engine::Text>("JackPots/txtMiniJackPot");
-    txtMaxi_ = Bind<engine::Text>("JackPots/txtMaxiJackPot");
-    txtMega_ = Bind<engine::Text>("JackPots/txtMegaJackPot");
+    for (std::size_t i = 0; i < txtJackPots_.size(); ++i) txtJackPots_[i] = Bind<engine::Text>(kJackPotFields[i].label);
     // The machine (the parent, awake first) configured the figures before these labels were bound.
     Refresh();
 }
@@ -229,17 +242,11 @@ void SlotControls::Configure(const SlotData& data, const std::string& keyPrefix)
     SelectedLinesCount = std::clamp<int32_t>(data.defaultLines, 0, maxLines);
     autoPlayFreeSpins = data.autoPlayFreeSpins;
     maxAutoSpins = std::max<int32_t>(1, data.maxAutoSpins);
-    miniStart = data.mini.start;
-    maxiStart = data.maxi.start;
-    megaStart = data.mega.start;
-    MiniJackPot = miniStart;
-    MaxiJackPot = maxiStart;
-    MegaJackPot = megaStart;
+    for (const JackPotField& f : kJackPotFields) this->*f.amount = this->*f.start = data.JackPot(f.type)->start;
     AutoSpinCount = data.autoSpinCount;
     if (engine::Preferences* p = Platform().preferences; p && saveData) {
-        MiniJackPot = std::max(miniStart, int32_t(p->GetInt(keyPrefix_ + "_MiniJackPot", miniStart)));
-        MaxiJackPot = std::max(maxiStart, int32_t(p->GetInt(keyPrefix_ + "_MaxiJackPot", maxiStart)));
-        MegaJackPot = std::max(megaStart, int32_t(p->GetInt(keyPrefix_ + "_MegaJackPot", megaStart)));
+        for (const JackPotField& f : kJackPotFields)
+            this->*f.amount = std::max(this->*f.start, int32_t(p->GetInt(keyPrefix_ + f.key, this->*f.start)));
         AutoSpinCount = p->GetInt(keyPrefix_ + "_AutoSpinCount", AutoSpinCount);
     }
     AutoSpinCount = std::clamp(AutoSpinCount, 1, maxAutoSpins);
@@ -247,16 +254,29 @@ void SlotControls::Configure(const SlotData& data, const std::string& keyPrefix)
 }
 
 void SlotControls::SaveJackPots() {
-    MiniJackPot = std::max(MiniJackPot, miniStart);
-    MaxiJackPot = std::max(MaxiJackPot, maxiStart);
-    MegaJackPot = std::max(MegaJackPot, megaStart);
+    for (const JackPotField& f : kJackPotFields) this->*f.amount = std::max(this->*f.amount, this->*f.start);
     if (engine::Preferences* p = Platform().preferences; p && saveData) {
-        p->SetInt(keyPrefix_ + "_MiniJackPot", MiniJackPot);
-        p->SetInt(keyPrefix_ + "_MaxiJackPot", MaxiJackPot);
-        p->SetInt(keyPrefix_ + "_MegaJackPot", MegaJackPot);
+        for (const JackPotField& f : kJackPotFields) p->SetInt(keyPrefix_ + f.key, this->*f.amount);
         p->SetInt(keyPrefix_ + "_AutoSpinCount", AutoSpinCount);
     }
     Refresh();
+}
+
+JackPotAmounts SlotControls::JackPots() const {
+    JackPotAmounts amounts{};
+    for (const JackPotField& f : kJackPotFields) amounts[std::size_t(f.type)] = this->*f.amount;
+    return amounts;
+}
+
+void SlotControls::SetJackPots(const JackPotAmounts& amounts) {
+    for (const JackPotField& f : kJackPotFields) this->*f.amount = ClampFigure(amounts[std::size_t(f.type)]);
+    SaveJackPots();
+}
+
+void SlotControls::ResetJackPot(JackPotType type) {
+    for (const JackPotField& f : kJackPotFields)
+        if (f.type == type) this->*f.amount = this->*f.start;
+    SaveJackPots();
 }
 
 void SlotControls::Refresh() {
@@ -266,9 +286,8 @@ void SlotControls::Refresh() {
     if (txtFreeSpins_) txtFreeSpins_->SetText(FreeSpins > 0 ? "FREE " + std::to_string(FreeSpins) : "");
     if (txtAutoSpins_)
         txtAutoSpins_->SetText(Auto ? std::to_string(AutoSpinsCounter) + "/" + std::to_string(AutoSpinCount) : "");
-    if (txtMini_) txtMini_->SetText(text::FormatMoney(MiniJackPot));
-    if (txtMaxi_) txtMaxi_->SetText(text::FormatMoney(MaxiJackPot));
-    if (txtMega_) txtMega_->SetText(text::FormatMoney(MegaJackPot));
+    for (std::size_t i = 0; i < txtJackPots_.size(); ++i)
+        if (txtJackPots_[i]) txtJackPots_[i]->SetText(text::FormatMoney(this->*kJackPotFields[i].amount));
     if (autoImage_)
         autoImage_->SetColor(Auto ? engine::Color{0xFF, 0xB0, 0x40, 0xFF} : engine::Color{0xFF, 0xFF, 0xFF, 0xFF});
 }
@@ -367,13 +386,6 @@ void SlotController::Awake() {
         return;
     }
     eval_ = std::make_unique<Evaluator>(*data);
-    useLineBetMultiplier = data->useLineBetMultiplier;
-    useLineBetFreeSpinMultiplier = data->useLineBetFreeSpinMultiplier;
-    useMiniJacPot = data->mini.use;
-    useMaxiJacPot = data->maxi.use;
-    useMegaJacPot = data->mega.use;
-    jackPotIncType = data->jackPotIncType;
-    jackPotIncValue = data->jackPotIncValue;
     engine::Scene* scene = node()->scene();
     keyPrefix_ = (scene ? scene->name() + "_" + std::to_string(scene->buildIndex()) : std::string("2_Slot_3X5_1"));
     if (controls) {
@@ -469,7 +481,7 @@ void SlotController::RunSlots() {
     }
     isFreeSpin = false;
     if (controls->ApplyBet()) {
-        playerSlotBetAmount = ClampCoins(int64_t(controls->LineBet) * controls->SelectedLinesCount);
+        playerSlotBetAmount = ClampFigure(int64_t(controls->LineBet) * controls->SelectedLinesCount);
         StartRoutine(RunSlotsAsync());
     } else {
         if (messageWindow) messageWindow->Show(kNoMoneyText, "", 1.5f);
@@ -507,8 +519,6 @@ engine::Routine SlotController::RunSlotsAsync() {
     slotsRunned = true;
     reportDue_ = true;
     const int generation = ++spinGeneration_;
-    jackPotType = JackPotType::None;
-    jackPotWinCoins = 0;
     const bool freeSpin = isFreeSpin;
     if (controls->Auto && !freeSpin) controls->AddAutoSpin();
     player->SetWinCoinsCount(0);
@@ -534,101 +544,60 @@ engine::Routine SlotController::RunSlotsAsync() {
     EndSpinEvent.Invoke();
     BeginWinCalcEvent.Invoke();
     last_ = eval_->Evaluate(Visible(), controls->SelectedLinesCount);
-    bool hasLineWin = false, hasScatterWin = false;
-    JackPotType jp = JackPotType::None;
-    const bool anyWin = last_.HasAnyWinn(hasLineWin, hasScatterWin, jp);
-    jackPotType = jp;
-
-    const auto lineWinOf = [&] {
-        int64_t w = int64_t(last_.WinCoins()) * last_.PayMultiplier();
-        if (useLineBetMultiplier) w *= controls->LineBet;
-        return ClampCoins(w);
-    };
-    int32_t lineWin = lineWinOf();
-    int32_t jackpotCoins = 0;
-    switch (jackPotType) {
-        case JackPotType::Mini:
-            jackpotCoins = controls->MiniJackPot;
-            break;
-        case JackPotType::Maxi:
-            jackpotCoins = controls->MaxiJackPot;
-            break;
-        case JackPotType::Mega:
-            jackpotCoins = controls->MegaJackPot;
-            break;
-        default:
-            break;
-    }
-    jackPotWinCoins = jackpotCoins;
-    playerSlotWinAmount = ClampCoins(int64_t(lineWin) + jackpotCoins);
-    int64_t spinsWon = int64_t(last_.WinSpins()) * last_.FreeSpinsMultiplier();
-    if (useLineBetFreeSpinMultiplier) spinsWon *= controls->LineBet;
-    const int32_t freeSpinsWon = ClampCoins(spinsWon);
-
-    emitEndSpinData(player->Coins, playerSlotBetAmount, playerSlotWinAmount, jackpotCoins, freeSpinsWon,
+    // A local: a later spin settles anew while this one still shows its win.
+    const SpinSettlement s = SettleSpin(*data, last_,
+                                        {controls->LineBet, controls->SelectedLinesCount, controls->JackPots(),
+                                         freeSpin, controls->FreeSpins, controls->autoPlayFreeSpins});
+    playerSlotWinAmount = s.ReportedWin();
+    emitEndSpinData(player->Coins, playerSlotBetAmount, playerSlotWinAmount, s.ReportedJackPot(), s.ReportedFreeSpins(),
                     controls->Auto);
     reportDue_ = false;
 
-    IncreaseJackPots(*data, controls->MiniJackPot, controls->MaxiJackPot, controls->MegaJackPot);
-    controls->SaveJackPots();
+    JackPotAmounts grown = controls->JackPots();
+    IncreaseJackPots(*data, grown);
+    controls->SetJackPots(grown);
 
-    if (!anyWin) {
+    if (!s.anyWin) {
         Sound("looseSound");
-        playFreeSpins = controls->autoPlayFreeSpins && controls->FreeSpins > 0;
-        // The free games end on a losing spin too: their end must follow their start.
-        if (freeSpin && (controls->FreeSpins == 0 || !controls->autoPlayFreeSpins)) EndFreeGamesEvent.Invoke();
+        playFreeSpins = s.playFreeSpins;
+        if (s.endFreeGames) EndFreeGamesEvent.Invoke();
         slotsRunned = false;
         controls->SetInputEnabled(true);
         ResumeMusic();
     } else {
         ShowWinLines();
         while (AnyWindowOpen()) co_await engine::Wait(0.1);
-        if (jackPotType != JackPotType::None && jackpotCoins >= 1) {
-            player->SetWinCoinsCount(jackpotCoins);
-            player->AddCoins(jackpotCoins);
+        if (s.PaysJackPot()) {
+            player->SetWinCoinsCount(s.ReportedJackPot());
+            player->AddCoins(s.jackpotCoins);
             static constexpr const char* kNames[] = {"", "MINI JACKPOT", "MAXI JACKPOT", "MEGA JACKPOT"};
-            if (jackpotWindow) jackpotWindow->Show(text::FormatMoney(jackpotCoins), kNames[int(jackPotType)]);
+            if (jackpotWindow)
+                jackpotWindow->Show(text::FormatMoney(s.ReportedJackPot()), kNames[std::size_t(s.jackpot)]);
             if (controls->FreeSpins > 0 || controls->Auto) {
                 co_await engine::Wait(5);
                 if (jackpotWindow) jackpotWindow->Close();
             } else {
                 co_await engine::Wait(3);
             }
-            switch (jackPotType) {
-                case JackPotType::Mini:
-                    controls->MiniJackPot = controls->miniStart;
-                    break;
-                case JackPotType::Maxi:
-                    controls->MaxiJackPot = controls->maxiStart;
-                    break;
-                case JackPotType::Mega:
-                    controls->MegaJackPot = controls->megaStart;
-                    break;
-                default:
-                    break;
-            }
-            controls->SaveJackPots();
+            controls->ResetJackPot(s.jackpot);
         }
-        lineWin = lineWinOf();
-        player->SetWinCoinsCount(ClampCoins(int64_t(lineWin) + jackpotCoins));
-        player->AddCoins(lineWin);
-        if (lineWin >= 1) {
-            if (lineWin >= 10 * int64_t(controls->LineBet) * controls->SelectedLinesCount) {
-                while (AnyWindowOpen()) co_await engine::Wait(0.1);
-                if (bigWinWindow) bigWinWindow->Show(text::FormatMoney(lineWin), "BIG WIN", 3.f);
-            } else {
-                Sound("winCoinsSound");
-            }
+        player->SetWinCoinsCount(s.ReportedWin());
+        player->AddCoins(s.lineWin);
+        if (s.bigWin) {
+            while (AnyWindowOpen()) co_await engine::Wait(0.1);
+            if (bigWinWindow) bigWinWindow->Show(text::FormatMoney(ClampFigure(s.lineWin)), "BIG WIN", 3.f);
+        } else if (s.lineWin >= 1) {
+            Sound("winCoinsSound");
         }
-        if (freeSpinsWon >= 1) {
-            if (lineWin >= 1 || jackpotCoins >= 1)
+        if (s.freeSpinsWon >= 1) {
+            if (s.lineWin >= 1 || s.jackpotCoins >= 1)
                 StartRoutine(PlayLate("winFreeSpinSound", 1.5f));
             else
                 Sound("winFreeSpinSound");
-            controls->SetFreeSpins(controls->FreeSpins + freeSpinsWon);
+            controls->SetFreeSpins(ClampFigure(s.freeSpinsLeft));
         }
-        playFreeSpins = controls->autoPlayFreeSpins && controls->FreeSpins > 0;
-        if (freeSpin && (controls->FreeSpins == 0 || !controls->autoPlayFreeSpins)) EndFreeGamesEvent.Invoke();
+        playFreeSpins = s.playFreeSpins;
+        if (s.endFreeGames) EndFreeGamesEvent.Invoke();
         EndWinCalcEvent.Invoke();
         while (AnyWindowOpen()) co_await engine::Wait(0.1);
         slotsRunned = false;
@@ -754,20 +723,16 @@ void SlotController::PlayWinSymbols() {
             }
             engine::Node* pic = engine::Instantiate(*winPicture, tile);
             winNodes_.push_back(pic->Handle());
-            if (auto* blink = pic->GetComponent<WinSpriteBlinkBehavior>()) {
-                blink->Slot = this;
-                blink->PlayWin();
-                winPictures_.push_back(blink);
-                winShowSeconds =
-                    std::max(winShowSeconds, float(blink->count) * 2 * WinSpriteBlinkBehavior::kHalfBlinkSeconds);
-            }
-            if (auto* pulse = pic->GetComponent<WinSpriteScaleBehavior>()) {
-                pulse->Slot = this;
-                pulse->PlayWin();
-                winPictures_.push_back(pulse);
-                winShowSeconds =
-                    std::max(winShowSeconds, float(pulse->count) * 2 * WinSpriteScaleBehavior::kHalfPulseSeconds);
-            }
+            // Either highlight, or both; the show lasts as long as the longest (its count as played).
+            const auto play = [&](auto* highlight, float halfSeconds) {
+                if (!highlight) return;
+                highlight->Slot = this;
+                highlight->PlayWin();
+                winPictures_.push_back(highlight);
+                winShowSeconds = std::max(winShowSeconds, float(highlight->count) * 2 * halfSeconds);
+            };
+            play(pic->GetComponent<WinSpriteBlinkBehavior>(), WinSpriteBlinkBehavior::kHalfBlinkSeconds);
+            play(pic->GetComponent<WinSpriteScaleBehavior>(), WinSpriteScaleBehavior::kHalfPulseSeconds);
         }
 }
 

@@ -9,7 +9,8 @@
 //
 // The road of one spin (SlotController.cpp follows it step by step): a press runs RunSlots, which
 // takes the bet (or a free spin) and starts RunSlotsAsync; the reels turn to the stops drawn
-// this frame; the evaluation gives coins, multiplier, free spins and the jackpot; the spin is
+// this frame; the model evaluates and settles the spin (slot_settlement.h: line win, jackpot,
+// free spins, big win), and the controller only sequences what it answers: the spin is
 // reported at once ("player_coin" is the balance after the bet, before the win); the jackpot
 // window (5 s with free spins or auto mode, else 3 s), the line win, the big-win window at 10 x
 // the total bet (3 s), the free spins, and then auto or free spins continue.
@@ -34,6 +35,7 @@
 //   slot->SpinPress();
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,6 +50,7 @@
 #include "engine/time/random.h"
 #include "net/json/json_record.h"
 #include "slot/slot_model.h"
+#include "slot/slot_settlement.h"
 
 namespace engine {
 class Button;
@@ -211,6 +214,13 @@ class SlotControls : public engine::Behaviour {
     bool ApplyBet();
     int64_t TotalBet() const { return int64_t(LineBet) * SelectedLinesCount * holdMultiplier; }
 
+    /// The jackpots' amounts by type, as a spin is settled against them (None's is 0).
+    JackPotAmounts JackPots() const;
+    /// Takes grown amounts (each kept from its start to the 32-bit limit) and stores them.
+    void SetJackPots(const JackPotAmounts& amounts);
+    /// A jackpot that was paid goes back to its start.
+    void ResetJackPot(JackPotType type);
+
     void SetFreeSpins(int32_t n);
     void AddAutoSpin();
     void LinesPlus(int step);
@@ -220,15 +230,15 @@ class SlotControls : public engine::Behaviour {
     void Refresh();
 
   private:
+    struct JackPotField;
+    static const JackPotField kJackPotFields[3];
     engine::Button* Btn(const char* path, std::function<void()> click);
     engine::Text* txtLineBet_ = nullptr;
     engine::Text* txtLines_ = nullptr;
     engine::Text* txtTotalBet_ = nullptr;
     engine::Text* txtFreeSpins_ = nullptr;
     engine::Text* txtAutoSpins_ = nullptr;
-    engine::Text* txtMini_ = nullptr;
-    engine::Text* txtMaxi_ = nullptr;
-    engine::Text* txtMega_ = nullptr;
+    std::array<engine::Text*, 3> txtJackPots_{};  // mini, maxi, mega
     engine::Image* autoImage_ = nullptr;
     std::vector<engine::Button*> inputButtons_;
     std::string keyPrefix_;
@@ -258,15 +268,8 @@ class SlotController : public engine::Behaviour {
     bool isFreeSpin = false;
     bool playFreeSpins = false;
     bool currentSlotIsFree = false;
-    JackPotType jackPotType = JackPotType::None;
-    int32_t jackPotWinCoins = 0;
     int32_t playerSlotBetAmount = 0;
     int32_t playerSlotWinAmount = 0;
-    bool useLineBetMultiplier = true;
-    bool useLineBetFreeSpinMultiplier = false;
-    bool useMiniJacPot = true, useMaxiJacPot = true, useMegaJacPot = true;
-    JackPotIncType jackPotIncType = JackPotIncType::Const;
-    int32_t jackPotIncValue = 0;
     SlotReportSettings reports;
     SlotSounds sounds;
     engine::Random* random = &engine::Random::Shared();  ///< the draw's generator

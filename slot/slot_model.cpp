@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "core/figures.h"
 #include "engine/time/random.h"
 
 namespace game::slot {
@@ -126,14 +127,11 @@ JackPotHit GetJackPotWin(const SlotData& data, const Window& window) {
             if (ids[k] == data.jp_symbol_id) n = counts[k], symbol = ids[k];
     }
     if (symbol < 0 || n == 0) return hit;
-    auto wins = [n](const JackPotSetting& s) { return s.use && s.count >= 1 && n >= s.count; };
-    if (wins(data.mega))
-        hit.type = JackPotType::Mega;
-    else if (wins(data.maxi))
-        hit.type = JackPotType::Maxi;
-    else if (wins(data.mini))
-        hit.type = JackPotType::Mini;
-    if (hit.type != JackPotType::None) hit.symbol = symbol;
+    // The largest jackpot the count reaches wins.
+    for (JackPotType t : {JackPotType::Mega, JackPotType::Maxi, JackPotType::Mini}) {
+        const JackPotSetting& s = *data.JackPot(t);
+        if (s.use && s.count >= 1 && n >= s.count) return {t, symbol};
+    }
     return hit;
 }
 
@@ -210,20 +208,18 @@ struct Acc {
     void Line(const PayLine& p) {
         coins += p.pay;
         spins += p.freeSpins;
-        if (p.payMult >= 1) payMult *= p.payMult;
-        spinMult *= p.freeSpinsMult == 0 ? 1 : p.freeSpinsMult;
+        // Every winning line multiplies: twenty lines at the largest multiplier pass 64 bits.
+        if (p.payMult >= 1) payMult = SaturatingProduct(payMult, p.payMult);
+        spinMult = SaturatingProduct(spinMult, p.freeSpinsMult == 0 ? 1 : p.freeSpinsMult);
     }
     void Scatter(const ScatterPay& s) {
         coins += s.pay;
         spins += s.freeSpins;
-        if (s.payMult >= 1) payMult *= s.payMult;
-        if (s.freeSpinsMult > 1) spinMult *= s.freeSpinsMult;
+        if (s.payMult >= 1) payMult = SaturatingProduct(payMult, s.payMult);
+        if (s.freeSpinsMult > 1) spinMult = SaturatingProduct(spinMult, s.freeSpinsMult);
     }
 };
 
-int32_t Clamp32(int64_t v) {
-    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
 }  // namespace
 
 SpinResult Evaluator::Evaluate(const Window& w, int selectedLines) const {
@@ -243,10 +239,10 @@ SpinResult Evaluator::Evaluate(const Window& w, int selectedLines) const {
     r.scatterEntry = FindScatterWin(data_, r.scatterCount);
     if (r.scatterEntry >= 0) acc.Scatter(data_.scatterPayTable[std::size_t(r.scatterEntry)]);
     r.jackpot = GetJackPotWin(data_, w);
-    r.winCoins = Clamp32(acc.coins);
-    r.payMultiplier = Clamp32(acc.payMult);
-    r.winSpins = Clamp32(acc.spins);
-    r.freeSpinsMultiplier = Clamp32(acc.spinMult);
+    r.winCoins = ClampFigure(acc.coins);
+    r.payMultiplier = ClampFigure(acc.payMult);
+    r.winSpins = ClampFigure(acc.spins);
+    r.freeSpinsMultiplier = ClampFigure(acc.spinMult);
     return r;
 }
 
@@ -276,24 +272,35 @@ Evaluator::Totals Evaluator::Quick(const Window& w, int selectedLines) const {
         any = true;
         acc.Scatter(data_.scatterPayTable[std::size_t(se)]);
     }
-    t.winCoins = acc.coins * acc.payMult;
-    t.winSpins = acc.spins * acc.spinMult;
+    t.winCoins = SaturatingProduct(acc.coins, acc.payMult);
+    t.winSpins = SaturatingProduct(acc.spins, acc.spinMult);
     t.jackpot = GetJackPotWin(data_, w).type;
     t.lineOrScatterWin = any;
     return t;
 }
 
-void IncreaseJackPots(const SlotData& data, int32_t& mini, int32_t& maxi, int32_t& mega) {
-    auto grow = [&](const JackPotSetting& s, int32_t& amount) {
-        if (!s.use) return;
+const JackPotSetting* SlotData::JackPot(JackPotType type) const {
+    static constexpr const JackPotSetting SlotData::*kSettings[] = {nullptr, &SlotData::mini, &SlotData::maxi,
+                                                                    &SlotData::mega};
+    const auto member = kSettings[std::size_t(type)];
+    return member ? &(this->*member) : nullptr;
+}
+
+JackPotAmounts JackPotStarts(const SlotData& data) {
+    JackPotAmounts starts{};
+    for (JackPotType t : kJackPots) starts[std::size_t(t)] = data.JackPot(t)->start;
+    return starts;
+}
+
+void IncreaseJackPots(const SlotData& data, JackPotAmounts& amounts) {
+    for (JackPotType t : kJackPots) {
+        const JackPotSetting& s = *data.JackPot(t);
+        if (!s.use) continue;
         const int64_t inc = data.jackPotIncType == JackPotIncType::Const
                                 ? int64_t(data.jackPotIncValue)
                                 : int64_t(s.start) * data.jackPotIncValue / 100;
-        amount = Clamp32(int64_t(amount) + inc);
-    };
-    grow(data.mini, mini);
-    grow(data.maxi, maxi);
-    grow(data.mega, mega);
+        amounts[std::size_t(t)] += inc;
+    }
 }
 
 }  // namespace game::slot

@@ -8,7 +8,7 @@
 //   Stops stops = DrawStops(data, random);                // one uniform stop per reel
 //   Window w = MakeWindow(data, stops);                   // the symbols shown, reel by reel
 //   SpinResult r = eval.Evaluate(w, 20);                  // first 20 lines selected
-//   int coins = r.WinCoins() * r.PayMultiplier();         // x LineBet when the machine says so
+//   SpinSettlement s = SettleSpin(data, r, stake);        // what it pays (slot_settlement.h)
 //
 // Two evaluations exist on purpose. `FindLineWin` walks the full pay table entry by entry, as
 // the rules are written; `Evaluator` answers the same question from a table indexed by the five
@@ -39,6 +39,20 @@ inline constexpr int kMaxPayTableFull = 32767;
 
 enum class JackPotType { None = 0, Mini = 1, Maxi = 2, Mega = 3 };
 enum class JackPotIncType { Const = 0, Percent = 1 };
+/// The three jackpots, in the order they are listed everywhere.
+inline constexpr JackPotType kJackPots[] = {JackPotType::Mini, JackPotType::Maxi, JackPotType::Mega};
+/// a x b for figures that are never negative, held at the 64-bit limit instead of wrapping round.
+inline int64_t SaturatingProduct(int64_t a, int64_t b) {
+    int64_t p = 0;
+    return __builtin_mul_overflow(a, b, &p) ? INT64_MAX : p;
+}
+inline int64_t SaturatingSum(int64_t a, int64_t b) {
+    int64_t s = 0;
+    return __builtin_add_overflow(a, b, &s) ? INT64_MAX : s;
+}
+/// One figure per jackpot type, indexed by the type (None's entry stays 0): the jackpot a spin wins
+/// is looked up, never picked by a branch per type.
+using JackPotAmounts = std::array<int64_t, 4>;
 
 struct SlotIcon {
     std::string name;
@@ -84,6 +98,8 @@ struct SlotData {
     bool useScatter = true;
     int jp_symbol_id = -1;  ///< -1: the symbol shown most often
     JackPotSetting mini, maxi, mega;
+    /// The setting of a jackpot by its type; nullptr for None.
+    const JackPotSetting* JackPot(JackPotType type) const;
     JackPotIncType jackPotIncType = JackPotIncType::Const;
     int32_t jackPotIncValue = 0;
     bool useLineBetMultiplier = true;
@@ -186,6 +202,8 @@ class Evaluator {
 
 /// Grows the three jackpots after a spin (`IncreaseJackPots`): by the increment, or by the whole
 /// part of start x value / 100 for Percent.
-void IncreaseJackPots(const SlotData& data, int32_t& mini, int32_t& maxi, int32_t& mega);
+void IncreaseJackPots(const SlotData& data, JackPotAmounts& amounts);
+/// The start amount of each jackpot by type (None: 0).
+JackPotAmounts JackPotStarts(const SlotData& data);
 
 }  // namespace game::slot

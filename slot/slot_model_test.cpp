@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/time/random.h"
 #include "slot/slot_data.h"
@@ -176,6 +177,23 @@ TEST(SlotTotalsTest, TotalsSumPaysAndSpinsAndMultiplyTheMultipliersByTheirRules)
     EXPECT_EQ(t.winSpins, 13 * 6);
 }
 
+// Twelve winning lines at a multiplier of 100 multiply to 10^24: past 64 bits.
+TEST(SlotTotalsTest, MultipliersPast64BitsAreHeldAtTheLimitInsteadOfWrapping) {
+    SlotData d = Fixture();
+    d.lines.assign(12, {1, 1, 1, 1, 1});
+    d.payTable = {Pay({7, 7, 7, A, A}, 1, 1, 100, 100)};
+    d.useWild = false;
+    Evaluator eval(d);
+    const Window w = Middle({7, 7, 7, 7, 7});
+    const SpinResult r = eval.Evaluate(w, 12);
+    ASSERT_EQ(r.WinLinesCount(), 12);
+    EXPECT_EQ(r.PayMultiplier(), INT32_MAX);
+    EXPECT_EQ(r.FreeSpinsMultiplier(), INT32_MAX);
+    const Evaluator::Totals t = eval.Quick(w, 12);
+    EXPECT_EQ(t.winCoins, INT64_MAX);
+    EXPECT_EQ(t.winSpins, INT64_MAX);
+}
+
 TEST(SlotTotalsTest, ASpinWithoutLineScatterOrJackpotWinHasNoWin) {
     SlotData d = Fixture();
     d.payTable = {Pay({1, 1, 1, A, A}, 10)};
@@ -247,11 +265,9 @@ TEST(SlotModelTest, JackpotsGrowByTheConstantOrByThePercentOfTheirStart) {
     for (const auto& c : cases) {
         d.jackPotIncType = c.type;
         d.jackPotIncValue = c.value;
-        int32_t mini = 1000, maxi = 5000, mega = 12345;
-        IncreaseJackPots(d, mini, maxi, mega);
-        EXPECT_EQ(mini, c.mini);
-        EXPECT_EQ(maxi, c.maxi);
-        EXPECT_EQ(mega, c.mega);
+        JackPotAmounts amounts{0, 1000, 5000, 12345};
+        IncreaseJackPots(d, amounts);
+        EXPECT_EQ(amounts, (JackPotAmounts{0, c.mini, c.maxi, c.mega}));
     }
 }
 

@@ -9,12 +9,11 @@ namespace game::slot {
 
 namespace {
 double JackpotReturnPerSpin(const SlotData& data, const uint64_t* hits, uint64_t combinations) {
-    const JackPotSetting* settings[4] = {nullptr, &data.mini, &data.maxi, &data.mega};
     double r = 0;
-    for (int t = 1; t <= 3; ++t) {
-        const JackPotSetting& s = *settings[t];
+    for (JackPotType t : kJackPots) {
+        const JackPotSetting& s = *data.JackPot(t);
         if (!s.use) continue;
-        r += double(s.start) * double(hits[t]) / double(combinations);
+        r += double(s.start) * double(hits[int(t)]) / double(combinations);
         r += data.jackPotIncType == JackPotIncType::Const ? double(data.jackPotIncValue)
                                                           : double(int64_t(s.start) * data.jackPotIncValue / 100);
     }
@@ -75,7 +74,8 @@ SimulatedFigures Simulate(const Evaluator& eval, int lines, int32_t lineBet, uin
     const SlotData& d = eval.data();
     engine::Random random(seed);
     SimulatedFigures out;
-    int32_t mini = d.mini.start, maxi = d.maxi.start, mega = d.mega.start;
+    const JackPotAmounts starts = JackPotStarts(d);
+    JackPotAmounts jackPots = starts;
     const int64_t stake = int64_t(lineBet) * lines;
     double sum = 0, sumSq = 0;
     for (uint64_t i = 0; i < paidSpins; ++i) {
@@ -91,20 +91,11 @@ SimulatedFigures Simulate(const Evaluator& eval, int lines, int32_t lineBet, uin
             const Evaluator::Totals t = eval.Quick(MakeWindow(d, DrawStops(d, random)), lines);
             won += t.winCoins * (d.useLineBetMultiplier ? lineBet : 1);
             freeLeft += t.winSpins * (d.useLineBetFreeSpinMultiplier ? lineBet : 1);
-            IncreaseJackPots(d, mini, maxi, mega);
-            switch (t.jackpot) {
-                case JackPotType::Mini:
-                    won += mini, mini = d.mini.start;
-                    break;
-                case JackPotType::Maxi:
-                    won += maxi, maxi = d.maxi.start;
-                    break;
-                case JackPotType::Mega:
-                    won += mega, mega = d.mega.start;
-                    break;
-                case JackPotType::None:
-                    break;
-            }
+            IncreaseJackPots(d, jackPots);
+            // None's entry is 0 and stays 0: no branch per jackpot.
+            const std::size_t hit = std::size_t(t.jackpot);
+            won += jackPots[hit];
+            jackPots[hit] = starts[hit];
         }
         ++out.paidSpins;
         out.bet += stake;
