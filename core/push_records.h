@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/account_records.h"
 #include "core/json_parser.h"
@@ -39,25 +41,26 @@ struct JackpotNotify {
     }
 };
 
-/// "jackpotcoin": the jackpot, its two prices and the games' status flags.
+/// "jackpotcoin": the jackpot, its two prices and the games' open flags, each under its game's
+/// key ("slot_status", "shan_status", ...; 1 is open). The tables' keys are theirs to name (their
+/// registry entries say which), so every member whose key ends in "_status" is kept.
 struct JackpotCoinPush {
     int32_t jackpot = 0;
     int32_t same_suit_price = 0;
     int32_t different_suit_price = 0;
-    int32_t shan_status = 0;
-    int32_t slot_status = 0;
-    int32_t tiger_dragon_status = 0;
-    int32_t bugyi_status = 0;
+    std::vector<std::pair<std::string, int32_t>> statuses;  ///< in the payload's order
+
+    /// The flag under `key`; none when the push has no such member.
+    std::optional<int32_t> Status(std::string_view key) const {
+        for (const auto& [k, v] : statuses)
+            if (k == key) return v;
+        return std::nullopt;
+    }
 
     static constexpr auto JsonFields() {
         using R = JackpotCoinPush;
-        return std::tuple{F("jackpot", &R::jackpot),
-                          F("same_suit_price", &R::same_suit_price),
-                          F("different_suit_price", &R::different_suit_price),
-                          F("shan_status", &R::shan_status),
-                          F("slot_status", &R::slot_status),
-                          F("tiger_dragon_status", &R::tiger_dragon_status),
-                          F("bugyi_status", &R::bugyi_status)};
+        return std::tuple{F("jackpot", &R::jackpot), F("same_suit_price", &R::same_suit_price),
+                          F("different_suit_price", &R::different_suit_price)};
     }
 };
 
@@ -98,6 +101,10 @@ std::optional<T> ReadPush(const SocketArgs& args) {
     net::json::ReadFrom(parsed, record);
     return record;
 }
+
+/// "jackpotcoin" as ReadPush reads a record, with its open flags; none when the payload is no
+/// JSON object.
+std::optional<JackpotCoinPush> ReadJackpotCoin(const SocketArgs& args);
 
 /// The lobby's `errCallBack` view of an "rpc_ret" payload: none when the payload is not an
 /// object or its "ret" is not text (a login reply is no error reply).

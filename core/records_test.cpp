@@ -271,13 +271,17 @@ TEST(TableRecordsTest, LenientKeysIgnoreLetterCase) {
 }
 
 TEST(PushRecordsTest, JackpotCoinAcceptsNumbersAndNumericText) {
-    auto p = JsonParser::ParseObject<JackpotCoinPush>(
+    auto p = ReadJackpotCoin(SocketArgs{
         R"({"jackpot":"1250000","same_suit_price":5000,"different_suit_price":"1000","shan_status":1,"slot_status":"0",
-            "tiger_dragon_status":1,"bugyi_status":"1"})");
+            "tiger_dragon_status":1,"bugyi_status":"1","status":1})"});
     ASSERT_TRUE(p);
     EXPECT_EQ(p->jackpot, 1250000);
     EXPECT_EQ(p->different_suit_price, 1000);
-    EXPECT_EQ(p->bugyi_status, 1);
+    EXPECT_EQ(p->Status("bugyi_status"), 1);
+    EXPECT_EQ(p->Status("slot_status"), 0);
+    EXPECT_EQ(p->Status("status"), std::nullopt);  // no game's key
+    EXPECT_EQ(p->Status("dice_status"), std::nullopt);
+    EXPECT_FALSE(ReadJackpotCoin(SocketArgs{R"(["jackpot",1])"}));
     auto huge = JsonParser::ParseObject<CoinsPush>(R"({"coins":99999999999})");
     EXPECT_EQ(huge->coins, INT32_MAX);  // 32-bit money: clamped, never wrapped
 }

@@ -1,8 +1,12 @@
 #include "core/table_registry.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include <filesystem>
+
 #include "engine/platform/log.h"
+#include "engine/scene/layout.h"
 
 namespace game {
 
@@ -22,12 +26,24 @@ std::vector<std::string>& Installed() {
 }  // namespace
 
 void RegisterTableModule(TableModule module) {
-    if (module.name.empty() || !module.servesRoom) Refuse("a table module needs a name and its room types");
+    if (module.name.empty() || module.screenName.empty() || (module.rooms.empty() && !module.servesRoom))
+        Refuse("a table module needs a name, a screen name and its room types");
+    if (module.screen == kNextFreeScreen) {
+        int next = int(UiType::UiBuGyi) + 1;  // the game's own tables keep theirs, whether built or not
+        for (const TableModule& m : Modules()) next = std::max(next, int(m.screen) + 1);
+        module.screen = UiType(next);
+    }
+    if (int(module.screen) < kShellScreenCount)
+        Refuse("table module " + module.name + " claims the shell's screen " + UiTypeName(module.screen));
     for (const TableModule& m : Modules()) {
         if (m.name == module.name) Refuse("table module " + module.name + " registered twice");
-        if (m.screen == module.screen)
-            Refuse("tables " + m.name + " and " + module.name + " both claim " + UiTypeName(module.screen));
+        if (m.screen == module.screen || m.screenName == module.screenName)
+            Refuse("tables " + m.name + " and " + module.name + " both claim " + m.screenName);
     }
+    if (!module.servesRoom)
+        module.servesRoom = [rooms = module.rooms](std::string_view roomType) {
+            return std::find(rooms.begin(), rooms.end(), roomType) != rooms.end();
+        };
     Modules().push_back(std::move(module));
 }
 
@@ -46,6 +62,18 @@ const TableModule* TableForRoom(std::string_view roomType) {
     return nullptr;
 }
 
+const TableModule* TableForScreen(UiType screen) {
+    for (const TableModule& m : Modules())
+        if (m.screen == screen) return &m;
+    return nullptr;
+}
+
+const TableModule* TableNamed(std::string_view name) {
+    for (const TableModule& m : Modules())
+        if (m.name == name) return &m;
+    return nullptr;
+}
+
 void InstallTableModules() {
     for (const TableModule& m : Modules()) {
         bool done = false;
@@ -54,6 +82,10 @@ void InstallTableModules() {
         Installed().push_back(m.name);
         if (m.install) m.install();
     }
+}
+
+std::string TableLayoutFile(const std::string& layout) {
+    return (std::filesystem::path(engine::LayoutDirectory()) / (layout + ".json")).string();
 }
 
 }  // namespace game

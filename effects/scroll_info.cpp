@@ -114,7 +114,7 @@ bool ScrollInfo::UnderTableScreen() const {
     // The strip runs only while its screen is shown, so the screen it sits in is the one shown.
     for (const engine::Node* n = node(); n; n = n->parent())
         for (const TableModule& table : TableModules())
-            if (n->name() == UiTypeName(table.screen)) return true;
+            if (n->name() == table.screenName) return true;
     return false;
 }
 

@@ -104,12 +104,7 @@ void LobbyManager::BindScene() {
     tmpSameSuitPrice = Bind<engine::Text>("Jackpot/SameSuit/tmpSameSuitPrice");
     tmpDiffSuitPrice = Bind<engine::Text>("Jackpot/DiffSuit/tmpDiffSuitPrice");
     scrollInfo = Bind<ScrollInfo>("scrollInfo");
-    btnShan = Bind<engine::Button>("Games/btnShan");
-    btnBugyi = Bind<engine::Button>("Games/btnBugyi");
-    btnTigerDragon = Bind<engine::Button>("Games/btnTigerDragon");
     btnSlot3x3 = Bind<engine::Button>("Games/btnSlot3x3");
-    shanLevels = BindNode("Levels/ShanLevels");
-    buGyiLevels = BindNode("Levels/BuGyiLevels");
     btnFriend = BindNode("BottomBar/OnClickFriend");
     btnMail = BindNode("BottomBar/OnClickMail");
     coinLabel_.Attach(tmpPlayerCoin);
@@ -117,32 +112,10 @@ void LobbyManager::BindScene() {
     sameSuitLabel_.Attach(tmpSameSuitPrice);
     diffSuitLabel_.Attach(tmpDiffSuitPrice);
 
-    roomLevelButtons.clear();
-    for (int i = 0; i <= kTierCount; ++i) {
-        engine::Button* b = Bind<engine::Button>("Levels/ShanLevels/roomLevelButtons_" + std::to_string(i));
-        roomLevelButtons.push_back(b);
-        if (b) b->onClick.AddListener([this, lvl = i + 1] { OnClickEnterGame(lvl); });
-    }
-    buGyiLevelButtons.clear();
-    for (int lvl = 1; lvl <= kTierCount; ++lvl) {
-        engine::Button* b = Bind<engine::Button>("Levels/BuGyiLevels/OnClickBuGyiGame_" + std::to_string(lvl));
-        buGyiLevelButtons.push_back(b);
-        if (b) b->onClick.AddListener([this, lvl] { OnClickBuGyiGame(lvl); });
-    }
+    BindTables();
     auto wire = [this](const char* path, std::function<void()> action) {
         if (auto* b = Bind<engine::Button>(path)) b->onClick.AddListener(std::move(action));
     };
-    if (btnShan)
-        btnShan->onClick.AddListener([this] {
-            if (shanLevels) shanLevels->SetActive(true);
-            if (buGyiLevels) buGyiLevels->SetActive(false);
-        });
-    if (btnBugyi)
-        btnBugyi->onClick.AddListener([this] {
-            if (shanLevels) shanLevels->SetActive(false);
-            if (buGyiLevels) buGyiLevels->SetActive(true);
-        });
-    if (btnTigerDragon) btnTigerDragon->onClick.AddListener([this] { OnClickEnterTigerAndDragonGame(); });
     if (btnSlot3x3) btnSlot3x3->onClick.AddListener([this] { OnClickSlot(); });
     wire("Header/CoinBar/OnClickRefreshCoin", [this] { OnClickRefreshCoin(); });
     wire("Header/OnClickEditProfile", [this] { OnClickEditProfile(); });
@@ -152,6 +125,80 @@ void LobbyManager::BindScene() {
     wire("BottomBar/OnClickFriend", [this] { OnClickFriend(); });
     wire("BottomBar/OnClickDeposit", [this] { OnClickDeposit(); });
     wire("BottomBar/OnClickWithdraw", [this] { OnClickWithdraw(); });
+}
+
+void LobbyManager::BindTables() {
+    tables_.clear();
+    for (const TableModule& m : TableModules())
+        if (!m.lobby.button.empty()) tables_.push_back({.table = m.name, .lobby = m.lobby, .rooms = m.rooms});
+    engine::Node* games = BindNode("Games");
+    for (TableEntry& t : tables_) {
+        const std::string path = "Games/" + t.lobby.button;
+        if (games && !games->Find(t.lobby.button) && !t.lobby.buttonLayout.empty()) {
+            // A table the lobby's own layout does not know brings its button.
+            engine::LayoutResult r = engine::LoadLayoutFile(TableLayoutFile(t.lobby.buttonLayout));
+            if (r) {
+                r.root->SetName(t.lobby.button);
+                ConvertLayoutLabels(*games->AddChild(std::move(r.root)));
+            } else {
+                engine::log::Error("Lobby: the button of table " + t.table + ": " + r.error.ToString());
+            }
+        }
+        t.button = Bind<engine::Button>(path);
+        if (t.button)
+            t.button->onClick.AddListener([this, name = t.table] {
+                if (TableEntry* e = EntryOf(name)) OnClickTableButton(*e);
+            });
+        if (t.lobby.tierRow.empty()) continue;
+        t.tierRow = BindNode("Levels/" + t.lobby.tierRow);
+        const int buttons = int(t.rooms.size()) + (t.lobby.privateRooms ? 1 : 0);
+        for (int lvl = 1; lvl <= buttons; ++lvl) {
+            const int index = t.lobby.firstTierIndex + lvl - 1;
+            engine::Button* b =
+                Bind<engine::Button>("Levels/" + t.lobby.tierRow + "/" + t.lobby.tierButton + std::to_string(index));
+            t.tiers.push_back(b);
+            if (b) b->onClick.AddListener([this, name = t.table, lvl] { EnterTable(name, lvl); });
+        }
+    }
+}
+
+void LobbyManager::OnClickTableButton(TableEntry& entry) {
+    if (entry.lobby.tierRow.empty()) {
+        EnterTable(entry.table, 1);
+        return;
+    }
+    // One tier row shows at a time: the one of the game tapped.
+    for (TableEntry& t : tables_)
+        if (&t != &entry && t.tierRow) t.tierRow->SetActive(false);
+    if (entry.tierRow) entry.tierRow->SetActive(true);
+}
+
+LobbyManager::TableEntry* LobbyManager::EntryOf(std::string_view table) {
+    for (TableEntry& t : tables_)
+        if (t.table == table) return &t;
+    return nullptr;
+}
+
+const LobbyManager::TableEntry* LobbyManager::EntryOf(std::string_view table) const {
+    for (const TableEntry& t : tables_)
+        if (t.table == table) return &t;
+    return nullptr;
+}
+
+int32_t LobbyManager::TableStatus(std::string_view table) const {
+    const TableEntry* t = EntryOf(table);
+    return t ? t->status : kStatusUnknown;
+}
+
+engine::Button* LobbyManager::TableButton(std::string_view table) const {
+    const TableEntry* t = EntryOf(table);
+    return t ? t->button : nullptr;
+}
+
+const std::vector<engine::Button*>& LobbyManager::TierButtons(std::string_view table) const {
+    static const std::vector<engine::Button*> kNone;
+    const TableEntry* t = EntryOf(table);
+    return t ? t->tiers : kNone;
 }
 
 void LobbyManager::LoadPanels() {
@@ -325,13 +372,15 @@ void LobbyManager::SetDiffSuitPrice(int32_t v) {
 
 void LobbyManager::UpdateLevelButtons(int32_t pCoin) {
     const int lit = LevelButtonIndex(pCoin);
-    for (std::size_t i = 0; i < roomLevelButtons.size(); ++i) {
-        engine::Button* b = roomLevelButtons[i];
-        if (!b) continue;
-        auto* img = b->node()->GetComponent<engine::Image>();
-        if (!img) continue;
-        const bool white = int(i) == lit || i == std::size_t(kTierCount);
-        img->SetColor(white ? kTierLit : kTierDim);
+    for (const TableEntry& t : tables_) {
+        if (!t.lobby.tintTiers) continue;
+        for (std::size_t i = 0; i < t.tiers.size(); ++i) {
+            engine::Button* b = t.tiers[i];
+            auto* img = b ? b->node()->GetComponent<engine::Image>() : nullptr;
+            if (!img) continue;
+            const bool white = int(i) == lit || i == t.rooms.size();  // the private rooms' button is always lit
+            img->SetColor(white ? kTierLit : kTierDim);
+        }
     }
 }
 
@@ -356,51 +405,60 @@ bool LobbyManager::IsCanEnter(int lvl) {
     return false;
 }
 
-void LobbyManager::EnterTier(int lvl, Status status, const std::string& roomType) {
-    if (!Answered(status, lvl != kPrivateRoomTier, [this, lvl, status, roomType] { EnterTier(lvl, status, roomType); }))
+void LobbyManager::EnterTable(const std::string& table, int lvl) {
+    TableEntry* entry = EntryOf(table);
+    if (!entry) {
+        engine::log::Warning("The lobby has no entry for table " + table);
         return;
-    if (this->*status != 1) {
+    }
+    if (entry->lobby.tierRow.empty()) {
+        engine::log::Info("Clicked enter " + table + " game.");
+        EnterUntiered(*entry);
+    } else {
+        engine::log::Info("Clicked enter game.");
+        EnterTier(*entry, lvl);
+    }
+}
+
+void LobbyManager::EnterTier(TableEntry& entry, int lvl) {
+    const std::string table = entry.table;
+    const bool privateRooms = entry.lobby.privateRooms && lvl == int(entry.rooms.size()) + 1;
+    if (!Answered(&entry.status, !privateRooms, [this, table, lvl] {
+            if (TableEntry* e = EntryOf(table)) EnterTier(*e, lvl);
+        }))
+        return;
+    if (entry.status != 1) {
         GetGameShell().ShowPopUpWithOk(kMaintenanceMessage);
         return;
     }
     if (!IsCanEnter(lvl)) return;
+    const bool tier = lvl >= 1 && lvl <= int(entry.rooms.size());
     GetGameShell().ShowLoading(kEnteringText);
     StartEntryTimeout();
-    GameData::CurPlayerLevel = lvl >= 1 && lvl <= kTierCount ? lvl : 1;
-    SocketManagerInstance::Send(rpc::EnterGame(Me(), roomType), "Enter Game : ");
+    GameData::CurPlayerLevel = tier ? lvl : 1;
+    SocketManagerInstance::Send(rpc::EnterGame(Me(), tier ? entry.rooms[std::size_t(lvl - 1)] : ""), "Enter Game : ");
 }
 
-void LobbyManager::OnClickEnterGame(int lvl) {
-    engine::log::Info("Clicked enter game.");
-    EnterTier(lvl, &LobbyManager::shanStatus, ShanRoomType(lvl));
-}
-
-void LobbyManager::OnClickBuGyiGame(int lvl) {
-    engine::log::Info("Clicked enter game.");
-    EnterTier(lvl, &LobbyManager::bugyiStatus, BuGyiRoomType(lvl));
-}
-
-void LobbyManager::OnClickEnterTigerAndDragonGame() {
-    engine::log::Info("Clicked enter Tiger and Dragon game.");
-    EnterTigerAndDragon();
-}
-
-void LobbyManager::EnterTigerAndDragon() {
-    if (!Answered(&LobbyManager::tigerDragonStatus, false, [this] { EnterTigerAndDragon(); })) return;
-    if (tigerDragonStatus != 1) {
+void LobbyManager::EnterUntiered(TableEntry& entry) {
+    const std::string table = entry.table;
+    if (!Answered(&entry.status, false, [this, table] {
+            if (TableEntry* e = EntryOf(table)) EnterUntiered(*e);
+        }))
+        return;
+    if (entry.status != 1) {
         GetGameShell().ShowPopUpWithOk(kMaintenanceMessage);
         return;
     }
     GetGameShell().ShowLoading(kEnteringText);
     StartEntryTimeout();
     GameData::CurPlayerLevel = 1;
-    SocketManagerInstance::Send(rpc::EnterGame(Me(), kTigerAndDragonRoom), "Enter Game : ");
+    SocketManagerInstance::Send(rpc::EnterGame(Me(), entry.rooms.empty() ? "" : entry.rooms.front()), "Enter Game : ");
 }
 
 bool LobbyManager::Known(Status status, bool needsBalance) const {
     if (!status) return balanceAnswered;  // a decision on the balance alone
     // A game reported closed refuses at once, whatever else is still to come.
-    const int32_t known = this->*status;
+    const int32_t known = *status;
     return known != kStatusUnknown && (known != 1 || !needsBalance || balanceAnswered);
 }
 
@@ -464,7 +522,11 @@ engine::Routine LobbyManager::ChangeRoom(float delay) {
     GetGameShell().ShowLoading(kChangingRoomText);
     co_await engine::Wait(delay);
     GetGameShell().ClosePopUp();
-    OnClickEnterGame(GameData::CurPlayerLevel);
+    for (const TableEntry& t : tables_)
+        if (t.lobby.changeRoom) {
+            EnterTable(t.table, GameData::CurPlayerLevel);
+            break;
+        }
 }
 
 void LobbyManager::PreLeaveRoom() {
@@ -517,7 +579,7 @@ void LobbyManager::OnClickEditProfile() {
 
 void LobbyManager::OnClickSlot() {
     // The machine starts from GameData::PlayerCoin: this show's balance answer first.
-    if (!Answered(&LobbyManager::slotStatus, true, [this] { OnClickSlot(); })) return;
+    if (!Answered(&slotStatus, true, [this] { OnClickSlot(); })) return;
     if (slotStatus != 1) {
         GetGameShell().ShowPopUpWithOk(kMaintenanceMessage);
         return;
@@ -571,9 +633,7 @@ void LobbyManager::ShowTableFor(const std::string& roomType) {
         LeaveRoom();
         return;
     }
-    engine::log::Info(std::string(table->screen == UiType::UiTigerAndDragon ? "tiger and dragon room type is - "
-                                                                            : "shan room type is - ") +
-                      roomType);
+    engine::log::Info(table->name + " room type is - " + roomType);
     GetGameShell().ShowUi(table->screen);
 }
 
@@ -637,22 +697,22 @@ void LobbyManager::OnNotify(std::string_view payload, const net::json::DomValue&
 
 void LobbyManager::OnJackpotCoin(const SocketArgs& a) {
     engine::log::Info("Get Jackpot value ..." + JsonParser::ForLog(Payload(a)));
-    auto push = ReadPush<JackpotCoinPush>(a);
+    auto push = ReadJackpotCoin(a);
     if (!push) return;
     GameData::CurJackPotCoin = push->jackpot;
     SetJackpotCoin(push->jackpot);
     SetSameSuitPrice(push->same_suit_price);
     SetDiffSuitPrice(push->different_suit_price);
-    shanStatus = push->shan_status;
-    slotStatus = push->slot_status;
-    tigerDragonStatus = push->tiger_dragon_status;
-    bugyiStatus = push->bugyi_status;
-    engine::log::Info("shan = " + std::to_string(shanStatus) + " slot = " + std::to_string(slotStatus) +
-                      " tigerDragon = " + std::to_string(tigerDragonStatus));
-    if (btnShan) btnShan->interactable = shanStatus == 1;
+    // A flag the push leaves out reads as closed, as any figure it leaves out reads as 0.
+    slotStatus = push->Status("slot_status").value_or(0);
+    std::string statuses = "slot = " + std::to_string(slotStatus);
+    for (TableEntry& t : tables_) {
+        t.status = push->Status(t.lobby.statusKey).value_or(0);
+        statuses += " " + t.table + " = " + std::to_string(t.status);
+        if (t.button) t.button->interactable = t.status == 1;
+    }
+    engine::log::Info(statuses);
     if (btnSlot3x3) btnSlot3x3->interactable = slotStatus == 1;
-    if (btnTigerDragon) btnTigerDragon->interactable = tigerDragonStatus == 1;
-    if (btnBugyi) btnBugyi->interactable = bugyiStatus == 1;
     RunWaitingTap();
 }
 

@@ -1,11 +1,16 @@
 // LobbyManager: the lobby hub. It shows the player's header (avatar, name, id, coins), the jackpot
-// and its two prices, one entry button per game and the five tier buttons; it checks the balance
-// against a tier, asks the server for a seat ("entergame"), gives up after 5 s ("leave"), and
-// shows the table screen the seating reply names. It follows the server's coin and jackpot
-// pushes while shown, re-enters a Shan table 3 s after a table's "change room", opens the side
-// panels and switches to the slot scene.
+// and its two prices, one entry button per game and the tables' tier buttons; it checks the
+// balance against a tier, asks the server for a seat ("entergame"), gives up after 5 s ("leave"),
+// and shows the table screen the seating reply names. It follows the server's coin and jackpot
+// pushes while shown, re-enters the change-room table (Shan) 3 s after a table's "change room",
+// opens the side panels and switches to the slot scene.
 //
-//   LobbyManager::Instance->OnClickEnterGame(2);      // "shan5000" if 20,000..75,000 coins
+// The tables' entries come from the table registry (core/table_registry.h), one per registered
+// table with a lobby entry: its game button under "Games" (made from the entry's button layout
+// when the lobby's layout has none), its open flag from "jackpotcoin", its row of tier buttons
+// under "Levels". The lobby has no code of its own for any table.
+//
+//   LobbyManager::Instance->EnterTable("shan", 2);    // "shan5000" if 20,000..75,000 coins
 //   LobbyManager::Instance->SetPlayerCoin(51000);     // the label counts there over 1.5 s
 //
 // Sections: how a panel plugs in; the hub; registration.
@@ -42,7 +47,8 @@
 // `roomLevelButtons_5`, `scrollInfo`); buttons no member names are named after the operation they
 // call and its argument (`OnClickBuGyiGame_1` ... `_5`, `OnClickSetting`, `OnClickMail`,
 // `OnClickFriend`, `OnClickDeposit`, `OnClickWithdraw`, `OnClickJackpot`, `OnClickRefreshCoin`,
-// `OnClickEditProfile`). `btnShan` and `btnBugyi` show the Shan or the BuGyi tier row.
+// `OnClickEditProfile`). The tables' buttons and tier rows are named by their registry entries
+// (`btnShan` and `btnBugyi` show the Shan or the BuGyi tier row, `btnTigerDragon` seats at once).
 //
 // ---- Answers not come yet ---------------------------------------------------------------------
 // A game's status is unknown (`kStatusUnknown`) until the first "jackpotcoin" answer, and the
@@ -65,6 +71,7 @@
 #include <vector>
 
 #include "core/socket_connection.h"
+#include "core/table_registry.h"
 #include "effects/counting_label.h"
 #include "engine/scene/behaviour.h"
 #include "lobby/lobby_rules.h"
@@ -119,9 +126,10 @@ class LobbyManager : public engine::Behaviour {
     void SetDiffSuitPrice(int32_t v);
 
     // ---- button actions
-    void OnClickEnterGame(int lvl);
-    void OnClickBuGyiGame(int lvl);
-    void OnClickEnterTigerAndDragonGame();
+    /// Tier `lvl` of the table named `table` (the first room for a table without tiers): the
+    /// game open, the balance in the tier's band (tier 6 of a table with private rooms opens
+    /// them), then "entergame".
+    void EnterTable(const std::string& table, int lvl);
     void OnClickSlot();
     void OnClickJackpot();
     void OnClickSetting();
@@ -141,7 +149,8 @@ class LobbyManager : public engine::Behaviour {
     void LeaveRoom();
     void GetJackPot();
     void UpdateLevelButtons(int32_t pCoin);
-    /// The change-room routine: loading popup, `delay` s, then a Shan table of the current tier.
+    /// The change-room routine: loading popup, `delay` s, then the change-room table of the
+    /// current tier.
     void OnChangeRoomDelay(float delay);
     /// A granted private room: loading popup, entry time-out, "entergame" with the room id.
     void EnterPrivateRoom(const std::string& roomType, int32_t roomId);
@@ -154,10 +163,9 @@ class LobbyManager : public engine::Behaviour {
     int32_t jackpotCoin = 0;
     int32_t sameSuitPrice = 0;
     int32_t diffSuitPrice = 0;
-    int32_t shanStatus = kStatusUnknown;  ///< 1 open; any other reported value is closed
-    int32_t slotStatus = kStatusUnknown;
-    int32_t tigerDragonStatus = kStatusUnknown;
-    int32_t bugyiStatus = kStatusUnknown;
+    int32_t slotStatus = kStatusUnknown;  ///< 1 open; any other reported value is closed
+    /// A table's open flag (kStatusUnknown also for a table the lobby has no entry for).
+    int32_t TableStatus(std::string_view table) const;
     bool balanceAnswered = false;  ///< this show's "refreshcoin" (or an "added_coins") has come
     engine::RoutineHandle roomEnterCorotine;
     SocketConnection* socketManager = nullptr;
@@ -173,14 +181,12 @@ class LobbyManager : public engine::Behaviour {
     engine::Text* tmpSameSuitPrice = nullptr;
     engine::Text* tmpDiffSuitPrice = nullptr;
     ScrollInfo* scrollInfo = nullptr;
-    std::vector<engine::Button*> roomLevelButtons;   ///< five tiers, then the private rooms
-    std::vector<engine::Button*> buGyiLevelButtons;  ///< `OnClickBuGyiGame_1` ... `_5`
-    engine::Button* btnShan = nullptr;
     engine::Button* btnSlot3x3 = nullptr;
-    engine::Button* btnTigerDragon = nullptr;
-    engine::Button* btnBugyi = nullptr;
-    engine::Node* shanLevels = nullptr;   ///< the row of roomLevelButtons
-    engine::Node* buGyiLevels = nullptr;  ///< the row of BuGyi tiers
+    /// A table's game button; null when the lobby has none for it.
+    engine::Button* TableButton(std::string_view table) const;
+    /// A table's tier buttons in tier order (then the private rooms' when it has them); empty
+    /// for a table without tiers.
+    const std::vector<engine::Button*>& TierButtons(std::string_view table) const;
     engine::Node* btnFriend = nullptr;
     engine::Node* btnMail = nullptr;
     engine::Node* panelSetting = nullptr;
@@ -194,14 +200,29 @@ class LobbyManager : public engine::Behaviour {
 
   private:
     class Host;
+    /// One table's entry in the lobby, from its registry entry.
+    struct TableEntry {
+        std::string table;
+        LobbyEntry lobby;
+        std::vector<std::string> rooms;
+        engine::Button* button = nullptr;
+        engine::Node* tierRow = nullptr;
+        std::vector<engine::Button*> tiers;
+        int32_t status = kStatusUnknown;
+    };
+    TableEntry* EntryOf(std::string_view table);
+    const TableEntry* EntryOf(std::string_view table) const;
+    void BindTables();
+    void OnClickTableButton(TableEntry& entry);
     void BindScene();
     void LoadPanels();
     void WakeDataPanels();
     void Subscribe();
     void Unsubscribe();
     void FillHeader();
-    using Status = int32_t LobbyManager::*;
-    void EnterTier(int lvl, Status status, const std::string& roomType);
+    using Status = const int32_t*;
+    void EnterTier(TableEntry& entry, int lvl);
+    void EnterUntiered(TableEntry& entry);
     /// True when `status` (and the balance, when `needsBalance`; a null `status` asks for the
     /// balance alone) are known; otherwise keeps `tap`
     /// to run when they are (the loading cover after a moment) and says false.
@@ -210,7 +231,6 @@ class LobbyManager : public engine::Behaviour {
     /// Runs the waiting tap once what it needs has come.
     void RunWaitingTap();
     void DropWaitingTap();
-    void EnterTigerAndDragon();
     engine::Routine WaitCover();
     void StartEntryTimeout();
     engine::Routine EntryTimeout();
@@ -228,6 +248,7 @@ class LobbyManager : public engine::Behaviour {
     static void OnRpcRet(std::string_view payload);
     void ShowTableFor(const std::string& roomType);
 
+    std::vector<TableEntry> tables_;  ///< filled at Awake, never resized after
     CountingLabel coinLabel_{kLobbyCoinCounter};
     CountingLabel jackpotLabel_{kJackpotCounter};
     CountingLabel sameSuitLabel_{kJackpotCounter};

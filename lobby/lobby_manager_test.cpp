@@ -103,9 +103,9 @@ TEST_F(LobbyManagerTest, ATapBeforeTheAnswersWaitsForThemWithTheCoverAfterAMomen
         bool needsBalance;
         int32_t coins;
     } cases[] = {
-        {"Shan tier", [] { LobbyManager::Instance->OnClickEnterGame(1); }, "entergame:shan", true, 16500},
-        {"BuGyi tier", [] { LobbyManager::Instance->OnClickBuGyiGame(2); }, "entergame:bugyi500", true, 30000},
-        {"Tiger and Dragon", [] { LobbyManager::Instance->OnClickEnterTigerAndDragonGame(); },
+        {"Shan tier", [] { LobbyManager::Instance->EnterTable("shan", 1); }, "entergame:shan", true, 16500},
+        {"BuGyi tier", [] { LobbyManager::Instance->EnterTable("bugyi", 2); }, "entergame:bugyi500", true, 30000},
+        {"Tiger and Dragon", [] { LobbyManager::Instance->EnterTable("tiger_dragon", 1); },
          "entergame:tiger_and_dragon", false, 16500},
         {"slot", [] { LobbyManager::Instance->OnClickSlot(); }, nullptr, true, 16500},
     };
@@ -146,8 +146,8 @@ TEST_F(LobbyManagerTest, ATapBeforeTheAnswersWaitsForThemWithTheCoverAfterAMomen
 TEST_F(LobbyManagerTest, OnlyAReportedClosedStatusGivesTheMaintenanceMessageEvenForAWaitingTap) {
     ShowLobby(16500);
     socket->ClearEmitted();
-    LobbyManager::Instance->OnClickEnterGame(1);
-    LobbyManager::Instance->OnClickEnterTigerAndDragonGame();  // the latest tap is the one kept
+    LobbyManager::Instance->EnterTable("shan", 1);
+    LobbyManager::Instance->EnterTable("tiger_dragon", 1);  // the latest tap is the one kept
     runtime->Advance(2);
     Push(
         "jackpotcoin",
@@ -160,7 +160,7 @@ TEST_F(LobbyManagerTest, OnlyAReportedClosedStatusGivesTheMaintenanceMessageEven
 
 TEST_F(LobbyManagerTest, HidingTheLobbyDropsAWaitingTapAndItsCover) {
     ShowLobby(16500);
-    LobbyManager::Instance->OnClickEnterGame(1);
+    LobbyManager::Instance->EnterTable("shan", 1);
     runtime->Advance(1);
     const int closes = shell.closes;
     root->SetActive(false);
@@ -176,12 +176,12 @@ TEST_F(LobbyManagerTest, GameButtonsFollowTheStatusesOfTheJackpotPush) {
     Push(
         "jackpotcoin",
         R"({"jackpot":5,"same_suit_price":1,"different_suit_price":1,"shan_status":0,"slot_status":1,"tiger_dragon_status":"1","bugyi_status":0})");
-    EXPECT_FALSE(lobby.btnShan->interactable);
+    EXPECT_FALSE(lobby.TableButton("shan")->interactable);
     EXPECT_TRUE(lobby.btnSlot3x3->interactable);
-    EXPECT_TRUE(lobby.btnTigerDragon->interactable);
-    EXPECT_FALSE(lobby.btnBugyi->interactable);
+    EXPECT_TRUE(lobby.TableButton("tiger_dragon")->interactable);
+    EXPECT_FALSE(lobby.TableButton("bugyi")->interactable);
     EXPECT_EQ(GameData::CurJackPotCoin, 5);
-    lobby.OnClickEnterGame(1);  // a Shan tier clicked all the same
+    lobby.EnterTable("shan", 1);  // a Shan tier clicked all the same
     EXPECT_EQ(shell.Last()->text, "Cannot Play Now, Under Maintenance");
 }
 
@@ -217,7 +217,7 @@ TEST_F(LobbyManagerTest, ASeatWithinTheTimeOutShowsTheTableAndSendsNoLeave) {
     for (const Case& c : cases) {
         socket->ClearEmitted();
         shell.screens.clear();
-        LobbyManager::Instance->OnClickEnterGame(1);
+        LobbyManager::Instance->EnterTable("shan", 1);
         runtime->Advance(2);
         Push("notify", std::string(R"({"uid":"demo01","e":"takeseat","args":{"seat":3,"room_type":")") + c.roomType +
                            R"(","state":"ready"}})");
@@ -234,13 +234,13 @@ TEST_F(LobbyManagerTest, ASeatWithinTheTimeOutShowsTheTableAndSendsNoLeave) {
 
 TEST_F(LobbyManagerTest, ASeatAtATableThisBuildLacksIsRefusedAndLeft) {
     ClearTableModules();
-    RegisterTableModule({.name = "shan", .screen = UiType::UiGame, .servesRoom = IsShanRoom});
+    testing::RegisterTableStandIns({"shan"});
     ShowLobby(16500);
     Answers();
     for (const char* roomType : {"bugyi100", "tiger_and_dragon", "bugyi3000"}) {
         socket->ClearEmitted();
         shell.Clear();
-        LobbyManager::Instance->OnClickEnterGame(1);
+        LobbyManager::Instance->EnterTable("shan", 1);
         runtime->Advance(1);
         Push("notify", std::string(R"({"uid":"demo01","e":"takeseat","args":{"seat":3,"room_type":")") + roomType +
                            R"(","state":"ready"}})");
@@ -267,7 +267,7 @@ TEST_F(LobbyManagerTest, ARefusedTierShowsItsBandAndSendsNothing) {
 TEST_F(LobbyManagerTest, HidingTheLobbyEndsTheEntryTimeOut) {
     ShowLobby(16500);
     Answers();
-    LobbyManager::Instance->OnClickEnterGame(1);
+    LobbyManager::Instance->EnterTable("shan", 1);
     root->SetActive(false);  // a table screen is shown
     runtime->Advance(6);
     EXPECT_EQ(Count("leave:0"), 0);
@@ -283,12 +283,9 @@ TEST_F(LobbyManagerTest, ChangeRoomReentersTheSameTierAfterThreeSecondsOnlyWhile
         int32_t level;
         bool reenters;
         const char* label;
-    } cases[] = {{51000, 51000, 51000, 2, true, "51,000"},
-                 {16500, 16500, 16500, 2, false, "16,500"},
-                 {15000, 30000, 30000, 2, true, "30,000"},
-                 {30000, 15000, 15000, 2, false, "15,000"},
-                 {51000, 51000, 16500, 2, false, "16,500"},
-                 {16500, 16500, 51000, 2, true, "51,000"}};
+    } cases[] = {{51000, 51000, 51000, 2, true, "51,000"},  {16500, 16500, 16500, 2, false, "16,500"},
+                 {15000, 30000, 30000, 2, true, "30,000"},  {30000, 15000, 15000, 2, false, "15,000"},
+                 {51000, 51000, 16500, 2, false, "16,500"}, {16500, 16500, 51000, 2, true, "51,000"}};
     for (const Case& c : cases) {
         SetUp();
         SignIn(c.coinsAtLogin);
@@ -370,7 +367,7 @@ TEST_F(LobbyManagerTest, TheCoinLabelCountsOverOneAndAHalfSecondsAndTheTierButto
     runtime->Advance(0.75);
     EXPECT_EQ(Text("tmpPlayerCoin"), "90,000");
     for (int i = 0; i < 6; ++i) {
-        engine::Color c = lobby.roomLevelButtons[std::size_t(i)]->node()->GetComponent<engine::Image>()->color();
+        engine::Color c = lobby.TierButtons("shan")[std::size_t(i)]->node()->GetComponent<engine::Image>()->color();
         const bool white = i == 2 || i == 5;
         EXPECT_EQ(c.r, white ? 255 : 128) << "button " << i;
         EXPECT_EQ(c.a, 255) << "button " << i;
@@ -458,7 +455,7 @@ TEST_F(LobbyManagerTest, ByeShowsTheMessageAndOkReturnsToLogin) {
 TEST_F(LobbyManagerTest, LookStoresTheRoomAndShowsItsTable) {
     ShowLobby(16500);
     Answers();
-    LobbyManager::Instance->OnClickEnterGame(1);
+    LobbyManager::Instance->EnterTable("shan", 1);
     Push("notify",
          R"({"uid":"demo01","e":"look","args":{"type":"shan10000","state":"bet","options":{"max_seats":8}}})");
     ASSERT_TRUE(GameData::RoomLookData.has_value());

@@ -12,17 +12,18 @@
 
 #include "core/fake_socket_connection.h"
 #include "core/game_data.h"
+#include "core/platform_services.h"
+#include "core/recording_shell.h"
+#include "core/room_types.h"
 #include "core/socket_manager.h"
+#include "core/table_registry.h"
+#include "core/table_stand_ins.h"
 #include "engine/audio/audio.h"
 #include "engine/platform/preferences.h"
 #include "engine/scene/layout.h"
 #include "engine/ui/runtime.h"
 #include "engine/ui/test_ui.h"
 #include "lobby/lobby_install.h"
-#include "core/platform_services.h"
-#include "core/recording_shell.h"
-#include "core/room_types.h"
-#include "core/table_registry.h"
 
 namespace game::testing {
 
@@ -41,10 +42,7 @@ class LobbyWorld : public ::testing::Test {
         InstallLobby();
         // The lobby sees the tables only through the registry: stand-ins for the three.
         ClearTableModules();
-        RegisterTableModule({.name = "shan", .screen = UiType::UiGame, .servesRoom = IsShanRoom});
-        RegisterTableModule({.name = "bugyi", .screen = UiType::UiBuGyi, .servesRoom = IsBuGyiRoom});
-        RegisterTableModule(
-            {.name = "tiger_dragon", .screen = UiType::UiTigerAndDragon, .servesRoom = IsTigerAndDragonRoom});
+        RegisterTableStandIns();
         GameData::ResetToLaunchValues();
         auto fake = std::make_unique<FakeSocketConnection>();
         socket = fake.get();

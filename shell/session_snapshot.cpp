@@ -6,6 +6,7 @@
 #include "core/json_parser.h"
 #include "core/screens.h"
 #include "core/socket_manager.h"
+#include "core/table_registry.h"
 #include "engine/base/json_writer.h"
 #include "engine/time/random.h"
 #include "net/json/json_value.h"
@@ -31,7 +32,7 @@ std::optional<std::string> OptionalText(const JsonValue& v) {
 }
 
 bool IsTable(UiType t) {
-    return t == UiType::UiGame || t == UiType::UiBuGyi || t == UiType::UiTigerAndDragon;
+    return TableForScreen(t) != nullptr;
 }
 
 }  // namespace
@@ -72,9 +73,7 @@ bool RestoreSessionSnapshot(std::string_view snapshot, bool& connected, std::str
         error = "the snapshot holds no client state";
         return false;
     }
-    std::optional<UiType> screen;
-    for (int i = 0; i < kUiTypeCount; ++i)
-        if ((*c)["screen"].StringView() == UiTypeName(i)) screen = UiType(i);
+    std::optional<UiType> screen = UiTypeFromName((*c)["screen"].StringView());
     if (!screen) {
         error = "the snapshot names no screen";
         return false;

@@ -4,6 +4,7 @@
 
 #include "core/internet_checker.h"
 #include "core/platform_services.h"
+#include "core/table_registry.h"
 #include "engine/platform/log.h"
 #include "engine/scene/layout.h"
 #include "engine/scene/scene.h"
@@ -42,10 +43,10 @@ std::unique_ptr<engine::Node> StretchedRoot(const std::string& name) {
 /// A screen's root from its layout file; an empty node of its name when the file is not there
 /// yet; null (logged) when the file does not load.
 std::unique_ptr<engine::Node> ScreenRoot(const ScreenFile& screen) {
-    const std::filesystem::path file =
-        std::filesystem::path(engine::LayoutDirectory()) / (std::string(screen.file) + ".json");
+    const std::filesystem::path file = TableLayoutFile(screen.file);
     std::error_code ec;
-    if (engine::LayoutDirectory().empty() || !std::filesystem::exists(file, ec)) return StretchedRoot(screen.root);
+    if ((engine::LayoutDirectory().empty() && file.is_relative()) || !std::filesystem::exists(file, ec))
+        return StretchedRoot(screen.root);
     // Screens of other modules may name behaviours of modules this build leaves out (a partial
     // build, the shell's own tests): they are skipped with a warning instead of failing the scene.
     engine::LayoutOptions options;
@@ -71,6 +72,15 @@ std::unique_ptr<engine::Node> ControllerRoot(const char* name) {
     return root;
 }
 }  // namespace
+
+std::vector<ScreenFile> MainGameScreens() {
+    std::vector<ScreenFile> screens{
+        {"UiCover", "ui_cover"}, {"UiLogin", "ui_login"}, {"UiRegister", "ui_register"}, {"UiLobby", "ui_lobby"}};
+    for (UiType type : ScreenValues())
+        if (const TableModule* table = TableForScreen(type)) screens.push_back({table->screenName, table->layout});
+    screens.push_back({"PanelPopup", "panel_popup"});
+    return screens;
+}
 
 void SetShellHost(const ShellHost& host) {
     gHost = host;
@@ -111,7 +121,7 @@ bool BuildMainGame(engine::Scene& scene) {
     scene.AddRoot(ControllerRoot<MainSceneController>("MainSceneController"));
     scene.AddRoot(ControllerRoot<DDOL>("SocketIO"));
     scene.AddRoot(ControllerRoot<MusicManager>("MusicManager"));
-    for (const ScreenFile& screen : kMainGameScreens) {
+    for (const ScreenFile& screen : MainGameScreens()) {
         auto root = ScreenRoot(screen);
         if (!root) return false;
         scene.AddRoot(std::move(root));

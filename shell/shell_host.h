@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Application;
@@ -26,10 +27,10 @@ class Node;
 namespace game {
 
 struct ShellHost {
-    engine::Screen* screen = nullptr;              ///< orientation per screen
-    engine::Application* application = nullptr;    ///< quit, opening the download address
-    engine::Preferences* preferences = nullptr;    ///< "UserId"
-    int32_t buildNumber = 0;                       ///< this client's build number (0: the build setting)
+    engine::Screen* screen = nullptr;            ///< orientation per screen
+    engine::Application* application = nullptr;  ///< quit, opening the download address
+    engine::Preferences* preferences = nullptr;  ///< "UserId"
+    int32_t buildNumber = 0;                     ///< this client's build number (0: the build setting)
 };
 
 void SetShellHost(const ShellHost& host);
@@ -41,17 +42,14 @@ inline constexpr const char* kSlotSceneName = "2_Slot_3X5";
 /// The connectivity notice's layout and root in "MainGame".
 inline constexpr const char* kInternetCheckerFile = "internet_checker";
 
-/// The layout files of "MainGame", one root per file in this order (a screen whose file is
-/// missing is an empty node of its name). The popup comes last so it is drawn on top.
+/// The layout files of "MainGame", one root per file: the shell's four screens, each registered
+/// table's screen by its UiType value, the popup last so it is drawn on top (a screen whose file
+/// is missing is an empty node of its name).
 struct ScreenFile {
-    const char* root;  ///< node name
-    const char* file;  ///< layout name under the layout directory
+    std::string root;  ///< node name
+    std::string file;  ///< a layout name under the layout directory, or a path of its own
 };
-inline constexpr ScreenFile kMainGameScreens[] = {
-    {"UiCover", "ui_cover"}, {"UiLogin", "ui_login"},       {"UiRegister", "ui_register"},
-    {"UiLobby", "ui_lobby"}, {"UiGame", "ui_game"},         {"UiTigerAndDragon", "ui_tiger_and_dragon"},
-    {"UiBuGyi", "ui_bugyi"}, {"PanelPopup", "panel_popup"},
-};
+std::vector<ScreenFile> MainGameScreens();
 
 /// Registers the shell's behaviours (idempotent).
 void RegisterShellBehaviours();

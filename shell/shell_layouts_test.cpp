@@ -29,7 +29,7 @@ TEST(ShellLayoutsTest, TheMainSceneHasOneRootPerScreenInOrderWithThePopupOnTop) 
     testing::ShellWorld w;
     std::vector<std::string> screens;
     for (const auto& root : w.runtime.Scenes().GetSceneByName(kMainSceneName)->roots())
-        for (const ScreenFile& s : kMainGameScreens)
+        for (const ScreenFile& s : MainGameScreens())
             if (root->name() == s.root) screens.push_back(root->name());
     EXPECT_EQ(screens, (std::vector<std::string>{"UiCover", "UiLogin", "UiRegister", "UiLobby", "UiGame",
                                                  "UiTigerAndDragon", "UiBuGyi", "PanelPopup"}));

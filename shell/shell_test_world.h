@@ -16,6 +16,7 @@
 #include "core/game_data.h"
 #include "core/platform_services.h"
 #include "core/socket_manager.h"
+#include "core/table_stand_ins.h"
 #include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/reachability.h"
@@ -72,6 +73,9 @@ struct ShellWorld {
         socket = fake.get();
         SocketManagerInstance::Start([&fake](const std::string&, const SocketOptions&) { return std::move(fake); });
         RegisterGameScenes(runtime.Scenes());
+        // The shell sees the tables only through the registry.
+        ClearTableModules();
+        RegisterTableStandIns();
         if (load) {
             EXPECT_TRUE(runtime.Scenes().LoadSceneNow(kMainSceneName));
             runtime.RunFrame();
@@ -79,6 +83,7 @@ struct ShellWorld {
     }
     ~ShellWorld() {
         SocketManagerInstance::Shutdown();
+        ClearTableModules();
         SetShellHost({});
         platform.reset();
         std::error_code ec;

@@ -2,6 +2,7 @@
 
 #include "core/game_data.h"
 #include "core/socket_manager.h"
+#include "core/table_registry.h"
 #include "engine/platform/log.h"
 #include "engine/platform/screen.h"
 #include "engine/scene/scene.h"
@@ -11,19 +12,26 @@ namespace game {
 
 namespace {
 SocketConnection* gSubscribed = nullptr;
+
+// The shell's own screens, by their UiType value.
+constexpr engine::Node* UIManager::*kShellPanels[kShellScreenCount] = {&UIManager::uiCanvasCover, &UIManager::uiLogin,
+                                                                       &UIManager::uiRegister, &UIManager::uiLobby};
 }  // namespace
 
 void UIManager::Awake() {
     Instance = this;
     engine::Scene* scene = node()->scene();
-    engine::Node** panels[kUiTypeCount] = {&uiCanvasCover, &uiLogin,          &uiRegister, &uiLobby,
-                                           &uiGame,        &uiTigerAndDragon, &uiBuGyi};
-    for (int i = 0; i < kUiTypeCount; ++i) {
-        *panels[i] = scene ? scene->Find(UiTypeName(i)) : nullptr;
-        if (!*panels[i]) engine::log::Error(std::string("UIManager: the scene has no panel ") + UiTypeName(i));
+    tables_.clear();
+    for (UiType type : ScreenValues()) {
+        const std::string name = UiTypeName(type);
+        engine::Node* panel = scene ? scene->Find(name) : nullptr;
+        if (!panel) engine::log::Error("UIManager: the scene has no panel " + name);
+        if (int(type) < kShellScreenCount)
+            this->*kShellPanels[int(type)] = panel;
+        else
+            tables_.push_back({type, panel});
+        if (panel && type != UiType::UiCover) panel->SetActive(false);
     }
-    for (engine::Node* n : {uiLogin, uiRegister, uiLobby, uiGame, uiTigerAndDragon, uiBuGyi})
-        if (n) n->SetActive(false);
 }
 
 void UIManager::Start() {
@@ -63,13 +71,14 @@ void UIManager::EnsureSubscribed(SocketConnection* socket) {
 void UIManager::ShowUi(UiType uiType) {
     engine::Node* next = GetUi(int(uiType));
     if (!next) {
-        engine::log::Error(std::string("UIManager: no panel for ") + UiTypeName(int(uiType)));
+        engine::log::Error("UIManager: no panel for " + UiTypeName(uiType) + " (" + std::to_string(int(uiType)) + ")");
         return;
     }
     if (curUi && curUi != next) curUi->SetActive(false);  // its hide actions run before the new show
     next->SetActive(true);
     curUi = next;
-    SetPortrait(uiType != UiType::UiTigerAndDragon);
+    const TableModule* table = TableForScreen(uiType);
+    SetPortrait(!table || table->orientation == ScreenOrientation::Portrait);
 }
 
 void UIManager::ShowCover(bool show) {
@@ -77,29 +86,15 @@ void UIManager::ShowCover(bool show) {
 }
 
 engine::Node* UIManager::GetUi(int value) const {
-    switch (value) {
-        case 0:
-            return uiCanvasCover;
-        case 1:
-            return uiLogin;
-        case 2:
-            return uiRegister;
-        case 3:
-            return uiLobby;
-        case 4:
-            return uiGame;
-        case 5:
-            return uiTigerAndDragon;
-        case 6:
-            return uiBuGyi;
-        default:
-            return nullptr;
-    }
+    if (value >= 0 && value < kShellScreenCount) return this->*kShellPanels[value];
+    for (const auto& [type, panel] : tables_)
+        if (int(type) == value) return panel;
+    return nullptr;
 }
 
 std::optional<UiType> UIManager::CurrentType() const {
-    for (int i = 0; i < kUiTypeCount; ++i)
-        if (curUi && GetUi(i) == curUi) return UiType(i);
+    for (UiType type : ScreenValues())
+        if (curUi && GetUi(type) == curUi) return type;
     return std::nullopt;
 }
 

@@ -1,11 +1,12 @@
-// UIManager: the screen switcher of the main scene. It owns the seven full-screen panels of
-// `UiType`, keeps exactly one of them visible, turns the screen for it, and follows the socket:
+// UIManager: the screen switcher of the main scene. It owns the full-screen panels of `UiType`
+// (the shell's four and each registered table's), keeps exactly one of them visible, turns the
+// screen for it as the table's entry says, and follows the socket:
 // the cover until the connection reports connect, then the login screen (which signs in again by
 // itself when the player was signed in), and the cover again on a disconnect.
 //
 //   UIManager::Instance->ShowUi(UiType::UiLobby);       // hides the old panel first
 //   UIManager::Instance->ShowCover(true);               // over the visible panel
-//   engine::Node* table = UIManager::Instance->GetUi(4); // UiGame; null outside 0..6
+//   engine::Node* table = UIManager::Instance->GetUi(4); // UiGame; null for a value nobody has
 //
 // The panels are the roots of "MainGame" named as `UiType` names them. The switcher subscribes
 // to "connect" and "disconnect" once per connection and routes them to the current Instance, so a
@@ -16,6 +17,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/screens.h"
 #include "engine/scene/behaviour.h"
@@ -23,7 +26,6 @@
 namespace game {
 
 class SocketConnection;
-
 
 class UIManager : public engine::Behaviour {
   public:
@@ -34,11 +36,11 @@ class UIManager : public engine::Behaviour {
     void OnDestroy() override;
 
     /// Hides the visible panel, shows the panel of `uiType`, remembers it and sets the
-    /// orientation (landscape for UiTigerAndDragon, portrait otherwise).
+    /// orientation (a table's from its registry entry, portrait for the shell's screens).
     void ShowUi(UiType uiType);
     /// Shows or hides the cover without changing the visible panel.
     void ShowCover(bool show);
-    /// The panel of a UiType value; null outside 0..6.
+    /// The panel of a UiType value; null for a value no screen has.
     engine::Node* GetUi(int value) const;
     engine::Node* GetUi(UiType type) const { return GetUi(int(type)); }
     /// The UiType of the visible panel (none before Start).
@@ -51,9 +53,6 @@ class UIManager : public engine::Behaviour {
     engine::Node* uiLogin = nullptr;
     engine::Node* uiRegister = nullptr;
     engine::Node* uiLobby = nullptr;
-    engine::Node* uiGame = nullptr;
-    engine::Node* uiTigerAndDragon = nullptr;
-    engine::Node* uiBuGyi = nullptr;
     SocketConnection* socketManager = nullptr;
     engine::Node* curUi = nullptr;
     bool isDisconnected = false;
@@ -65,6 +64,8 @@ class UIManager : public engine::Behaviour {
 
   private:
     void SetPortrait(bool portrait);
+
+    std::vector<std::pair<UiType, engine::Node*>> tables_;  ///< the tables' panels, as registered at Awake
 };
 
 }  // namespace game

@@ -13,7 +13,7 @@ struct SwitcherTest : ::testing::Test {
 
     int ShownScreens() {
         int n = 0;
-        for (int i = 0; i < kUiTypeCount; ++i) n += ui.GetUi(i)->activeInHierarchy() ? 1 : 0;
+        for (UiType t : ScreenValues()) n += ui.GetUi(t)->activeInHierarchy() ? 1 : 0;
         return n;
     }
     int LoginRequests() {
@@ -47,9 +47,9 @@ TEST_F(SwitcherTest, OrientationFollowsTheScreenShown) {
     };
     for (const auto& c : cases) {
         ui.ShowUi(c.type);
-        EXPECT_EQ(w.screen.Orientation(), c.expected) << UiTypeName(int(c.type));
+        EXPECT_EQ(w.screen.Orientation(), c.expected) << UiTypeName(c.type);
         EXPECT_TRUE(ui.GetUi(c.type)->activeInHierarchy());
-        EXPECT_EQ(ShownScreens(), 1) << UiTypeName(int(c.type));
+        EXPECT_EQ(ShownScreens(), 1) << UiTypeName(c.type);
     }
 }
 
@@ -68,7 +68,7 @@ TEST_F(SwitcherTest, TheOldScreenHidesBeforeTheNewOneShows) {
     Probe* lobby = ui.uiLobby->AddComponent<Probe>();
     lobby->log = &order;
     order.clear();
-    Probe* table = ui.uiGame->AddComponent<Probe>();
+    Probe* table = ui.GetUi(UiType::UiGame)->AddComponent<Probe>();
     table->log = &order;
     ui.ShowUi(UiType::UiGame);
     EXPECT_EQ(order, (std::vector<std::string>{"UiLobby hidden", "UiGame shown"}));
@@ -76,7 +76,8 @@ TEST_F(SwitcherTest, TheOldScreenHidesBeforeTheNewOneShows) {
 }
 
 TEST_F(SwitcherTest, PanelLookupKnowsTheSevenValuesOnly) {
-    for (int i = 0; i < kUiTypeCount; ++i) {
+    EXPECT_EQ(ScreenValues().size(), 7u);
+    for (int i = 0; i < 7; ++i) {
         ASSERT_NE(ui.GetUi(i), nullptr) << i;
         EXPECT_EQ(ui.GetUi(i)->name(), UiTypeName(i));
     }

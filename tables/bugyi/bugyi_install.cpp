@@ -28,7 +28,14 @@ void InstallBuGyiTable() {
 TableModule BuGyiTableModule() {
     return {.name = "bugyi",
             .screen = UiType::UiBuGyi,
-            .servesRoom = IsBuGyiRoom,
+            .screenName = "UiBuGyi",
+            .layout = "ui_bugyi",
+            .rooms = {kBuGyiRooms.begin(), kBuGyiRooms.end()},
+            .lobby = {.button = "btnBugyi",
+                      .statusKey = "bugyi_status",
+                      .tierRow = "BuGyiLevels",
+                      .tierButton = "OnClickBuGyiGame_",
+                      .firstTierIndex = 1},
             .install = InstallBuGyiTable,
             .layoutPrefix = "bugyi_"};
 }

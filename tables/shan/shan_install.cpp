@@ -2,8 +2,8 @@
 
 #include "core/room_types.h"
 #include "engine/scene/behaviour.h"
-#include "tables/shan/drag_panel.h"
 #include "tables/common/banker_table.h"
+#include "tables/shan/drag_panel.h"
 #include "tables/shan/game.h"
 #include "tables/shan/panels.h"
 
@@ -19,7 +19,17 @@ void RegisterShanBehaviours() {
 TableModule shan::ShanTableModule() {
     return {.name = "shan",
             .screen = UiType::UiGame,
-            .servesRoom = IsShanRoom,
+            .screenName = "UiGame",
+            .layout = "ui_game",
+            .rooms = {kShanRooms.begin(), kShanRooms.end()},
+            .servesRoom = IsShanRoom,  // a private room of a tier too
+            .lobby = {.button = "btnShan",
+                      .statusKey = "shan_status",
+                      .tierRow = "ShanLevels",
+                      .tierButton = "roomLevelButtons_",
+                      .privateRooms = true,
+                      .tintTiers = true,
+                      .changeRoom = true},
             .install = RegisterShanBehaviours,
             .layoutPrefix = "shan_"};
 }

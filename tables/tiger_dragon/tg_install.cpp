@@ -26,7 +26,11 @@ void InstallTigerDragonTable() {
 TableModule TigerDragonTableModule() {
     return {.name = "tiger_dragon",
             .screen = UiType::UiTigerAndDragon,
-            .servesRoom = IsTigerAndDragonRoom,
+            .screenName = "UiTigerAndDragon",
+            .layout = "ui_tiger_and_dragon",
+            .orientation = ScreenOrientation::Landscape,
+            .rooms = {kTigerAndDragonRoom},
+            .lobby = {.button = "btnTigerDragon", .statusKey = "tiger_dragon_status"},
             .install = InstallTigerDragonTable,
             .layoutPrefix = "tiger_dragon_"};
 }
