@@ -117,6 +117,30 @@ void CheckSameScalar(const JsonValue& v, DomValue d) {
     if (!(a == b || (a != a && b != b))) std::abort();
 }
 
+// The document's value against a tree, as `d.ToValue() == v` compares them, without building the
+// tree: containers walked side by side, strings in place, scalars through their own comparison.
+bool SameAsTree(const JsonValue& v, DomValue d) {
+    if (v.Type() != d.Type()) return false;
+    switch (v.Type()) {
+        case JsonType::Array: {
+            auto it = d.Items();
+            for (const JsonValue& item : v.Items())
+                if (!it.Next() || !SameAsTree(item, it.Value())) return false;
+            return !it.Next();
+        }
+        case JsonType::Object: {
+            auto m = d.Members();
+            for (const JsonMember& member : v.Members())
+                if (!m.Next() || m.Key() != member.key || !SameAsTree(member.value, m.Value())) return false;
+            return !m.Next();
+        }
+        case JsonType::String:
+            return v.StringView() == d.StringView();
+        default:
+            return d.ToValue() == v;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -159,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::string padded;
     padded.assign(text);
     padded.reserve(padded.size() + JsonDocument::kPadding);
-    if (!doc.ParsePadded(padded) || !(doc.Root().ToValue() == *value)) std::abort();
-    if (!doc.Parse("[0]") || !(kept.Root().ToValue() == *value)) std::abort();
+    if (!doc.ParsePadded(padded) || !SameAsTree(*value, doc.Root())) std::abort();
+    if (!doc.Parse("[0]") || !SameAsTree(*value, kept.Root())) std::abort();
     return 0;
 }
