@@ -2,12 +2,15 @@
 // Besides not crashing, it checks three properties: a record read from any input writes text that
 // reads back to the same text; a parsed value's JSON text parses back to an equal value; and the
 // document answers (records, conversions, lookups, its tree) exactly as the tree of the same text.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "net/json/json_dom.h"
@@ -60,29 +63,45 @@ struct Envelope {
     }
 };
 
-// `written` is Write(record), when the caller has it already.
 template <class T>
-void CheckRoundTrip(const T& record, const std::string& written) {
+void CheckRoundTrip(const T& record) {
+    const std::string written = Write(record);
     T again;
     if (!ReadExact(written, again)) std::abort();
     if (Write(again) != written) std::abort();
 }
 
+// Equal in every member that Write writes (members that hold any JSON are never written, so they
+// are compared apart), numbers to the bit: equal records write the same text, which is what
+// comparing their texts checked, without writing them.
 template <class T>
-void CheckRoundTrip(const T& record) {
-    CheckRoundTrip(record, Write(record));
+bool SameWritten(const T& a, const T& b) {
+    if constexpr (net::json::detail::NeverWritten<T>()) {
+        return true;
+    } else if constexpr (Record<T>) {
+        return std::apply([&](const auto&... field) { return (SameWritten(a.*(field.member), b.*(field.member)) && ...); },
+                          T::JsonFields());
+    } else if constexpr (net::json::detail::IsVector<T>::value) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!SameWritten(a[i], b[i])) return false;
+        return true;
+    } else if constexpr (net::json::detail::IsOptional<T>::value) {
+        return a.has_value() == b.has_value() && (!a || SameWritten(*a, *b));
+    } else if constexpr (std::is_same_v<T, double>) {
+        return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    } else {
+        return a == b;
+    }
 }
 
-// A record read from the document must be the one read from the tree of the same text; its
-// written text comes back in `written`.
+// A record read from the document must be the one read from the tree of the same text.
 template <class T>
-T CheckSameRecord(const JsonValue& tree, DomValue root, KeyMatch match, std::string* written = nullptr) {
+T CheckSameRecord(const JsonValue& tree, DomValue root, KeyMatch match) {
     T fromTree, fromDoc;
     ReadFrom(tree, fromTree, match);
     ReadFrom(root, fromDoc, match);
-    std::string text = Write(fromTree);
-    if (text != Write(fromDoc)) std::abort();
-    if (written) *written = std::move(text);
+    if (!SameWritten(fromTree, fromDoc)) std::abort();
     return fromTree;
 }
 
@@ -96,6 +115,30 @@ void CheckSameScalar(const JsonValue& v, DomValue d) {
     if (v.AsInt(1) != d.AsInt(1) || v.AsInt64(-1) != d.AsInt64(-1) || v.AsBool(true) != d.AsBool(true)) std::abort();
     const double a = v.AsDouble(0.5), b = d.AsDouble(0.5);
     if (!(a == b || (a != a && b != b))) std::abort();
+}
+
+// The document's value against a tree, as `d.ToValue() == v` compares them, without building the
+// tree: containers walked side by side, strings in place, scalars through their own comparison.
+bool SameAsTree(const JsonValue& v, DomValue d) {
+    if (v.Type() != d.Type()) return false;
+    switch (v.Type()) {
+        case JsonType::Array: {
+            auto it = d.Items();
+            for (const JsonValue& item : v.Items())
+                if (!it.Next() || !SameAsTree(item, it.Value())) return false;
+            return !it.Next();
+        }
+        case JsonType::Object: {
+            auto m = d.Members();
+            for (const JsonMember& member : v.Members())
+                if (!m.Next() || m.Key() != member.key || !SameAsTree(member.value, m.Value())) return false;
+            return !m.Next();
+        }
+        case JsonType::String:
+            return v.StringView() == d.StringView();
+        default:
+            return d.ToValue() == v;
+    }
 }
 
 }  // namespace
@@ -112,15 +155,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (doc.Parse(text) != value.has_value()) std::abort();
     if (!value) return 0;
     if (!(doc.Root().ToValue() == *value)) std::abort();
-    std::string written;
-    const Envelope envelope = CheckSameRecord<Envelope>(*value, doc.Root(), KeyMatch::Exact, &written);
-    CheckRoundTrip(envelope, written);
+    const Envelope envelope = CheckSameRecord<Envelope>(*value, doc.Root(), KeyMatch::Exact);
+    // A round trip depends on the record alone: one equal to the record read from text was checked.
+    if (!SameWritten(envelope, fromText)) CheckRoundTrip(envelope);
     (void)CheckSameRecord<Envelope>(*value, doc.Root(), KeyMatch::IgnoreCase);
-    const Room room = CheckSameRecord<Room>(*value, doc.Root(), KeyMatch::IgnoreCase, &written);
+    const Room room = CheckSameRecord<Room>(*value, doc.Root(), KeyMatch::IgnoreCase);
     Room roomFromDoc;
     ReadFrom(doc.Root(), roomFromDoc);
     if (!(roomFromDoc.Other == room.Other) || !(roomFromDoc.Any == room.Any)) std::abort();
-    CheckRoundTrip(room, written);
+    CheckRoundTrip(room);
 
     const std::string json = value->ToJson();
     auto back = JsonValue::Parse(json, nullptr, ParseLimits{.maxBytes = SIZE_MAX, .maxDepth = 1024});
@@ -137,9 +180,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // text parsed where it lies (with spare room after it) is the same parse.
     static JsonTape kept;
     doc.Keep(kept);
-    std::string padded(text);
+    static std::string padded;
+    padded.assign(text);
     padded.reserve(padded.size() + JsonDocument::kPadding);
-    if (!doc.ParsePadded(padded) || !(doc.Root().ToValue() == *value)) std::abort();
-    if (!doc.Parse("[0]") || !(kept.Root().ToValue() == *value)) std::abort();
+    if (!doc.ParsePadded(padded) || !SameAsTree(*value, doc.Root())) std::abort();
+    if (!doc.Parse("[0]") || !SameAsTree(*value, kept.Root())) std::abort();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "engine/base/json_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -11,6 +12,13 @@ namespace engine {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
+
+// ASCII that a JSON string holds as it is: not a control character, a quote or a backslash.
+constexpr auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+    return plain;
+}();
 
 // The shortest form of a large integral number can be plain digits ("-922337203685477580800"),
 // which a reader takes for an integer too big for 64 bits and refuses: write it with an exponent.
@@ -36,6 +44,15 @@ void AppendQuoted(std::string& out, std::string_view text) {
     out.push_back('"');
     std::size_t i = 0;
     while (i < text.size()) {
+        // A run of bytes that stand for themselves goes in with one append: keys and most texts
+        // are nothing else.
+        std::size_t plain = i;
+        while (plain < text.size() && kPlain[static_cast<unsigned char>(text[plain])]) ++plain;
+        if (plain != i) {
+            out.append(text.data() + i, plain - i);
+            i = plain;
+            if (i == text.size()) break;
+        }
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             switch (c) {

@@ -14,6 +14,7 @@ TEST(JsonWriterStrings, EscapesEveryStringIntoValidJson) {
         std::string out;
     } cases[] = {
         {"plain", "abc", R"("abc")"},
+        {"plain runs between escapes and letters", "key\x7f\tmid\xE1\x80\x99" "end\"", "\"key\x7f\\tmid\xE1\x80\x99" "end\\\"\""},
         {"quote and backslash", "a\"b\\c", R"("a\"b\\c")"},
         {"control characters", std::string("\n\t\x01\x1f", 4), R"("\n\t\u0001\u001f")"},
         {"nul byte", std::string("a\0b", 3), R"("a\u0000b")"},

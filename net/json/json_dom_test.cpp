@@ -127,7 +127,8 @@ TEST(JsonDocument, ScalarsConvertAsTheTreeDoes) {
                                   "[]",
                                   "[1,\"a\"]",
                                   "{}",
-                                  "{\"a\":1}"};
+                                  "{\"a\":1}",
+                                  R"({"k\"ey":[{"a":null,"a":-0.0},[],"\u00e9\n",18446744073709551615,1.5e3,true],"b":{}})"};
     JsonDocument doc;
     for (const char* v : values) {
         SCOPED_TRACE(v);

@@ -79,7 +79,8 @@ bool Assign(const DomValue& v, bool& out) {
 
 bool Assign(const DomValue& v, RawJson& out) {
     if (!v.Exists() || v.IsNull()) return false;
-    out.text = v.ToValue().ToJson();
+    // A container's text straight from the document; a scalar's is its JSON, quotes and all.
+    out.text = v.IsArray() || v.IsObject() ? v.AsText() : v.ToValue().ToJson();
     return true;
 }
 

@@ -453,6 +453,29 @@ struct DomAccess {
         return out;
     }
 
+    // The JSON text that ToValue().AppendJson() writes, straight from the document.
+    static void AppendJson(const DomValue& v, std::string& out) {
+        if (AppendScalarJson(out, ScalarOf(v))) return;
+        bool first = true;
+        if (v.IsArray()) {
+            out.push_back('[');
+            for (auto it = v.Items(); it.Next(); first = false) {
+                if (!first) out.push_back(',');
+                AppendJson(it.Value(), out);
+            }
+            out.push_back(']');
+        } else {
+            out.push_back('{');
+            for (auto m = v.Members(); m.Next(); first = false) {
+                if (!first) out.push_back(',');
+                engine::AppendQuoted(out, m.Key());
+                out.push_back(':');
+                AppendJson(m.Value(), out);
+            }
+            out.push_back('}');
+        }
+    }
+
     static void Convert(const DomValue& v, JsonValue& out) {
         auto& data = ValueAccess::Data(out);
         switch (v.Tag()) {
@@ -561,8 +584,11 @@ std::string DomValue::AsText() const {
         case Index::kString:
             return std::string(v.s);
         case Index::kArray:
-        case Index::kObject:
-            return ToValue().ToJson();
+        case Index::kObject: {
+            std::string out;
+            DomAccess::AppendJson(*this, out);
+            return out;
+        }
         default: {
             std::string out;
             AppendScalarJson(out, v);
