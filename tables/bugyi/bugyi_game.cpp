@@ -104,7 +104,7 @@ void BuGyiGame::PlayLocal(SoundType type) {
 void BuGyiGame::ShowBetPanel(bool show) {
     PlayLocal(SoundType::BetState);
     if (!betPanel) return;
-    betPanel->betCountDown = betCountDown;
+    betPanel->betCountDown = round_.betCountDown;
     betPanel->node()->SetActive(show);
 }
 
@@ -143,14 +143,14 @@ engine::Routine BuGyiGame::DealThirdCards() {
 }
 
 engine::Routine BuGyiGame::DealCard(bool isDelay) {
-    log::Info("Call Deal Card. Round Index : " + std::to_string(dealRoundCount));
+    log::Info("Call Deal Card. Round Index : " + std::to_string(round_.dealRoundCount));
     OnDealBegins();
     if (isDelay) co_await engine::Wait(kDealDelay);
-    isPushCountDown = false;
-    isLookCountDown = false;
+    round_.isPushCountDown = false;
+    round_.isLookCountDown = false;
     log::Info("Delay Second : 0.85");
     // Laps run until five have been dealt; a deal that finds them dealt runs one lap and ends.
-    const int laps = dealRoundCount < kHandSize ? kHandSize - dealRoundCount : 1;
+    const int laps = round_.dealRoundCount < kHandSize ? kHandSize - round_.dealRoundCount : 1;
     co_await DealLaps({.secondsPerSeat = kLapSeconds,
                        .ease = tw::Ease::OutQuart,
                        .laps = laps,
@@ -165,8 +165,8 @@ void BuGyiGame::OpenCardPanel() {
 
 void BuGyiGame::PrepareCardSelectPanel() {
     // A seated player who did not bet is dealt nothing: no cards to show, no verdict to give.
-    if (!myPlayer || !myPlayer->IsInGame || !cardSelectPanel || myPlayer->PlacedCount() == 0) return;
-    cardSelectPanel->PrepareCardSelectPanel(myPlayer->GetCards(), myPlayer->CardsInfo.BugyiRank);
+    if (!myPlayer || !myPlayer->State().IsInGame || !cardSelectPanel || myPlayer->PlacedCount() == 0) return;
+    cardSelectPanel->PrepareCardSelectPanel(myPlayer->GetCards(), myPlayer->State().CardsInfo.BugyiRank);
 }
 
 namespace {
@@ -183,7 +183,7 @@ void BuGyiGame::ResyncCardPanel(std::string_view state) {
     // on stays closed. Any other phase has no panel.
     if (!cardSelectPanel) return;
     const bool lookPhase = state == "deal" || state == "push";
-    if (!lookPhase || !myPlayer || !myPlayer->IsInGame || myPlayer->PlacedCount() == 0) {
+    if (!lookPhase || !myPlayer || !myPlayer->State().IsInGame || myPlayer->PlacedCount() == 0) {
         HideCardPanel();
         return;
     }
@@ -198,9 +198,9 @@ void BuGyiGame::CloseCardSelectPanel() {
 }
 
 void BuGyiGame::OnDealCountdown() {
-    log::Error("count down is " + Seconds(lookCountDownGlobal));
+    log::Error("count down is " + Seconds(round_.lookCountDownGlobal));
     bool finished = !cardSelectPanel || cardSelectPanel->cardDragfinish;
-    if (!DealCountdownClosesPanel(lookCountDownGlobal, finished)) return;
+    if (!DealCountdownClosesPanel(round_.lookCountDownGlobal, finished)) return;
     CloseCardSelectPanel();
     if (myPlayer) myPlayer->ShowCards();
 }
@@ -223,7 +223,7 @@ void BuGyiGame::CatchAll(bool isCatchAll) {
 }
 
 void BuGyiGame::OnClickDrawCheckCard(bool draw) {
-    if (myPlayer && !myPlayer->IsBanker && draw) PlayLocal(SoundType::SwelMal);
+    if (myPlayer && !myPlayer->State().IsBanker && draw) PlayLocal(SoundType::SwelMal);
     BankerTable::OnClickDrawCheckCard(draw);
 }
 
@@ -236,14 +236,14 @@ void BuGyiGame::ApplyTableDecoration() {
 }
 
 void BuGyiGame::OnClickChangeRoom() {
-    if (myPlayer && myPlayer->IsBanker && curPlayers.size() > 1) {
+    if (myPlayer && myPlayer->State().IsBanker && curPlayers.size() > 1) {
         ShowExitNotice(LegacyText(kBankerCannotChangeRoom));
         return;
     }
     GameData::IsChangeRoom = true;
     if (curPlayers.size() < 2)
         Send(rpc::Leave(Me()), "Leave Room : ");
-    else if (myPlayer && myPlayer->IsInGame)
+    else if (myPlayer && myPlayer->State().IsInGame)
         Send(rpc::PreLeave(Me()), "Pre Leave Room : ");
     else
         Send(rpc::Leave(Me()), "Leave Room : ");

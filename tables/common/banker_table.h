@@ -1,6 +1,6 @@
 // BankerTable: the round of a table where one banker plays against every other seated player
 // (Shan Koe Mee, BuGyi). The server runs the round and pushes every phase and event on "notify";
-// the table turns those pushes into its RoundState, seat updates (Player) and the timed deal,
+// the table applies those pushes to its BankerRound, draws the seat views (Player) from it and runs the timed deal,
 // result and payout sequences, and answers with "rpc" commands. Around the round it offers the
 // jackpot figure, emojis, leaving and changing room, the "bye" and "tein" notices, pause and
 // resume with the "look" resynchronisation, and the keyboard test keys.
@@ -38,6 +38,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/scene/behaviour.h"
 #include "engine/tween/tween.h"
+#include "tables/common/banker_round.h"
 #include "tables/common/round_state.h"
 #include "tables/common/table_services.h"
 
@@ -86,7 +87,7 @@ struct DealPlan {
     std::function<void(int lap)> afterLap;  ///< called with `dealRoundCount` after each lap
 };
 
-class BankerTable : public engine::Behaviour, public RoundState, private TableHost {
+class BankerTable : public engine::Behaviour, private TableHost {
   public:
     static constexpr float kResultSeconds = 1.5f;  ///< between settled players and payouts
     static constexpr float kPayoutDelay = 0.5f;    ///< before the first payout
@@ -118,9 +119,14 @@ class BankerTable : public engine::Behaviour, public RoundState, private TableHo
     Player* GetBanker();
     Player* GetPlayerByUid(std::string_view uid);
     Player* GetPlayerFromAllPlayer(std::string_view uid);
-    engine::SpritePtr GetCardSprite(Card& card);
+    engine::SpritePtr GetCardSprite(const Card& card);
     engine::SpritePtr GetProfileSprite(int id);
     const TableSpec& spec() const { return spec_; }
+    /// The round as data: phase, countdowns, every seat's state. Seats and panels read it.
+    const BankerRound& round() const { return round_; }
+    BankerRound& round() { return round_; }
+    /// The round state of a seat view.
+    SeatState& StateOf(Player* seat);
 
     // --- Services (banker_table_services.cpp) ---
     void OnClickLeaveRoom();
@@ -229,6 +235,7 @@ class BankerTable : public engine::Behaviour, public RoundState, private TableHo
     void ResetMovableCard();
 
     NotifyRouter router_;
+    BankerRound round_;
 
   private:
     void BuildRouter();

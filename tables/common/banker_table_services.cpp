@@ -28,13 +28,13 @@ namespace log = engine::log;
 
 void BankerTable::OnClickLeaveRoom() {
     GameData::IsChangeRoom = false;
-    if (myPlayer && myPlayer->IsBanker && curPlayers.size() > 1) {
+    if (myPlayer && myPlayer->State().IsBanker && curPlayers.size() > 1) {
         ShowExitNotice(LegacyText(spec_.bankerCannotLeave));
         return;
     }
     if (curPlayers.size() <= 1) {
         Send(rpc::Leave(Me()), "Leave Room : ");
-    } else if (myPlayer && myPlayer->IsInGame) {
+    } else if (myPlayer && myPlayer->State().IsInGame) {
         Send(rpc::PreLeave(Me()), "Pre Leave Room : ");
     } else {
         log::Info("Game is start and I'm not in game.");
@@ -64,12 +64,12 @@ void BankerTable::OnClickCancelLeaveRoom() {
 }
 
 void BankerTable::OnClickChangeRoom() {
-    if (myPlayer && myPlayer->IsBanker && curPlayers.size() > 1) {
+    if (myPlayer && myPlayer->State().IsBanker && curPlayers.size() > 1) {
         GetGameShell().ShowPopupAutoClose("ဒိုင်ဖြစ်နေပါသဖြင့် အခန်းပြောင်း၍ မရပါ", 2.f);
         return;
     }
     GameData::IsChangeRoom = true;
-    if (curPlayers.size() > 1 && myPlayer && myPlayer->IsInGame) {
+    if (curPlayers.size() > 1 && myPlayer && myPlayer->State().IsInGame) {
         GetGameShell().ShowPopupAutoClose("ယခုအလှည့်ပြီးလျှင် အခန်းပြောင်းပါမည်", 2.f);
         Send(rpc::PreLeave(Me()), "Pre Leave Room : ");
     } else {
@@ -96,13 +96,14 @@ bool BankerTable::RemoveSeat(std::string_view uid) {
     Player* p = GetPlayerFromAllPlayer(uid);
     if (!p) return false;
     std::erase(curPlayers, p);
+    StateOf(p).inRound = false;
     p->node()->SetActive(false);
     return true;
 }
 
 void BankerTable::BeginResync() {
-    isOnAppFocus = true;
-    IsGameSetupFinish = false;
+    round_.isOnAppFocus = true;
+    round_.IsGameSetupFinish = false;
 }
 
 // ---- Pause, menu, keys -------------------------------------------------------------------------------
@@ -120,7 +121,7 @@ void BankerTable::HandleKeys() {
     if (!kb) return;
     engine::Keyboard& keys = *kb;
     if (keys.WasPressed("O")) ToggleMenu();
-    if (keys.WasPressed("A") && myPlayer) myPlayer->IsInGame = false;
+    if (keys.WasPressed("A") && myPlayer) myPlayer->EditState().IsInGame = false;
     for (Player* p : allPlayers) {
         if (!p || !p->node()->activeInHierarchy()) continue;
         if (keys.WasPressed("F")) p->SetPlayerCoin(p->Figures().coins + 1000);

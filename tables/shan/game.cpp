@@ -62,7 +62,7 @@ void Game::ResetTablePanels() {
 
 void Game::ShowBetPanel(bool show) {
     if (!betPanel) return;
-    betPanel->betCountDown = betCountDown;
+    betPanel->betCountDown = round_.betCountDown;
     betPanel->node()->SetActive(show);
 }
 
@@ -109,11 +109,11 @@ bool Game::CanDraw(const CardsInfo& info, bool localIsBanker) const {
 }
 
 engine::Routine Game::DealCards() {
-    log::Info("Call Deal Card. Round Index : " + std::to_string(dealRoundCount));
+    log::Info("Call Deal Card. Round Index : " + std::to_string(round_.dealRoundCount));
     OnDealBegins();
     co_await engine::Wait(kLapSeconds);
-    isPushCountDown = false;
-    isLookCountDown = false;
+    round_.isPushCountDown = false;
+    round_.isLookCountDown = false;
     log::Info("Delay Second : 1");
     co_await DealLaps({.secondsPerSeat = kLapSeconds,
                        .ease = tw::Ease::OutQuart,
@@ -123,11 +123,11 @@ engine::Routine Game::DealCards() {
 }
 
 engine::Routine Game::DealThirdCards() {
-    log::Info("Call Deal Card. Round Index : " + std::to_string(dealRoundCount));
+    log::Info("Call Deal Card. Round Index : " + std::to_string(round_.dealRoundCount));
     OnDealBegins();
     co_await engine::Wait(kLapSeconds);
-    isPushCountDown = false;
-    isLookCountDown = false;
+    round_.isPushCountDown = false;
+    round_.isLookCountDown = false;
     // Those who drew a card in this lap get their ring after it. They are listed when their card
     // leaves the pack: the last flight lands in the frame the lap ends, after this routine reads
     // the list.
@@ -137,9 +137,9 @@ engine::Routine Game::DealThirdCards() {
     const int bankerIndex = BankerSeatIndex();
     for (int i = bankerIndex + 1; i <= bankerIndex + n; ++i) {
         Player* p = allPlayers[i > n - 1 ? i - n : i];
-        if (!p || !p->node()->activeInHierarchy() || !p->IsInGame) continue;
+        if (!p || !p->node()->activeInHierarchy() || !p->State().IsInGame) continue;
         engine::Weak<Player> seat = p;
-        if (p->IsDrawThirdCard) {
+        if (p->State().IsDrawThirdCard) {
             p->PlaySound(SoundType::DealSound, 0.8f);
             bool local = p == myPlayer;
             drawers.push_back(seat);
@@ -147,10 +147,10 @@ engine::Routine Game::DealThirdCards() {
                 Player* s = seat.Get();
                 if (!s) return;
                 s->AddCardToDesk();
-                if (!local) s->IsDrawThirdCard = false;
+                if (!local) s->EditState().IsDrawThirdCard = false;
             });
             co_await engine::Wait(kLapSeconds);
-        } else if (p->CardsInfo.IsAuto || p->IsBanker || !p->isCheck || p->isCaught) {
+        } else if (p->State().CardsInfo.IsAuto || p->State().IsBanker || !p->State().isCheck || p->State().isCaught) {
             co_await engine::Wait(kLapSeconds);
         } else {
             p->ShowCheck();
@@ -159,28 +159,28 @@ engine::Routine Game::DealThirdCards() {
             co_await engine::Wait(kLapSeconds);
         }
     }
-    ++dealRoundCount;
-    log::Info("Show third card and Look countdown : " + std::to_string(int64_t(lookCountDown)));
+    ++round_.dealRoundCount;
+    log::Info("Show third card and Look countdown : " + std::to_string(int64_t(round_.lookCountDown)));
     for (auto& w : drawers) {
         Player* p = w.Get();
         if (!p || p == myPlayer) continue;
-        p->ShowProgress(lookCountDown);
+        p->ShowProgress(round_.lookCountDown);
         p->CollapseCards();
     }
-    if (dealRoundCount == spec().thirdCards && myPlayer && myPlayer->IsDrawThirdCard) {
+    if (round_.dealRoundCount == spec().thirdCards && myPlayer && myPlayer->State().IsDrawThirdCard) {
         co_await engine::Wait(kPeekDelay);
-        myPlayer->IsDrawThirdCard = false;
+        myPlayer->EditState().IsDrawThirdCard = false;
         OpenCardPanel();
     }
 }
 
 void Game::OpenCardPanel() {
-    if (!myPlayer || !myPlayer->IsInGame || !dragCardPanel) return;
+    if (!myPlayer || !myPlayer->State().IsInGame || !dragCardPanel) return;
     const Options opts = GameData::RoomOptions.value_or(Options{});
-    float timer = float(dealRoundCount == 2  ? opts.DealCountdown
-                        : myPlayer->IsBanker ? opts.BankerDealThirdCardCountdown
+    float timer = float(round_.dealRoundCount == 2  ? opts.DealCountdown
+                        : myPlayer->State().IsBanker ? opts.BankerDealThirdCardCountdown
                                              : opts.DealThirdCardCountdown);
-    dragCardPanel->Show(myPlayer->GetCards(), myPlayer->CardsInfo, timer);
+    dragCardPanel->Show(myPlayer->GetCards(), myPlayer->State().CardsInfo, timer);
 }
 
 }  // namespace game::shan

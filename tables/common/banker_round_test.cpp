@@ -1,0 +1,182 @@
+// The round model alone: sequences of pushes applied to a BankerRound, and the settlement steps of
+// the result sequence, checked on the seats' state and on the figures a label would show.
+#include "tables/common/banker_round.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/figures.h"
+
+namespace game {
+namespace {
+
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+
+/// A round of three: the local player at seat 0, another player at 1, the banker at 2.
+struct Round {
+    explicit Round(const std::string& coins = "10000", const std::string& bankerCoins = "50000", int64_t pot = 20000) {
+        round.SetSeats(3, 3, 2);
+        round.BankerPotCoin = pot;
+        round.Sit(0, Gamer{.Uid = "me", .IsInGame = true, .Coins = coins});
+        round.Sit(1, Gamer{.Uid = "other", .IsInGame = true, .Coins = "8000"});
+        round.Sit(2, Gamer{.Uid = "bank", .IsInGame = true, .Coins = bankerCoins, .IsBanker = true});
+    }
+    void Bet(const std::string& uid, int64_t bet, int64_t done = 0) {
+        BetResult push;
+        push.Args.Uid = uid;
+        push.Args.BetAmount = bet;
+        push.Args.BetAmountDone = done;
+        ASSERT_TRUE(round.Apply(push)) << uid;
+    }
+    SeatState& me() { return round.Seat(0); }
+    SeatState& banker() { return *round.Banker(); }
+    BankerRound round;
+};
+
+struct Shown {
+    int32_t coins, bet, done;
+    bool operator==(const Shown&) const = default;
+};
+Shown ShownOf(const SeatState& s) {
+    return {ClampFigure(s.figures.coins), ClampFigure(s.figures.bet), ClampFigure(s.figures.done)};
+}
+
+TEST(BankerRound, BetsResultsAndPayoutsMoveTheFiguresTheSeatsShow) {
+    struct Case {
+        const char* name;
+        std::string coins;
+        int64_t bet, done;
+        const char* status;  ///< "winner", "loser", or "" for no result
+        int64_t amount;
+        Shown afterBet, afterResult;
+    } cases[] = {
+        {"a loser pays from his bet", "10000", 500, 0, "loser", 300, {9500, 500, 0}, {9500, 200, 0}},
+        {"a loser past his bet pays from his coins", "10000", 500, 200, "loser", 1000, {9300, 500, 200}, {9000, 0, 0}},
+        {"a winner's bets go to his coins", "10000", 500, 200, "winner", 500, {9300, 500, 200}, {10500, 0, 0}},
+        // Figures past 32 bits: held whole, shown at the 32-bit limit, never wrapped round.
+        {"3,000,000,000 bet on 10,000 coins", "10000", 3'000'000'000, 0, "", 0, {0, kMax, 0}, {0, kMax, 0}},
+        {"a bet of 2^32 + 500", "5000000000", 4'294'967'796, 0, "", 0, {705'032'204, kMax, 0}, {705'032'204, kMax, 0}},
+        {"a 2,000,000,000 winner paid 2,000,000,000", "0", 2'000'000'000, 0, "winner", 2'000'000'000,
+         {0, 2'000'000'000, 0}, {kMax, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Round r(c.coins);
+        r.Bet("me", c.bet, c.done);
+        EXPECT_TRUE(r.me().IsBet) << c.name;
+        EXPECT_EQ(ShownOf(r.me()), c.afterBet) << c.name << ": after the bet";
+        const std::string status = c.status;
+        if (status == "loser") {
+            r.round.SettleLoser(r.me(), c.amount);
+        } else if (status == "winner") {
+            r.me().isWinner = true;
+            const BankerRound::Step step = r.round.PayWinner(r.me(), c.amount);
+            EXPECT_TRUE(step.seat.transferLater) << c.name;
+            r.me().Transfer();  // what the seat does 1.5 s later
+        }
+        EXPECT_EQ(ShownOf(r.me()), c.afterResult) << c.name << ": after the result";
+        EXPECT_GE(r.me().figures.coins, 0) << c.name;
+    }
+}
+
+TEST(BankerRound, TheBankersPotTakesWhatLosersPayAndPaysTheWinners) {
+    Round r;
+    r.Bet("me", 1000);
+    r.Bet("other", 400);
+    r.round.SettleLoser(r.round.Seat(1), 400);
+    r.me().isWinner = true;
+    r.round.PayWinner(r.me(), 1000);
+    EXPECT_EQ(r.banker().figures.bet, 20000 + 400 - 1000);
+    EXPECT_EQ(r.banker().figures.coins, 50000) << "the banker's coins are not his pot";
+    // A pot past 32 bits is held whole and shown at the limit.
+    Round big("10000", "0", int64_t(kMax) + 10);
+    EXPECT_EQ(big.banker().figures.bet, int64_t(kMax) + 10);
+    EXPECT_EQ(ShownOf(big.banker()).bet, kMax);
+}
+
+TEST(BankerRound, CatchesPayByTheViewersRule) {
+    struct Case {
+        rules::CatchViewer viewer;
+        int32_t bankerFactor;
+        int64_t bet, paid;
+    } cases[] = {
+        {rules::CatchViewer::Banker, 2, 500, 1000},
+        {rules::CatchViewer::Banker, 3, 500, 500},
+        {rules::CatchViewer::Caught, 3, 500, 1500},
+        {rules::CatchViewer::Other, 5, 500, 2500},
+        {rules::CatchViewer::Other, 5, 3'000'000'000, kMax},  // the shown bet, times the factor, clamped
+    };
+    for (const Case& c : cases) {
+        Round r("100000000000");
+        r.Bet("other", c.bet);
+        r.banker().CardsInfo.Factor = c.bankerFactor;
+        BankerCatchResult catchPush;
+        catchPush.Arg.Uid = "other";
+        catchPush.Arg.IsBankerWin = true;
+        SeatState* caught = r.round.Apply(catchPush);
+        ASSERT_EQ(caught, &r.round.Seat(1));
+        EXPECT_TRUE(caught->isCaught);
+        EXPECT_EQ(r.round.currentGameState, GameState::BankerCatch);
+        const int64_t amount = r.round.CatchAmount(*caught, c.viewer);
+        EXPECT_EQ(amount, c.paid) << c.bet << " x" << c.bankerFactor;
+        const int64_t potBefore = r.banker().figures.bet;
+        r.round.SettleLoser(*caught, amount);
+        EXPECT_EQ(r.banker().figures.bet, potBefore + amount);
+    }
+}
+
+TEST(BankerRound, APushForSomebodyNotInTheRoundChangesNothing) {
+    Round r;
+    BetResult bet;
+    bet.Args.Uid = "ghost";
+    bet.Args.BetAmount = 500;
+    EXPECT_FALSE(r.round.Apply(bet));
+    SeeCardData seen;
+    seen.Args.Uid = "ghost";
+    EXPECT_FALSE(r.round.Apply(seen, false));
+    // A seat that left the round is not found by its user id any more.
+    r.round.Seat(1).inRound = false;
+    bet.Args.Uid = "other";
+    EXPECT_FALSE(r.round.Apply(bet));
+    EXPECT_EQ(r.round.Seat(1).figures.coins, 8000);
+}
+
+TEST(BankerRound, ADealHoldsTheFirstCardsAndTheRoundEndsAtGameOver) {
+    Round r;
+    CardData deal;
+    Info mine;
+    mine.Uid = "me";
+    mine.Cards = {Card{.NumberValue = 1}, Card{.NumberValue = 2}, Card{.NumberValue = 3}};
+    mine.CardsInfo.TotalNumberValue = 5;
+    deal.Args.Info = {mine};
+    r.round.Apply(deal);
+    EXPECT_TRUE(r.round.isDealCard);
+    EXPECT_EQ(r.round.currentGameState, GameState::DealCards);
+    // Only the first deal's two cards are held: the third slot is the third-card push's.
+    EXPECT_TRUE(r.me().holdCards[0] && r.me().holdCards[1]);
+    EXPECT_FALSE(r.me().holdCards[2]);
+    EXPECT_TRUE(r.me().IsValuePass);
+    EXPECT_EQ(r.me().PlaceNextHeld(), std::optional<std::size_t>(0));
+    EXPECT_EQ(r.me().PlaceNextHeld(), std::optional<std::size_t>(1));
+    EXPECT_EQ(r.me().PlaceNextHeld(), std::nullopt);
+    r.me().HoldThirdCard(Card{.NumberValue = 9}, CardsInfo{.Count = 3});
+    EXPECT_EQ(r.me().PlaceNextHeld(), std::optional<std::size_t>(2));
+    EXPECT_EQ(r.me().PlacedCount(), 3);
+
+    PlayerPush autoPush;
+    autoPush.Args.Uid = "other";
+    EXPECT_TRUE(r.round.Apply(autoPush));
+    r.round.Seat(1).IsInGame = true;
+    EXPECT_TRUE(r.round.Seat(1).IsAuto());
+
+    r.round.isBetCountDown = true;
+    r.round.Apply(GameOverPush{});
+    EXPECT_EQ(r.round.currentGameState, GameState::GameOver);
+    EXPECT_FALSE(r.round.isDealCard);
+    EXPECT_FALSE(r.round.isBetCountDown);
+}
+
+}  // namespace
+}  // namespace game
