@@ -16,6 +16,10 @@ namespace game::bugyi {
 using engine::Vec2;
 namespace tw = engine::tween;
 
+BuGyiPlayer::BuGyiPlayer() {
+    SetClip(SoundType::AutoSound, &GameDataSO::sndBankerAuto);
+}
+
 void BuGyiPlayer::Awake() {
     Player::Awake();  // binds cards_0 .. cards_4
     for (int r = 0; r < kRankCount; ++r) imgRank[r] = BindNode("Cards/imgRank" + std::to_string(r));
@@ -127,21 +131,6 @@ void BuGyiPlayer::ShowWinLose(bool isWin, int32_t factor) {
     Player::ShowWinLose(isWin, factor);
     Show(imgAuto8, false);
     if (isLocalPlayer) PlaySound(isWin ? SoundType::WinnerState : SoundType::LoserState, kSoundVolume);
-}
-
-void BuGyiPlayer::PlaySound(SoundType type, float volume) {
-    if (type != SoundType::AutoSound) {
-        Player::PlaySound(type, volume);
-        return;
-    }
-    if (!SoundEffectOn()) return;
-    lastSound = type;
-    ++soundsPlayed;
-    engine::AudioPlayer* player = Sound();
-    if (!player || !GameResources::Instance) return;
-    player->SetVolume(volume);
-    player->SetClip(GameResources::Instance->gameRes.sndBankerAuto);
-    player->Play();
 }
 
 }  // namespace game::bugyi

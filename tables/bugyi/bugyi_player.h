@@ -21,6 +21,7 @@ namespace game::bugyi {
 
 class BuGyiPlayer final : public Player {
   public:
+    BuGyiPlayer();
     void Awake() override;
 
     void InitRound() override;
@@ -35,7 +36,6 @@ class BuGyiPlayer final : public Player {
     void CollapseCards() override;
     void FoldCards() override;
     void ShowWinLose(bool isWin, int32_t factor) override;
-    void PlaySound(SoundType type, float volume) override;
 
     std::array<engine::Node*, kRankCount> imgRank{};  ///< imgRank0 .. imgRank13
     engine::Node* imgx8 = nullptr;

@@ -36,15 +36,19 @@ void Show(engine::Node* n, bool on) {
 
 Player::Player() {
     SetWantsUpdate(false);
+    SetClip(SoundType::DealSound, &GameDataSO::sndDealCard);
+    SetClip(SoundType::ChipMoveSound, &GameDataSO::sndMoveChip);
+    SetClip(SoundType::TawPi, &GameDataSO::sndTawPi);
+    SetClip(SoundType::SwelMal, &GameDataSO::sndSwelMal);
 }
 Player::~Player() = default;
 
 void Player::Awake() {
     txtPlayerName = Bind<engine::Text>("txtPlayerName");
+    BindSeatView(txtPlayerName);
     txtBetCoin = Bind<engine::Text>("txtBetCoin");
     txtBetDone = Bind<engine::Text>("txtBetDone");
     txtPlayerCoin = Bind<engine::Text>("txtPlayerCoin");
-    imgProfile = Bind<engine::Image>("imgProfile");
     cards.clear();
     cardPos.clear();
     // Three card pictures at least; a seat of a five-card table has cards_3 and cards_4 too.
@@ -71,8 +75,6 @@ void Player::Awake() {
     roundProgress = Bind<engine::Image>("roundProgress");
     imgChip = BindNode("imgChip");
     btnCatch = Bind<engine::Button>("Cards/btnCatch");
-    imgEmoji = BindNode("ImgEmoji");
-    imgPreLeave = BindNode("ImgPreLeave");
     coinLabel_.Attach(txtPlayerCoin);
     betLabel_.Attach(txtBetCoin);
     doneLabel_.Attach(txtBetDone);
@@ -155,15 +157,6 @@ void Player::DrawDone() {
     doneLabel_.Set(ClampFigure(state_->figures.done));
 }
 
-void Player::SetPlayerName(const std::string& name) {
-    playerName = name;
-    if (txtPlayerName) txtPlayerName->SetText(text::Converter::Uni2ZG(name));
-}
-
-void Player::SetPlayerProfile(engine::SpritePtr sprite) {
-    if (imgProfile) imgProfile->SetSprite(std::move(sprite));
-}
-
 void Player::ResetPlayer() {
     state_->IsBanker = false;
     Show(imgBanker, false);
@@ -232,7 +225,7 @@ void Player::MakeBanker(const Gamer& gamer) {
 void Player::AddHoldCards(const std::vector<Card>& dealt, const game::CardsInfo& info) {
     state_->HoldCards(dealt, info);
     if (!isLocalPlayer && State().IsInGame && info.IsAuto) {
-        engine::log::Info(playerName + " is auto");
+        engine::log::Info(PlayerName() + " is auto");
         engine::log::Info(std::string("This player is banker? ") + (State().IsBanker ? "True" : "False"));
     }
 }
@@ -477,75 +470,6 @@ void Player::OnCaught() {
 
 bool Player::IsAuto() const {
     return State().IsAuto();
-}
-
-bool Player::SoundEffectOn() {
-    engine::Preferences* prefs = Platform().preferences;
-    return !(prefs && prefs->GetInt(prefs::kSoundEffect, 1) == 0);
-}
-
-void Player::ShowEmoji(const std::string& name) {
-    if (!imgEmoji) return;
-    if (auto* img = imgEmoji->GetComponent<engine::Image>()) img->SetSpritePath("Emojis/" + name);
-    imgEmoji->SetActive(true);
-    imgEmoji->transform.scale = {0, 0};
-    tw::Kill(imgEmoji);
-    tw::Scale(imgEmoji, 1.f, 1.2f).SetEase(tw::Ease::OutBack);
-    bool on = SoundEffectOn();
-    engine::log::Info(std::string("SoundEffect ON/Off ") + (on ? "True" : "False"));
-    if (engine::AudioEngine* audio = Platform().audio) {
-        if (!emojiSound_) emojiSound_ = std::make_unique<engine::AudioPlayer>(*audio);
-        emojiSound_->SetClip(engine::Resources::Load<engine::AudioClip>("Emojis/Sound/" + name));
-        emojiSound_->SetVolume(on ? 1.f : 0.f);
-        emojiSound_->Play();
-    }
-    if (emojiRoutine_) StopRoutine(emojiRoutine_);
-    if (isActiveAndEnabled()) emojiRoutine_ = StartRoutine(HideEmojiAfter());
-}
-
-engine::Routine Player::HideEmojiAfter() {
-    co_await engine::Wait(3.0);
-    if (imgEmoji) imgEmoji->SetActive(false);
-    if (emojiSound_) emojiSound_->Stop();
-}
-
-void Player::ShowPreLeave(bool show) {
-    Show(imgPreLeave, show);
-}
-
-engine::AudioPlayer* Player::Sound() {
-    if (!soundTried_) {
-        soundTried_ = true;
-        if (engine::AudioEngine* audio = Platform().audio) sound_ = std::make_unique<engine::AudioPlayer>(*audio);
-    }
-    return sound_.get();
-}
-
-void Player::PlaySound(SoundType type, float volume) {
-    if (!SoundEffectOn()) return;
-    lastSound = type;
-    ++soundsPlayed;
-    engine::AudioPlayer* player = Sound();
-    if (!player || !GameResources::Instance) return;
-    const GameDataSO& res = GameResources::Instance->gameRes;
-    player->SetVolume(volume);
-    switch (type) {
-        case SoundType::DealSound:
-            player->SetClip(res.sndDealCard);
-            break;
-        case SoundType::ChipMoveSound:
-            player->SetClip(res.sndMoveChip);
-            break;
-        case SoundType::TawPi:
-            player->SetClip(res.sndTawPi);
-            break;
-        case SoundType::SwelMal:
-            player->SetClip(res.sndSwelMal);
-            break;
-        default:
-            break;  // replays the clip last set
-    }
-    player->Play();
 }
 
 }  // namespace game

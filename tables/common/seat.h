@@ -37,6 +37,7 @@
 #include "tables/common/banker_round.h"
 #include "tables/common/round_state.h"
 #include "tables/common/rules.h"
+#include "tables/common/seat_view.h"
 
 namespace engine {
 class AudioPlayer;
@@ -50,7 +51,7 @@ namespace game {
 class BankerTable;
 class BtnCatchScript;
 
-class Player : public engine::Behaviour {
+class Player : public SeatView {
   public:
     static constexpr float kTransferDelay = 1.5f;
 
@@ -68,7 +69,6 @@ class Player : public engine::Behaviour {
     void ResetPlayer();
     virtual void InitRound();
     virtual void OnAppFocus();
-    void SetPlayerProfile(engine::SpritePtr sprite);
 
     // --- Cards ---
     void AddHoldCards(const std::vector<Card>& cards, const game::CardsInfo& info);
@@ -109,9 +109,6 @@ class Player : public engine::Behaviour {
     void OnClickCatch();
     void OnCaught();
     bool IsAuto() const;
-    void ShowEmoji(const std::string& name);
-    void ShowPreLeave(bool show);
-    virtual void PlaySound(SoundType type, float volume);
 
     // --- Figures: held in 64 bits, never below 0; a label shows one limited to 32 bits and counts
     // to it over 1 s ---
@@ -124,8 +121,6 @@ class Player : public engine::Behaviour {
     void SetBetDone(int64_t value);
     /// The labels of a settlement step the round made (see SeatState::Settle); `amount` for the log.
     void DrawSettled(const SeatState::Settled& changed, int64_t amount);
-    const std::string& PlayerName() const { return playerName; }
-    void SetPlayerName(const std::string& name);
 
     bool isLocalPlayer = false;  ///< fixed by the layout (the node "myPlayer")
 
@@ -146,7 +141,6 @@ class Player : public engine::Behaviour {
     engine::Text* txtBetCoin = nullptr;
     engine::Text* txtBetDone = nullptr;
     engine::Text* txtPlayerCoin = nullptr;
-    engine::Image* imgProfile = nullptr;
     engine::Node* imgBanker = nullptr;
     engine::Node* imgAuto = nullptr;
     engine::Node* imgCheck = nullptr;
@@ -161,30 +155,19 @@ class Player : public engine::Behaviour {
     engine::Node* imgChip = nullptr;
     engine::Button* btnCatch = nullptr;
     BtnCatchScript* catchRing = nullptr;
-    engine::Node* imgEmoji = nullptr;
-    engine::Node* imgPreLeave = nullptr;
-
-    /// The last sound asked for (played or not), for the table's sequences to be checked by.
-    SoundType lastSound = SoundType::DealSound;
-    int soundsPlayed = 0;
 
   protected:
     bool IsLeftSeat() const;
     void Stamp(engine::Node* stamp, std::function<void()> after = {});
     /// Every placed card face up.
     void ShowFaces();
-    /// The seat's sound player (none without audio) and whether "STR_SoundEffect" lets it play.
-    engine::AudioPlayer* Sound();
-    static bool SoundEffectOn();
 
   private:
     engine::Routine TransferAfterDelay();
-    engine::Routine HideEmojiAfter();
     void DrawCoins();
     void DrawBet(bool instant);
     void DrawDone();
 
-    std::string playerName;
     SeatState ownState_;
     SeatState* state_ = &ownState_;
     const BankerRound* round_ = nullptr;
@@ -195,10 +178,6 @@ class Player : public engine::Behaviour {
     engine::tween::Tween coinDip_;           ///< the coin label's count below zero and back
     engine::tween::Tween ringTween_;
     std::vector<engine::Vec2> stampScale_;
-    std::unique_ptr<engine::AudioPlayer> sound_;
-    std::unique_ptr<engine::AudioPlayer> emojiSound_;
-    bool soundTried_ = false;
-    engine::RoutineHandle emojiRoutine_;
 };
 
 }  // namespace game
