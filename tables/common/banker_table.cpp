@@ -45,7 +45,13 @@ namespace log = engine::log;
 
 // ---- Entry and building -------------------------------------------------------------------------
 
-BankerTable::BankerTable(TableSpec spec) : spec_(std::move(spec)) {}
+namespace {
+ScreenSpec BankerScreen(const TableSpec& spec) {
+    return {.notifyAll = spec.logNotifyAll ? ScreenSpec::NotifyAllLog::Info : ScreenSpec::NotifyAllLog::Silent};
+}
+}  // namespace
+
+BankerTable::BankerTable(TableSpec spec) : TableScreen(BankerScreen(spec)), spec_(std::move(spec)) {}
 BankerTable::~BankerTable() = default;
 
 void BankerTable::Awake() {
@@ -78,27 +84,23 @@ void BankerTable::Awake() {
     drawCheckPanel = BindNode("CanvasGame/drawCheckPanel");
     catchAllPanel = BindNode("CanvasGame/catchAllPanel");
     bankerAutoText = BindNode("CanvasGame/bankerAutoText");
-    pleaseWaitPanel = BindNode("CanvasGame/pleaseWaitPanel");
     movableCard = BindNode("CanvasGame/movableCard");
     cardPack = BindNode("CanvasGame/cardPack");
     movableChips = Bind<MoveChip>("CanvasGame/movableChips");
     imgTeinInfo = BindNode("CanvasGame/imgTeinInfo");
     tmpRoomId = Bind<engine::Text>("CanvasGame/tmpRoomId");
     tmpMatchId = Bind<engine::Text>("CanvasGame/tmpMatchId");
-    tmpInfo = Bind<engine::Text>("CanvasGame/tmpInfo");
-    txtCountDown = Bind<engine::Text>("CanvasGame/txtCountDown");
     txtLeaveRoomInfo = Bind<engine::Text>("CanvasGame/txtLeaveRoomInfo");
     if (node()->Find("CanvasGame/btnLeaveRoom")) btnLeaveRoom = Bind<engine::Button>("CanvasGame/btnLeaveRoom");
-    btnGameMenu = Bind<engine::Button>("CanvasGame/btnGameMenu");
-    emojiPanel = BindNode("CanvasGame/emojiPanel");
-    btnEmoji = Bind<engine::Button>("CanvasGame/btnEmoji");
     exitPanel = BindNode("CanvasGame/exitPanel");
-    rollingText = Bind<ScrollInfo>("CanvasGame/rollingText");
-    tmpJackPot = Bind<engine::Text>("CanvasGame/tmpJackPot");
-    services_.AttachJackpotLabel(tmpJackPot);
-    services_.emojiPanel = emojiPanel;
-    services_.pleaseWaitPanel = pleaseWaitPanel;
-    services_.rollingText = rollingText;
+    BindScreen({.countDown = "CanvasGame/txtCountDown",
+                .info = "CanvasGame/tmpInfo",
+                .jackpot = "CanvasGame/tmpJackPot",
+                .menuButton = "CanvasGame/btnGameMenu",
+                .emojiButton = "CanvasGame/btnEmoji",
+                .emojiPanel = "CanvasGame/emojiPanel",
+                .pleaseWait = "CanvasGame/pleaseWaitPanel",
+                .rollingText = "CanvasGame/rollingText"});
     imgTable = Bind<engine::Image>("CanvasGame/imgTable");
 
     if (btnLeaveRoom) btnLeaveRoom->onClick.AddListener([this] { OnClickLeaveRoom(); });
@@ -117,36 +119,12 @@ void BankerTable::Awake() {
 }
 
 void BankerTable::OnEnable() {
-    log::Info("Game OnEnable.");
-    GetGameShell().ShowCover(false);
-    GetGameShell().ClosePopUp();
-    ApplyTableDecoration();
-    socket_.On(events::kNotify, [this](const SocketArgs& a) { OnNotify(a.empty() ? "" : a[0], a.ParsedPayload()); });
-    socket_.On(events::kNotifyAll, [loud = spec_.logNotifyAll](const SocketArgs& a) {
-        if (loud) log::Info("Notify-All " + (a.empty() ? "" : a[0]));
-    });
-    services_.Subscribe(socket_);
-    services_.UnlockEmojis();
-    services_.SetJackpotCoin(0);
-    SocketManagerInstance::Send(rpc::JackpotCoin(rpc::Identity::FromGameData()), "Get Jackpot : ");
-    StartRoutine(EntryRoutine());
+    EnterScreen();
 }
 
-void BankerTable::OnDisable() {
-    socket_.OffAll();
-}
-
-engine::Routine BankerTable::EntryRoutine() {
-    log::Info("Game : Start");
-    if (engine::Screen* screen = Platform().screen) {
-        screen->SetSleepTimeout(engine::SleepTimeout::NeverSleep);
-        screen->SetRunInBackground(false);
-    }
-    StartRollingNotice(GameData::NotiGame.value_or(""));
-    co_await engine::NextFrame();
+void BankerTable::BuildTable() {
     ShowC(catchPanel, false);
     InitGame();
-    Send(rpc::Ready(Me()));
 }
 
 void BankerTable::ApplyTableDecoration() {
@@ -157,10 +135,6 @@ void BankerTable::ApplyTableDecoration() {
     for (int i = 0; i < 5; ++i)
         if (ante == kAntes[i] && imgTable && GameResources::Instance && i < int(GameResources::Instance->tables.size()))
             imgTable->SetSprite(GameResources::Instance->tables[i]);
-}
-
-void BankerTable::StartRollingNotice(const std::string& text) {
-    if (rollingText) rollingText->ShowText(text);
 }
 
 void BankerTable::ResetMovableCard() {
@@ -194,14 +168,7 @@ void BankerTable::InitGame() {
     ShowC(txtCountDown, false);
     ResetTablePanels();
 
-    if (GameData::LoginResult && GameData::LoginResult->Ret && GameData::LoginResult->Ret->Token) {
-        token = *GameData::LoginResult->Ret->Token;
-        Pin = token.Pin;
-        Uid = token.Uid;
-    } else {
-        Uid = GameData::PlayerUid.value_or("");
-        Pin = GameData::PlayerPin;
-    }
+    ReadIdentity();
     if (!GameData::RoomLookData) {
         log::Warning("Game : no room to build the table from.");
         round_.IsGameSetupFinish = true;
@@ -358,10 +325,6 @@ void BankerTable::StartRound() {
 }
 
 // ---- Dispatch ---------------------------------------------------------------------------------------
-
-void BankerTable::OnNotify(std::string_view payload, const net::json::DomValue& parsed) {
-    router_.Dispatch(payload, parsed);
-}
 
 namespace {
 /// The push's record, read (leniently) from the router's one parse of it.
@@ -525,15 +488,7 @@ void BankerTable::OnGameStartPush(const GameStart& r) {
 }
 
 void BankerTable::OnEnter(const EnterResult& r) {
-    if (r.Args.EnterPlayer.Uid.empty()) return;
-    for (Player* p : players) {
-        if (!p || p->node()->activeSelf()) continue;
-        p->node()->SetActive(true);
-        p->OnAppFocus();
-        p->CreatePlayer(r.Args.EnterPlayer);
-        return;
-    }
-    log::Warning("No free seat for " + r.Args.EnterPlayer.Uid);
+    SeatNewcomer(r.Args.EnterPlayer);
 }
 
 void BankerTable::OnBetPush(const BetResult& r) {
@@ -726,9 +681,6 @@ void BankerTable::OnGameOver(const GameOverPush& r) {
 // ---- Resync ("look") --------------------------------------------------------------------------------
 
 void BankerTable::ResetForLook() {
-    for (Player* p : players)
-        if (p) p->node()->SetActive(false);
-    Show(pleaseWaitPanel, false);
     Show(bankerAutoText, false);
     ShowBetPanel(false);
     if (movableChips) {
@@ -739,15 +691,10 @@ void BankerTable::ResetForLook() {
 }
 
 void BankerTable::OnLook(const RoomLook& look, std::string_view text) {
-    log::Info("On Look In Game : " + JsonParser::ForLog(text));
-    log::Info("Look Result " + JsonParser::ForLog(text));
+    BeginLook(look, text);
     // The lobby may show the table on "takeseat", before the entry's "look" reaches it; the
     // answer is the room view either way, and the bet panel reads its options from here.
-    GameData::RoomLookData = look;
     GameData::RoomOptions = look.Args.Options;
-    round_.IsGameSetupFinish = false;
-    round_.isOnAppFocus = false;
-    services_.UnlockEmojis();
     ResetForLook();
     const RoomLookArgs& room = look.Args;
     const std::string& state = room.CurrentGameState;
@@ -938,29 +885,10 @@ Player* BankerTable::GetBanker() {
     return nullptr;
 }
 
-Player* BankerTable::GetPlayerByUid(std::string_view uid) {
-    for (Player* p : curPlayers)
-        if (p->State().PlayerUid == uid) return p;
-    log::Warning("Player " + std::string(uid) + "  is Null : Sequence contains no matching element");
-    return nullptr;
-}
-
-Player* BankerTable::GetPlayerFromAllPlayer(std::string_view uid) {
-    for (Player* p : players)
-        if (p && p->State().PlayerUid == uid) return p;
-    return nullptr;
-}
-
 engine::SpritePtr BankerTable::GetCardSprite(const Card& card) {
     if (!GameResources::Instance) return nullptr;
     Card face = card;
     return GameUtil::GetCardSprite(&face, GameResources::Instance->gameRes.cardSprites);
-}
-
-engine::SpritePtr BankerTable::GetProfileSprite(int id) {
-    if (!GameResources::Instance) return nullptr;
-    const auto& list = GameResources::Instance->gameRes.profileSprites;
-    return id >= 0 && id < int(list.size()) ? list[id] : nullptr;
 }
 
 void BankerTable::MoveChips(Player* from, Player* to) {

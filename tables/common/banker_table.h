@@ -40,6 +40,8 @@
 #include "engine/tween/tween.h"
 #include "tables/common/banker_round.h"
 #include "tables/common/round_state.h"
+#include "tables/common/seat.h"
+#include "tables/common/table_screen.h"
 #include "tables/common/table_services.h"
 
 namespace engine {
@@ -87,7 +89,7 @@ struct DealPlan {
     std::function<void(int lap)> afterLap;  ///< called with `dealRoundCount` after each lap
 };
 
-class BankerTable : public engine::Behaviour, private TableHost {
+class BankerTable : public TableScreen<Player, BankerRound> {
   public:
     static constexpr float kResultSeconds = 1.5f;  ///< between settled players and payouts
     static constexpr float kPayoutDelay = 0.5f;    ///< before the first payout
@@ -97,12 +99,6 @@ class BankerTable : public engine::Behaviour, private TableHost {
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
-    void Update() override;
-    void OnApplicationPause(bool paused) override;
-
-    /// Every "notify" payload of the table goes here.
-    void OnNotify(std::string_view payload, const net::json::DomValue& parsed = {});
 
     // --- Operations the panels and seats call ---
     void OnClickBet(int32_t amount, int32_t doneAmount);
@@ -117,14 +113,8 @@ class BankerTable : public engine::Behaviour, private TableHost {
     virtual void ShowMenu() {}
     void ShowDrawCheck(bool show);
     Player* GetBanker();
-    Player* GetPlayerByUid(std::string_view uid);
-    Player* GetPlayerFromAllPlayer(std::string_view uid);
     engine::SpritePtr GetCardSprite(const Card& card);
-    engine::SpritePtr GetProfileSprite(int id);
     const TableSpec& spec() const { return spec_; }
-    /// The round as data: phase, countdowns, every seat's state. Seats and panels read it.
-    const BankerRound& round() const { return round_; }
-    BankerRound& round() { return round_; }
     /// The round state of a seat view.
     SeatState& StateOf(Player* seat);
 
@@ -132,10 +122,6 @@ class BankerTable : public engine::Behaviour, private TableHost {
     void OnClickLeaveRoom();
     void OnClickCancelLeaveRoom();
     virtual void OnClickChangeRoom();
-    void OnClickEmoji() { services_.OnClickEmoji(); }
-    int32_t JackpotCoin() const { return services_.JackpotCoin(); }
-    /// Jackpot, emojis, other players leaving, notices, pause and resume.
-    TableServices& services() { return services_; }
 
     // --- Building ---
     void InitGame();
@@ -145,14 +131,8 @@ class BankerTable : public engine::Behaviour, private TableHost {
     /// A "look" answer (`text` for the log): the table rebuilt from the room as it is now.
     void OnLook(const RoomLook& look, std::string_view text);
 
-    Player* myPlayer = nullptr;
-    std::vector<Player*> players;     ///< the other seats, in screen order
-    std::vector<Player*> allPlayers;  ///< every seat in dealing order
-    std::vector<Player*> curPlayers;  ///< the round's players, banker last
+    std::vector<Player*> allPlayers;  ///< every seat in dealing order (`curPlayers`: banker last)
     Player* mBanker = nullptr;
-    int64_t Pin = 0;
-    std::string Uid;
-    Token token;
     std::vector<Player*> openCatchPlayerList;
     engine::RoutineHandle payWinnerCoroutine;
 
@@ -161,27 +141,18 @@ class BankerTable : public engine::Behaviour, private TableHost {
     engine::Node* drawCheckPanel = nullptr;
     engine::Node* catchAllPanel = nullptr;
     engine::Node* bankerAutoText = nullptr;
-    engine::Node* pleaseWaitPanel = nullptr;
     engine::Node* movableCard = nullptr;
     engine::Node* cardPack = nullptr;
     MoveChip* movableChips = nullptr;
     engine::Node* imgTeinInfo = nullptr;
     engine::Text* tmpRoomId = nullptr;
     engine::Text* tmpMatchId = nullptr;
-    engine::Text* tmpInfo = nullptr;
-    engine::Text* txtCountDown = nullptr;
     engine::Text* txtLeaveRoomInfo = nullptr;
     engine::Button* btnLeaveRoom = nullptr;  ///< null at a table without one
-    engine::Button* btnGameMenu = nullptr;
-    engine::Node* emojiPanel = nullptr;
-    engine::Button* btnEmoji = nullptr;
     engine::Node* exitPanel = nullptr;
-    engine::Text* tmpJackPot = nullptr;
     engine::Image* imgTable = nullptr;
-    ScrollInfo* rollingText = nullptr;  ///< the rolling notice
 
   protected:
-    rpc::Identity Me() const override { return {Uid, Pin}; }
     // --- Hooks of the table modules ---
     /// After the common binding: copy the table's own panels into place and bind them.
     virtual void AwakeTable() {}
@@ -190,7 +161,6 @@ class BankerTable : public engine::Behaviour, private TableHost {
     virtual void ResetTablePanels() {}
     virtual void ShowMenuButton(bool show);
     virtual void CloseMenu() {}
-    virtual void ToggleMenu() {}
     /// The card panel (peek, selection) closes for good at game over and on a fresh view.
     virtual void HideCardPanel() {}
     /// After a "look" answer has seated everybody: the card panel for the phase it reports
@@ -216,7 +186,9 @@ class BankerTable : public engine::Behaviour, private TableHost {
     /// The local player's own card panel after the first deal (peek, selection).
     virtual void OpenCardPanel() = 0;
     /// The table picture for the room's ante, when the table is shown.
-    virtual void ApplyTableDecoration();
+    void ApplyTableDecoration() override;
+    /// The entry: the table built from the room.
+    void BuildTable() override;
 
     /// The laps of a deal: each player in the round gets the flying card and places his next
     /// held card on arrival; after the last lap of the first deal the card panel opens.
@@ -234,13 +206,8 @@ class BankerTable : public engine::Behaviour, private TableHost {
     void MoveChips(Player* from, Player* to);
     void ResetMovableCard();
 
-    NotifyRouter router_;
-    BankerRound round_;
-
   private:
     void BuildRouter();
-    engine::Routine EntryRoutine();
-    void StartRollingNotice(const std::string& text);
     void ResetForLook();
     void SetAndShowAllCard(const std::vector<Gamer>& gamers, bool showOther, float progress);
 
@@ -265,18 +232,11 @@ class BankerTable : public engine::Behaviour, private TableHost {
 
     // Services' timers.
     engine::Routine HideExitPanelAfter();
-    void HandleKeys();
 
     TableSpec spec_;
-    SocketSubscriptions socket_;
-    TableServices services_{*this, *this};
 
-    // What the services ask of the table.
-    int32_t MyCoins() const override;
-    void ShowSeatEmoji(std::string_view uid, const std::string& emoji) override;
-    void ShowSeatPreLeave(std::string_view uid, bool shown) override;
+    /// Another player left: out of the round too.
     bool RemoveSeat(std::string_view uid) override;
-    void BeginResync() override;
 };
 
 }  // namespace game

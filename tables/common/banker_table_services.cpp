@@ -80,53 +80,9 @@ void BankerTable::OnClickChangeRoom() {
 
 // ---- What the services ask of the table ------------------------------------------------------------
 
-int32_t BankerTable::MyCoins() const {
-    return myPlayer ? myPlayer->PlayerCoin() : GameData::PlayerCoin;
-}
-
-void BankerTable::ShowSeatEmoji(std::string_view uid, const std::string& emoji) {
-    if (Player* p = GetPlayerByUid(uid)) p->ShowEmoji(emoji);
-}
-
-void BankerTable::ShowSeatPreLeave(std::string_view uid, bool shown) {
-    if (Player* p = GetPlayerByUid(uid)) p->ShowPreLeave(shown);
-}
-
 bool BankerTable::RemoveSeat(std::string_view uid) {
-    Player* p = GetPlayerFromAllPlayer(uid);
-    if (!p) return false;
-    std::erase(curPlayers, p);
-    StateOf(p).inRound = false;
-    p->node()->SetActive(false);
-    return true;
-}
-
-void BankerTable::BeginResync() {
-    round_.isOnAppFocus = true;
-    round_.IsGameSetupFinish = false;
-}
-
-// ---- Pause, menu, keys -------------------------------------------------------------------------------
-
-void BankerTable::OnApplicationPause(bool paused) {
-    services_.OnApplicationPause(paused);
-}
-
-void BankerTable::Update() {
-    HandleKeys();
-}
-
-void BankerTable::HandleKeys() {
-    engine::Keyboard* kb = Platform().keyboard;
-    if (!kb) return;
-    engine::Keyboard& keys = *kb;
-    if (keys.WasPressed("O")) ToggleMenu();
-    if (keys.WasPressed("A") && myPlayer) myPlayer->EditState().IsInGame = false;
-    for (Player* p : allPlayers) {
-        if (!p || !p->node()->activeInHierarchy()) continue;
-        if (keys.WasPressed("F")) p->SetPlayerCoin(p->Figures().coins + 1000);
-        if (keys.WasPressed("B")) p->SetPlayerCoin(p->Figures().coins - 1000);
-    }
+    if (Player* p = GetPlayerFromAllPlayer(uid)) StateOf(p).inRound = false;
+    return TableScreen::RemoveSeat(uid);
 }
 
 }  // namespace game

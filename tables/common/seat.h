@@ -132,6 +132,9 @@ class Player : public SeatView {
     /// The same, for the table's controller to change.
     SeatState& EditState() { return *state_; }
     int Slot() const { return slot_; }
+    const std::string& Uid() const { return state_->PlayerUid; }
+    /// The test key's "out of the game".
+    void SetInGame(bool inGame) { state_->IsInGame = inGame; }
 
     std::vector<engine::Image*> cards;  ///< the card pictures cards_0 .. cards_N-1
     std::vector<engine::Vec2> cardPos;  ///< their recorded local positions

@@ -38,7 +38,9 @@
 #include "engine/scene/behaviour.h"
 #include "engine/tween/tween.h"
 #include "tables/common/round_state.h"
+#include "tables/common/table_screen.h"
 #include "tables/common/table_services.h"
+#include "tables/tiger_dragon/tg_player.h"
 #include "tables/tiger_dragon/tg_rules.h"
 
 namespace engine {
@@ -49,10 +51,9 @@ class Text;
 
 namespace game::tiger_dragon {
 
-class TGPlayer;
 class TGGameMenuPanelScript;
 
-class TGGame : public engine::Behaviour, private TableHost {
+class TGGame : public TableScreen<TGPlayer, RoundState> {
   public:
     /// The round phases, shared with the banker tables (the server names them alike).
     using GameState = game::GameState;
@@ -68,12 +69,6 @@ class TGGame : public engine::Behaviour, private TableHost {
     void Awake() override;
     void Start() override;
     void OnEnable() override;
-    void OnDisable() override;
-    void Update() override;
-    void OnApplicationPause(bool paused) override;
-
-    /// Every "notify" payload of the table goes here.
-    void OnNotify(std::string_view payload, const net::json::DomValue& parsed = {});
 
     // --- Screen callbacks ---
     void OnClickBet(const std::string& type);
@@ -82,9 +77,6 @@ class TGGame : public engine::Behaviour, private TableHost {
     void OnClickChangeTable();
 
     // --- Operations of the other pieces ---
-    TGPlayer* GetPlayerByUid(std::string_view uid);
-    TGPlayer* GetPlayerFromAllPlayer(std::string_view uid);
-    engine::SpritePtr GetProfileSprite(int id);
     void ShowBetButtons(bool show);
     /// Pops `obj` in, holds it `displayTime` s and pops it out (tg_animations.cpp).
     void ShowWithAnimation(engine::Node* obj, float displayTime);
@@ -94,10 +86,6 @@ class TGGame : public engine::Behaviour, private TableHost {
     void OnClickLeaveRoom();
     void OnClickCancelLeaveRoom();
     void OnClickChangeRoom();
-    void OnClickEmoji() { services_.OnClickEmoji(); }
-    int32_t JackpotCoin() const { return services_.JackpotCoin(); }
-    /// Jackpot, emojis, other players leaving, notices, pause and resume.
-    TableServices& services() { return services_; }
 
     // --- Building ---
     void InitGame();
@@ -106,15 +94,6 @@ class TGGame : public engine::Behaviour, private TableHost {
     void UpdateHistoryDisplay(const std::vector<std::string>& history);
     void CloseWinAndLoseResults();
 
-    GameState currentGameState = GameState::InitGame;
-    TGPlayer* myPlayer = nullptr;
-    std::vector<TGPlayer*> players;     ///< the other seats, in screen order
-    std::vector<TGPlayer*> curPlayers;  ///< the round's seats, the local one first
-    std::string Uid;
-    int64_t Pin = 0;
-    int32_t BankerPotCoin = 0;
-    bool IsGameSetupFinish = false;
-    bool isOnAppFocus = false;
     int32_t selectedBetAmount = 100;
     int32_t currentBetAmount = 0;
     std::string currentBetType;
@@ -163,29 +142,13 @@ class TGGame : public engine::Behaviour, private TableHost {
     engine::Node* leftObject = nullptr;
     engine::Node* rightObject = nullptr;
     engine::Node* entranceVS = nullptr;
-    engine::Text* txtCountDown = nullptr;
     engine::Node* infoPanel = nullptr;
-    engine::Text* tmpInfo = nullptr;
-    engine::Node* pleaseWaitPanel = nullptr;
-    engine::Button* btnGameMenu = nullptr;
     TGGameMenuPanelScript* gameMenuPanel = nullptr;
-    engine::Node* emojiPanel = nullptr;
-    engine::Button* btnEmoji = nullptr;
-    engine::Text* tmpJackPot = nullptr;
-    ScrollInfo* rollingText = nullptr;  ///< the rolling notice
 
   private:
     void BuildRouter();
-    // What the services ask of the table.
-    rpc::Identity Me() const override { return {Uid, Pin}; }
-    int32_t MyCoins() const override;
-    void ShowSeatEmoji(std::string_view uid, const std::string& emoji) override;
-    void ShowSeatPreLeave(std::string_view uid, bool shown) override;
-    bool RemoveSeat(std::string_view uid) override;
-    void BeginResync() override;
-    engine::Routine EntryRoutine();
-    void ApplyTableDecoration();
-    void StartRollingNotice(const std::string& text);
+    void ApplyTableDecoration() override;
+    void BuildTable() override { InitGame(); }
     void StartRound();
     void ClearChips();
     /// Both cards on their back at full width, any flip stopped.
@@ -209,11 +172,6 @@ class TGGame : public engine::Behaviour, private TableHost {
 
     // Timers.
     engine::Routine PopInHoldOut(engine::Node* obj, bool fade, float displayTime);
-    void HandleKeys();
-
-    NotifyRouter router_;
-    SocketSubscriptions socket_;
-    TableServices services_{*this, *this};
 };
 
 }  // namespace game::tiger_dragon

@@ -91,9 +91,9 @@ void TGPlayer::MakeBanker(const Gamer& gamer) {
     IsBanker = true;
     SetPlayerProfile(table ? table->GetProfileSprite(ParseFigure(gamer.Avatar)) : nullptr);
     SetPlayerCoin(rules::ParseAmount(gamer.Coins));
-    const int32_t pot = table ? table->BankerPotCoin : 0;
-    figures_.bet = std::max(0, pot);
-    betLabel_.SetImmediate(figures_.bet);
+    const int64_t pot = table ? table->round().BankerPotCoin : 0;
+    figures_.bet = std::max<int64_t>(0, pot);
+    betLabel_.SetImmediate(ClampFigure(figures_.bet));
     engine::log::Info("Create banker and banker pot coins : " + std::to_string(pot));
 }
 

@@ -57,6 +57,11 @@ class TGPlayer : public SeatView {
     void OnEnable() override;
 
     void CreatePlayer(const Gamer& gamer);
+    const std::string& Uid() const { return PlayerUid; }
+    /// The test key's "out of the game".
+    void SetInGame(bool inGame) { IsInGame = inGame; }
+    /// Nothing of a round's cards to clear at this seat.
+    void OnAppFocus() {}
     void MakeBanker(const Gamer& gamer);
     void InitRound();
     /// The chip anchor's node (its world position is where this player's chips start).

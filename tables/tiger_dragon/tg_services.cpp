@@ -46,54 +46,6 @@ void TGGame::OnClickChangeRoom() {
 
 // ---- What the services ask of the table ------------------------------------------------------------
 
-int32_t TGGame::MyCoins() const {
-    return myPlayer ? myPlayer->PlayerCoin() : GameData::PlayerCoin;
-}
-
-void TGGame::ShowSeatEmoji(std::string_view uid, const std::string& emoji) {
-    if (TGPlayer* p = GetPlayerByUid(uid)) p->ShowEmoji(emoji);
-}
-
-void TGGame::ShowSeatPreLeave(std::string_view uid, bool shown) {
-    if (TGPlayer* p = GetPlayerByUid(uid)) p->ShowPreLeave(shown);
-}
-
-bool TGGame::RemoveSeat(std::string_view uid) {
-    TGPlayer* p = GetPlayerFromAllPlayer(uid);
-    if (!p) return false;
-    std::erase(curPlayers, p);
-    p->node()->SetActive(false);
-    return true;
-}
-
-void TGGame::BeginResync() {
-    isOnAppFocus = true;
-    IsGameSetupFinish = false;
-}
-
 // ---- Pause, keys -------------------------------------------------------------------------------------
-
-void TGGame::OnApplicationPause(bool paused) {
-    services_.OnApplicationPause(paused, "Look data : ");
-}
-
-void TGGame::Update() {
-    HandleKeys();
-}
-
-void TGGame::HandleKeys() {
-    engine::Keyboard* kb = Platform().keyboard;
-    if (!kb) return;
-    engine::Keyboard& keys = *kb;
-    if (keys.WasPressed("A") && myPlayer) myPlayer->IsInGame = false;
-    const bool more = keys.WasPressed("F"), less = keys.WasPressed("B");
-    if (!more && !less) return;
-    std::vector<TGPlayer*> seats(players);
-    seats.push_back(myPlayer);
-    for (TGPlayer* p : seats) {
-        if (!p || !p->node()->activeInHierarchy()) continue;
-        p->SetPlayerCoin(p->PlayerCoin() + (more ? 1000 : -1000));
-    }
-}
 
 }  // namespace game::tiger_dragon
