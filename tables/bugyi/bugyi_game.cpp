@@ -53,7 +53,15 @@ TableSpec BuGyiSpec() {
             .bankerCannotLeave = kBankerCannotLeave,
             .leaveText = kLeaveText,
             .changeRoomText = kChangeRoomText,
-            .logNotifyAll = false};
+            .logNotifyAll = false,
+            .offersThirdCard = false,
+            .catchCountdowns = false,
+            .sounds = {.gameOver = SoundType::RematchState,
+                       .bankerAuto = SoundType::AutoSound,
+                       .catchAll = SoundType::TawPi,
+                       .letGo = SoundType::SwelMal,
+                       .draw = SoundType::SwelMal},
+            .soundVolume = kSoundVolume};
 }
 
 BuGyiGame::BuGyiGame() : BankerTable(BuGyiSpec()) {}
@@ -64,7 +72,6 @@ void BuGyiGame::AwakeTable() {
     ReplaceWithTemplate(node()->Find("CanvasGame/gameMenuPanel"), "bugyi_panel_menu", true);
     betPanel = Bind<BuGyiBetPanelController>("CanvasGame/betPanel");
     cardSelectPanel = Bind<CardSelectPanelController>("CanvasGame/CardSelectPanel");
-    gameMenuPanel = Bind<GameMenuPanelScript>("CanvasGame/gameMenuPanel");
     btnShowInfo = Bind<engine::Button>("CanvasGame/btnShowInfo");
     infoPanel = BindNode("CanvasGame/infoPanel");
     tableObjects.clear();
@@ -73,12 +80,6 @@ void BuGyiGame::AwakeTable() {
     if (cardSelectPanel) {
         cardSelectPanel->onUncovered = [this] { OnHideDragCards(); };
         cardSelectPanel->onClosed = [this] { OnDragCardFinish(); };
-    }
-    if (gameMenuPanel) {
-        gameMenuPanel->onLeave = [this] { OnClickLeaveRoom(); };
-        gameMenuPanel->onCancelLeave = [this] { OnClickCancelLeaveRoom(); };
-        gameMenuPanel->onMusic = [](bool on) { GetGameShell().PlayMusic(on); };
-        gameMenuPanel->preferences = Platform().preferences;
     }
     if (btnShowInfo) btnShowInfo->onClick.AddListener([this] { OnClickInfoShow(); });
     for (int n = 1; n <= kTableLooks; ++n)
@@ -92,9 +93,7 @@ void BuGyiGame::AwakeTable() {
 
 void BuGyiGame::ResetTablePanels() {
     ShowC(betPanel, false);
-    ShowC(gameMenuPanel, true);
     HideCardPanel();
-    CloseMenu();
 }
 
 void BuGyiGame::PlayLocal(SoundType type) {
@@ -108,22 +107,6 @@ void BuGyiGame::ShowBetPanel(bool show) {
     betPanel->node()->SetActive(show);
 }
 
-void BuGyiGame::ShowMenu() {
-    if (gameMenuPanel) gameMenuPanel->ShowMenu();
-}
-
-void BuGyiGame::CloseMenu() {
-    if (gameMenuPanel) gameMenuPanel->CloseMenu();
-}
-
-void BuGyiGame::ToggleMenu() {
-    if (!gameMenuPanel) return;
-    if (gameMenuPanel->isMenuShow)
-        gameMenuPanel->CloseMenu();
-    else
-        gameMenuPanel->ShowMenu();
-}
-
 void BuGyiGame::HideCardPanel() {
     // A panel left open from an earlier deal would show cards the fresh view no longer has.
     if (cardSelectPanel && cardSelectPanel->node()->activeSelf()) CloseCardSelectPanel();
@@ -132,14 +115,6 @@ void BuGyiGame::HideCardPanel() {
 void BuGyiGame::OnDealBegins() {
     // A bet panel still open closes without betting: the deal has begun without the bet.
     if (betPanel && betPanel->node()->activeSelf()) ShowBetPanel(false);
-}
-
-engine::Routine BuGyiGame::DealCards() {
-    return DealCard(true);
-}
-
-engine::Routine BuGyiGame::DealThirdCards() {
-    return DealCard(true);
 }
 
 engine::Routine BuGyiGame::DealCard(bool isDelay) {
@@ -197,7 +172,7 @@ void BuGyiGame::CloseCardSelectPanel() {
     if (cardSelectPanel) cardSelectPanel->CloseCardSelectPanel();
 }
 
-void BuGyiGame::OnDealCountdown() {
+void BuGyiGame::CardPanelAtDealCountdown() {
     log::Error("count down is " + Seconds(round_.lookCountDownGlobal));
     bool finished = !cardSelectPanel || cardSelectPanel->cardDragfinish;
     if (!DealCountdownClosesPanel(round_.lookCountDownGlobal, finished)) return;
@@ -205,26 +180,8 @@ void BuGyiGame::OnDealCountdown() {
     if (myPlayer) myPlayer->ShowCards();
 }
 
-void BuGyiGame::AfterResultStarted() {
+void BuGyiGame::CardPanelAtResult() {
     CloseCardSelectPanel();
-}
-
-void BuGyiGame::AfterGameOver() {
-    PlayLocal(SoundType::RematchState);
-}
-
-void BuGyiGame::BeforeAutoShown(bool) {
-    PlayLocal(SoundType::AutoSound);
-}
-
-void BuGyiGame::CatchAll(bool isCatchAll) {
-    PlayLocal(isCatchAll ? SoundType::TawPi : SoundType::SwelMal);
-    BankerTable::CatchAll(isCatchAll);
-}
-
-void BuGyiGame::OnClickDrawCheckCard(bool draw) {
-    if (myPlayer && !myPlayer->State().IsBanker && draw) PlayLocal(SoundType::SwelMal);
-    BankerTable::OnClickDrawCheckCard(draw);
 }
 
 void BuGyiGame::ApplyTableDecoration() {

@@ -116,6 +116,45 @@ void BankerTable::Awake() {
         b->onClick.AddListener([this] { CatchAll(false); });
     BuildRouter();
     AwakeTable();
+    BindMenu();
+}
+
+void BankerTable::BindMenu() {
+    gameMenuPanel = Bind<GameMenuPanelScript>("CanvasGame/gameMenuPanel");
+    if (!gameMenuPanel) return;
+    gameMenuPanel->onLeave = [this] { OnClickLeaveRoom(); };
+    gameMenuPanel->onCancelLeave = [this] { OnClickCancelLeaveRoom(); };
+    gameMenuPanel->onChangeRoom = [this] { OnClickChangeRoom(); };  // where the layout has the button
+    gameMenuPanel->onCancelChangeRoom = [this] {
+        GameData::IsChangeRoom = false;
+        OnClickCancelLeaveRoom();
+    };
+    gameMenuPanel->onMusic = [](bool on) { GetGameShell().PlayMusic(on); };
+    gameMenuPanel->preferences = Platform().preferences;
+}
+
+void BankerTable::ShowMenu() {
+    if (gameMenuPanel) gameMenuPanel->ShowMenu();
+}
+
+void BankerTable::CloseMenu() {
+    if (gameMenuPanel) gameMenuPanel->CloseMenu();
+}
+
+void BankerTable::ToggleMenu() {
+    if (!gameMenuPanel) return;
+    if (gameMenuPanel->isMenuShow)
+        gameMenuPanel->CloseMenu();
+    else
+        gameMenuPanel->ShowMenu();
+}
+
+void BankerTable::PlayMoment(const std::optional<SoundType>& sound) {
+    if (sound && myPlayer) myPlayer->PlaySound(*sound, spec_.soundVolume);
+}
+
+bool BankerTable::CanDraw(const CardsInfo& info, bool localIsBanker) const {
+    return spec_.offersThirdCard && GameUtil::IsCanDraw(&info, localIsBanker);
 }
 
 void BankerTable::OnEnable() {
@@ -167,6 +206,8 @@ void BankerTable::InitGame() {
     if (txtLeaveRoomInfo) txtLeaveRoomInfo->SetText("");
     ShowC(txtCountDown, false);
     ResetTablePanels();
+    ShowC(gameMenuPanel, true);
+    CloseMenu();
 
     ReadIdentity();
     if (!GameData::RoomLookData) {
@@ -431,7 +472,7 @@ void BankerTable::OnStateCountdown(const CommonResult& r) {
                 p->CollapseCards();
             }
         }
-        OnDealCountdown();
+        CardPanelAtDealCountdown();
     } else if (state == "deal_third_card") {
         if (round_.currentGameState == GameState::LookCards) return;
         round_.lookCountDownGlobal = sec;
@@ -441,7 +482,7 @@ void BankerTable::OnStateCountdown(const CommonResult& r) {
         round_.lookCountDown = sec;
         for (Player* p : curPlayers)
             if (p->State().IsInGame && p->PlacedCount() == 3 && !p->State().IsThirdCardSeen) p->ShowProgress(round_.lookCountDown - 1);
-    } else if (!UsesCatchCountdowns()) {
+    } else if (!spec_.catchCountdowns) {
         return;
     } else if (state == "banker_catch") {
         round_.catchCountDownGlobal = sec;
@@ -511,7 +552,7 @@ void BankerTable::OnDealCards(const CardData& r) {
             log::Info(std::string("This player is banker? ") + (p->State().IsBanker ? "True" : "False"));
         }
     }
-    StartRoutine(DealCards());
+    StartRoutine(Deal(false));
 }
 
 void BankerTable::ShowBankerAutoIfAuto() {
@@ -529,7 +570,7 @@ void BankerTable::OnSeeCard(const SeeCardData& r, bool third) {
     p->HideProgress();
     p->ExpandCards(0.5f);
     if (!third && p->State().IsBanker && p->State().CardsInfo.IsAuto) {
-        BeforeAutoShown(true);
+        PlayMoment(spec_.sounds.bankerAuto);
         ShowBankerAutoIfAuto();
     }
 }
@@ -540,7 +581,7 @@ void BankerTable::OnGamerAuto(const PlayerPush& r) {
     round_.Apply(r);
     p->ShowCards();
     p->ShowAuto();
-    if (Player* b = GetBanker(); b && b->State().CardsInfo.IsAuto) BeforeAutoShown(true);
+    if (Player* b = GetBanker(); b && b->State().CardsInfo.IsAuto) PlayMoment(spec_.sounds.bankerAuto);
     ShowBankerAutoIfAuto();
 }
 
@@ -573,7 +614,7 @@ void BankerTable::OnDealThirdCard(const CardData& r) {
     if (!round_.isDealThirdCard) {
         log::Info("Deal Round Count : " + std::to_string(round_.dealRoundCount));
         round_.isDealThirdCard = true;
-        StartRoutine(DealThirdCards());
+        StartRoutine(Deal(true));
     }
 }
 
@@ -644,7 +685,7 @@ void BankerTable::OnPushBankerThirdCard(const BankerThirdCardPush& r) {
     }
     banker->EditState().IsDrawThirdCard = true;
     banker->AddHoldThirdCard(third.Cards[2], third.CardsInfo);
-    StartRoutine(DealThirdCards());
+    StartRoutine(Deal(true));
 }
 
 void BankerTable::OnResult(const RoundResult& r) {
@@ -657,7 +698,7 @@ void BankerTable::OnResult(const RoundResult& r) {
     ShowC(movableChips, true);
     HideAllCatchButtons();
     StartRoutine(DisplayWinLoseResult(r));
-    AfterResultStarted();
+    CardPanelAtResult();
 }
 
 void BankerTable::OnGameOver(const GameOverPush& r) {
@@ -675,7 +716,7 @@ void BankerTable::OnGameOver(const GameOverPush& r) {
     HideCardPanel();
     if (payWinnerCoroutine) StopRoutine(payWinnerCoroutine);
     payWinnerCoroutine = {};
-    AfterGameOver();
+    PlayMoment(spec_.sounds.gameOver);
 }
 
 // ---- Resync ("look") --------------------------------------------------------------------------------
@@ -823,6 +864,7 @@ void BankerTable::OnCatch(const std::string& playerId) {
 }
 
 void BankerTable::CatchAll(bool isCatchAll) {
+    PlayMoment(isCatchAll ? spec_.sounds.catchAll : spec_.sounds.letGo);
     if (!myPlayer || !myPlayer->State().IsBanker) return;
     for (Player* p : openCatchPlayerList) p->ShowCatchButton(false, 0);
     Show(catchAllPanel, false);
@@ -834,6 +876,7 @@ void BankerTable::CatchAll(bool isCatchAll) {
 }
 
 void BankerTable::OnClickDrawCheckCard(bool draw) {
+    if (myPlayer && !myPlayer->State().IsBanker && draw) PlayMoment(spec_.sounds.draw);
     if (!myPlayer) return;
     if (myPlayer->State().IsBanker) {
         myPlayer->EditState().IsDrawThirdCard = true;

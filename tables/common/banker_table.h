@@ -55,6 +55,7 @@ namespace game {
 class Player;
 class CatchPanelController;
 class MoveChip;
+class GameMenuPanelScript;
 class ScrollInfo;
 
 /// What a table names and counts differently.
@@ -72,6 +73,15 @@ struct TableSpec {
     std::string leaveText;       ///< the leave-room text while a leave is pending
     std::string changeRoomText;  ///< the same for a change of room
     bool logNotifyAll = true;    ///< a table may keep "notify-all" subscribed but silent
+    /// Whether the local player is offered a third card (by GameUtil::IsCanDraw).
+    bool offersThirdCard = true;
+    /// Whether the banker's catch countdowns show buttons and rings.
+    bool catchCountdowns = true;
+    /// What the local seat plays at moments of the round (none: nothing), at `soundVolume`.
+    struct MomentSounds {
+        std::optional<SoundType> gameOver, bankerAuto, catchAll, letGo, draw;
+    } sounds;
+    float soundVolume = 0.8f;
 };
 
 /// Registers the behaviours every banker table's layouts name: the seat, the catch panel and its
@@ -103,14 +113,15 @@ class BankerTable : public TableScreen<Player, BankerRound> {
     // --- Operations the panels and seats call ---
     void OnClickBet(int32_t amount, int32_t doneAmount);
     void OnCatch(const std::string& playerId);
-    virtual void CatchAll(bool isCatchAll);
-    virtual void OnClickDrawCheckCard(bool draw);
+    void CatchAll(bool isCatchAll);
+    void OnClickDrawCheckCard(bool draw);
     void OnDragCardFinish();
     void OnHideDragCards();
     /// Shows or hides the table's bet panel with the current `betCountDown`.
     virtual void ShowBetPanel(bool show) = 0;
     /// Opens the table's menu (the keyboard's menu key, the menu button).
-    virtual void ShowMenu() {}
+    void ShowMenu();
+    void CloseMenu();
     void ShowDrawCheck(bool show);
     Player* GetBanker();
     engine::SpritePtr GetCardSprite(const Card& card);
@@ -151,16 +162,17 @@ class BankerTable : public TableScreen<Player, BankerRound> {
     engine::Button* btnLeaveRoom = nullptr;  ///< null at a table without one
     engine::Node* exitPanel = nullptr;
     engine::Image* imgTable = nullptr;
+    GameMenuPanelScript* gameMenuPanel = nullptr;  ///< the slide-in menu (leave, change room, music)
 
   protected:
     // --- Hooks of the table modules ---
     /// After the common binding: copy the table's own panels into place and bind them.
     virtual void AwakeTable() {}
     /// Building the table and the fresh view of a "look": the table's own panels to their
-    /// starting state (bet panel hidden, card panel closed, menu closed).
+    /// starting state (bet panel hidden, card panel closed).
     virtual void ResetTablePanels() {}
-    virtual void ShowMenuButton(bool show);
-    virtual void CloseMenu() {}
+    void ShowMenuButton(bool show);
+    void ToggleMenu() override;
     /// The card panel (peek, selection) closes for good at game over and on a fresh view.
     virtual void HideCardPanel() {}
     /// After a "look" answer has seated everybody: the card panel for the phase it reports
@@ -170,19 +182,14 @@ class BankerTable : public TableScreen<Player, BankerRound> {
     virtual void CloseCardPanelAfterDraw() {}
     /// The deal begins: what happens to a bet panel still open.
     virtual void OnDealBegins() = 0;
-    /// The two-card (Shan) or five-card (BuGyi) deal, started by "deal_cards".
-    virtual engine::Routine DealCards() = 0;
-    /// The third-card lap ("deal_third_card", "push_banker_third_card").
-    virtual engine::Routine DealThirdCards() = 0;
+    /// The deal started by "deal_cards" (two cards at Shan, five at BuGyi) or, `third`, the
+    /// third-card lap ("deal_third_card", "push_banker_third_card").
+    virtual engine::Routine Deal(bool third) = 0;
     /// Whether the local player may draw a third card with these cards.
-    virtual bool CanDraw(const CardsInfo& info, bool localIsBanker) const = 0;
-    /// Whether the banker's catch countdowns show buttons and rings at this table.
-    virtual bool UsesCatchCountdowns() const { return true; }
-    /// Extra steps of a push the table treats differently, run where noted.
-    virtual void AfterResultStarted() {}
-    virtual void AfterGameOver() {}
-    virtual void OnDealCountdown() {}
-    virtual void BeforeAutoShown(bool bankerAuto) {}
+    bool CanDraw(const CardsInfo& info, bool localIsBanker) const;
+    /// The card panel at the steps of a push the table treats differently, run where noted.
+    virtual void CardPanelAtResult() {}
+    virtual void CardPanelAtDealCountdown() {}
     /// The local player's own card panel after the first deal (peek, selection).
     virtual void OpenCardPanel() = 0;
     /// The table picture for the room's ante, when the table is shown.
@@ -225,6 +232,9 @@ class BankerTable : public TableScreen<Player, BankerRound> {
     void OnResult(const RoundResult& r);
     void OnGameOver(const GameOverPush& r);
     void ShowBankerAutoIfAuto();
+    void BindMenu();
+    /// A moment's sound at the local seat, where the table has one.
+    void PlayMoment(const std::optional<SoundType>& sound);
 
     // Sequences (banker_table_sequences.cpp).
     engine::Routine DisplayWinLoseResult(RoundResult curResult);

@@ -37,53 +37,20 @@ void Game::AwakeTable() {
     ReplaceWithTemplate(node()->Find("CanvasGame/dragCardPanel"), "panel_peek", true);
     betPanel = Bind<BetPanelController>("CanvasGame/betPanel");
     dragCardPanel = Bind<DragPanel>("CanvasGame/dragCardPanel");
-    gameMenuPanel = Bind<GameMenuPanelScript>("CanvasGame/gameMenuPanel");
     if (betPanel) betPanel->table = this;
     if (dragCardPanel) dragCardPanel->table = this;
-    if (gameMenuPanel) {
-        gameMenuPanel->onLeave = [this] { OnClickLeaveRoom(); };
-        gameMenuPanel->onCancelLeave = [this] { OnClickCancelLeaveRoom(); };
-        gameMenuPanel->onChangeRoom = [this] { OnClickChangeRoom(); };
-        gameMenuPanel->onCancelChangeRoom = [this] {
-            GameData::IsChangeRoom = false;
-            OnClickCancelLeaveRoom();
-        };
-        gameMenuPanel->onMusic = [](bool on) { GetGameShell().PlayMusic(on); };
-    }
     ShowC(betPanel, false);
 }
 
 void Game::ResetTablePanels() {
     ShowC(betPanel, false);
-    ShowC(gameMenuPanel, true);
     HideCardPanel();
-    CloseMenu();
 }
 
 void Game::ShowBetPanel(bool show) {
     if (!betPanel) return;
     betPanel->betCountDown = round_.betCountDown;
     betPanel->node()->SetActive(show);
-}
-
-void Game::ShowMenu() {
-    if (gameMenuPanel) gameMenuPanel->ShowMenu();
-}
-
-void Game::ShowMenuButton(bool show) {
-    BankerTable::ShowMenuButton(show);
-}
-
-void Game::CloseMenu() {
-    if (gameMenuPanel) gameMenuPanel->CloseMenu();
-}
-
-void Game::ToggleMenu() {
-    if (!gameMenuPanel) return;
-    if (gameMenuPanel->isMenuShow)
-        gameMenuPanel->CloseMenu();
-    else
-        gameMenuPanel->ShowMenu();
 }
 
 void Game::HideCardPanel() {
@@ -102,10 +69,6 @@ void Game::CloseCardPanelAfterDraw() {
 void Game::OnDealBegins() {
     // Pending amounts of a bet panel still open go out as the bet.
     if (betPanel && betPanel->node()->activeSelf()) betPanel->OnClickBet();
-}
-
-bool Game::CanDraw(const CardsInfo& info, bool localIsBanker) const {
-    return GameUtil::IsCanDraw(&info, localIsBanker);
 }
 
 engine::Routine Game::DealCards() {
