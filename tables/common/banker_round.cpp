@@ -192,6 +192,53 @@ const SeatState* BankerRound::Banker() const {
     return const_cast<BankerRound*>(this)->Banker();
 }
 
+BankerRound::Countdown BankerRound::Apply(const CommonResult& push, bool catchCountdowns) {
+    using Phase = Countdown::Phase;
+    const std::string& state = push.Args.State;
+    const float sec = float(push.Args.Second);
+    // The look phases' latest second counts even before the table is built: a "look" answer
+    // rings the seats with it.
+    if (state == "deal" || state == "push" || state == "deal_third_card" || state == "push_third_card")
+        lookCountDownGlobal = sec;
+    if (!IsGameSetupFinish) return {};
+    auto start = [](bool& started, float& length, float seconds) {
+        const bool first = !started;
+        if (first) length = seconds;
+        started = true;
+        return first;
+    };
+    if (state == "bet") {
+        if (isOnAppFocus) return {};
+        betCountDownGlobal = sec;
+        if (isBetCountDown) return {Phase::Bet, false};
+        currentGameState = GameState::Bet;
+        return {Phase::Bet, start(isBetCountDown, betCountDown, sec)};
+    }
+    if (state == "push") return {Phase::Push, start(isPushCountDown, pushCountDown, sec)};
+    if (state == "deal") {
+        if (!isLookCountDown) currentGameState = GameState::LookCards;
+        return {Phase::Deal, start(isLookCountDown, lookCountDown, sec)};
+    }
+    if (state == "deal_third_card") {
+        // The two-card look still running: its countdown is not the third card's.
+        if (currentGameState == GameState::LookCards) return {};
+        if (!isLookCountDown) currentGameState = GameState::LookThirdCards;
+        return {Phase::ThirdCard, start(isLookCountDown, lookCountDown, sec)};
+    }
+    if (!catchCountdowns) return {};
+    if (state == "banker_catch") {
+        catchCountDownGlobal = sec;
+        return {Phase::Catch, start(isCatchCountDown, catchCountDown, sec)};
+    }
+    if (state == "banker_deal_third_card" || state == "banker_draw_third_card") {
+        // Only the local banker's own screen counts the banker's draw.
+        if (seats_.empty() || !Seat(0).IsBanker || isBankerDrawCountDown) return {};
+        isBankerDrawCountDown = true;
+        return {Phase::BankerDraw, true};
+    }
+    return {};
+}
+
 void BankerRound::Apply(const GameStart& push) {
     BankerPotCoin = push.Args.Room.Pot;
 }

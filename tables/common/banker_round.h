@@ -118,6 +118,15 @@ class BankerRound : public RoundState {
     const SeatState* Banker() const;
 
     // --- Pushes: each changes the round's state only ---
+    /// What a countdown push began: the first push of a phase's countdown, or a later one.
+    struct Countdown {
+        enum class Phase { None, Bet, Push, Deal, ThirdCard, Catch, BankerDraw } phase = Phase::None;
+        bool first = false;  ///< the phase's countdown starts with this push
+    };
+    /// "state_countdown": the phase and its countdown, once a table is built and the round is not
+    /// waiting for a "look" answer. `catchCountdowns`: whether the table runs the banker's catch
+    /// and draw countdowns at all.
+    Countdown Apply(const CommonResult& push, bool catchCountdowns);
     void Apply(const GameStart& push);
     /// A "bet": the bettor's bet flag and figures. False when he is not in the round.
     bool Apply(const BetResult& push);

@@ -178,5 +178,63 @@ TEST(BankerRound, ADealHoldsTheFirstCardsAndTheRoundEndsAtGameOver) {
     EXPECT_FALSE(r.round.isBetCountDown);
 }
 
+TEST(BankerRound, EachPhasesCountdownStartsWithItsFirstPushOnly) {
+    using Phase = BankerRound::Countdown::Phase;
+    auto push = [](const char* state, int64_t second) {
+        CommonResult r;
+        r.Args.State = state;
+        r.Args.Second = second;
+        return r;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, int64_t>> pushes;
+        bool localBanker, catchCountdowns;
+        Phase lastPhase;
+        bool lastFirst;
+        GameState state;
+    } cases[] = {
+        {"bet starts once", {{"bet", 10}, {"bet", 9}}, false, true, Phase::Bet, false, GameState::Bet},
+        {"the deal's look", {{"deal", 8}}, false, true, Phase::Deal, true, GameState::LookCards},
+        {"a later deal push ticks", {{"deal", 8}, {"deal", 7}}, false, true, Phase::Deal, false, GameState::LookCards},
+        // The third card's countdown does not count while the two-card look runs.
+        {"third card during the look", {{"deal", 8}, {"deal_third_card", 7}}, false, true, Phase::None, false,
+         GameState::LookCards},
+        {"the catch", {{"banker_catch", 6}}, false, true, Phase::Catch, true, GameState::InitGame},
+        {"a table without catch countdowns", {{"banker_catch", 6}}, false, false, Phase::None, false, GameState::InitGame},
+        {"the banker's draw, on his own screen", {{"banker_draw_third_card", 5}}, true, true, Phase::BankerDraw, true,
+         GameState::InitGame},
+        {"the banker's draw, on another's", {{"banker_draw_third_card", 5}}, false, true, Phase::None, false,
+         GameState::InitGame},
+    };
+    for (const Case& c : cases) {
+        BankerRound round;
+        round.SetSeats(2, 3, 2);
+        round.Seat(0).IsBanker = c.localBanker;
+        round.IsGameSetupFinish = true;
+        BankerRound::Countdown last;
+        for (const auto& [state, second] : c.pushes) last = round.Apply(push(state, second), c.catchCountdowns);
+        EXPECT_EQ(last.phase, c.lastPhase) << c.name;
+        EXPECT_EQ(last.first, c.lastFirst) << c.name;
+        EXPECT_EQ(round.currentGameState, c.state) << c.name;
+    }
+    // The length is the first push's, the latest second is the last one's.
+    BankerRound round;
+    round.IsGameSetupFinish = true;
+    round.Apply(push("bet", 10), true);
+    round.Apply(push("bet", 4), true);
+    EXPECT_EQ(round.betCountDown, 10);
+    EXPECT_EQ(round.betCountDownGlobal, 4);
+    // Before the table is built only the look's latest second is kept; a resume's wait for the
+    // "look" answer holds the bet countdown back.
+    BankerRound early;
+    EXPECT_EQ(early.Apply(push("deal", 6), true).phase, Phase::None);
+    EXPECT_EQ(early.lookCountDownGlobal, 6);
+    early.IsGameSetupFinish = true;
+    early.isOnAppFocus = true;
+    EXPECT_EQ(early.Apply(push("bet", 9), true).phase, Phase::None);
+    EXPECT_FALSE(early.isBetCountDown);
+}
+
 }  // namespace
 }  // namespace game

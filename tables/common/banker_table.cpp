@@ -439,58 +439,34 @@ void BankerTable::BuildRouter() {
 // ---- Countdowns -------------------------------------------------------------------------------------
 
 void BankerTable::OnStateCountdown(const CommonResult& r) {
+    using Phase = BankerRound::Countdown::Phase;
     const std::string& state = r.Args.State;
-    float sec = float(r.Args.Second);
-    if (state == "deal" || state == "push" || state == "deal_third_card" || state == "push_third_card") {
-        round_.lookCountDownGlobal = sec;
-        log::Info("Look cd global : " + std::to_string(int64_t(sec)));
-    }
+    if (state == "deal" || state == "push" || state == "deal_third_card" || state == "push_third_card")
+        log::Info("Look cd global : " + std::to_string(int64_t(r.Args.Second)));
+    const BankerRound::Countdown step = round_.Apply(r, spec_.catchCountdowns);
     if (!round_.IsGameSetupFinish) return;
     if (tmpInfo) tmpInfo->SetText("State : " + state + " : " + std::to_string(r.Args.Second));
-    if (state == "bet") {
-        if (round_.isOnAppFocus) return;
-        round_.betCountDownGlobal = sec;
-        if (round_.isBetCountDown) return;
-        round_.isBetCountDown = true;
-        round_.currentGameState = GameState::Bet;
-        round_.betCountDown = sec;
+    if (step.phase == Phase::Bet) {
+        if (!step.first) return;
         if (myPlayer && myPlayer->State().IsInGame && !myPlayer->State().IsBanker && !myPlayer->State().IsBet) ShowBetPanel(true);
         for (Player* p : curPlayers)
             if (!p->State().IsBanker && !p->State().IsBet) p->ShowProgress(round_.betCountDown);
-    } else if (state == "push") {
-        if (round_.isPushCountDown) return;
-        round_.isPushCountDown = true;
-        round_.pushCountDown = sec;
-    } else if (state == "deal") {
-        round_.lookCountDownGlobal = sec;
-        if (!round_.isLookCountDown) {
-            round_.isLookCountDown = true;
-            round_.currentGameState = GameState::LookCards;
-            round_.lookCountDown = sec;
+    } else if (step.phase == Phase::Deal) {
+        if (step.first) {
             for (Player* p : curPlayers) {
                 p->ShowProgress(round_.lookCountDown - 1);
                 p->CollapseCards();
             }
         }
         CardPanelAtDealCountdown();
-    } else if (state == "deal_third_card") {
-        if (round_.currentGameState == GameState::LookCards) return;
-        round_.lookCountDownGlobal = sec;
-        if (round_.isLookCountDown) return;
-        round_.isLookCountDown = true;
-        round_.currentGameState = GameState::LookThirdCards;
-        round_.lookCountDown = sec;
+    } else if (step.phase == Phase::ThirdCard) {
+        if (!step.first) return;
         for (Player* p : curPlayers)
             if (p->State().IsInGame && p->PlacedCount() == 3 && !p->State().IsThirdCardSeen) p->ShowProgress(round_.lookCountDown - 1);
-    } else if (!spec_.catchCountdowns) {
-        return;
-    } else if (state == "banker_catch") {
-        round_.catchCountDownGlobal = sec;
-        if (round_.isCatchCountDown) return;
-        round_.isCatchCountDown = true;
+    } else if (step.phase == Phase::Catch) {
+        if (!step.first) return;
         log::Info("Banker is catching.");
-        round_.catchCountDown = sec;
-        log::Info("Count down : " + std::to_string(int64_t(sec)));
+        log::Info("Count down : " + std::to_string(int64_t(r.Args.Second)));
         openCatchPlayerList.clear();
         if (myPlayer && myPlayer->State().IsBanker) {
             Show(catchAllPanel, true);
@@ -502,9 +478,7 @@ void BankerTable::OnStateCountdown(const CommonResult& r) {
         } else if (Player* b = GetBanker()) {
             b->ShowProgress(round_.catchCountDown);
         }
-    } else if (state == "banker_deal_third_card" || state == "banker_draw_third_card") {
-        if (!myPlayer || !myPlayer->State().IsBanker || round_.isBankerDrawCountDown) return;
-        round_.isBankerDrawCountDown = true;
+    } else if (step.phase == Phase::BankerDraw) {
         Show(catchAllPanel, false);
         HideAllCatchButtons();
         ShowC(movableChips, false);
