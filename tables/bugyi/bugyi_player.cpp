@@ -74,10 +74,6 @@ void BuGyiPlayer::CreatePlayer(const Gamer& gamer) {
     HideSecondBet();
 }
 
-void BuGyiPlayer::AddHoldThirdCard(const Card& card, const game::CardsInfo& info) {
-    EditState().HoldInFreeSlots(card, info, 2);
-}
-
 void BuGyiPlayer::GroupHand() {
     // A grouped hand is shown as the server grouped it: the three, then the compared pair, which
     // the fan raises.

@@ -28,8 +28,6 @@ class BuGyiPlayer final : public Player {
     void OnAppFocus() override;
     /// Fills the seat as the shared seat does; the second bet is kept but never shown.
     void CreatePlayer(const Gamer& gamer) override;
-    /// The card fills every slot from the third on that is still empty.
-    void AddHoldThirdCard(const Card& card, const game::CardsInfo& info) override;
     void ShowCards() override;
     void ShowAuto() override {}
     void ExpandCards(float duration) override;

@@ -106,14 +106,12 @@ void SeatState::HoldCards(const std::vector<Card>& dealt, const game::CardsInfo&
 }
 
 void SeatState::HoldThirdCard(const Card& card, const game::CardsInfo& info) {
-    if (dealtCards < int(holdCards.size()) && !holdCards[std::size_t(dealtCards)])
-        holdCards[std::size_t(dealtCards)] = card;
-    CardsInfo = info;
-}
-
-void SeatState::HoldInFreeSlots(const Card& card, const game::CardsInfo& info, std::size_t from) {
-    for (std::size_t i = from; i < holdCards.size(); ++i)
-        if (!holdCards[i]) holdCards[i] = card;
+    if (dealtCards < int(holdCards.size())) {
+        if (!holdCards[std::size_t(dealtCards)]) holdCards[std::size_t(dealtCards)] = card;
+    } else {
+        for (std::size_t i = 2; i < holdCards.size(); ++i)
+            if (!holdCards[i]) holdCards[i] = card;
+    }
     CardsInfo = info;
 }
 
@@ -269,6 +267,27 @@ bool BankerRound::Apply(const PlayerPush& push) {
     SeatState* s = Find(push.Args.Uid);
     if (!s) return false;
     s->CardsInfo.IsAuto = true;
+    return true;
+}
+
+void BankerRound::ApplyThirdCards(const CardData& deal) {
+    currentGameState = GameState::DealThirdCards;
+    for (const Info& info : deal.Args.Deals) {
+        SeatState* s = Find(info.Uid);
+        if (!s || !s->IsInGame || info.Cards.size() < 3) continue;
+        s->HoldThirdCard(info.Cards[2], info.CardsInfo);
+        s->IsDrawThirdCard = true;
+        s->isCheck = false;
+    }
+}
+
+bool BankerRound::Apply(const BankerThirdCardPush& push) {
+    currentGameState = GameState::BankerDealThirdCard;
+    if (!seats_.empty()) dealRoundCount = Seat(0).dealtCards;
+    SeatState* banker = Banker();
+    if (!banker || push.Args.Cards.size() < 3) return false;
+    banker->IsDrawThirdCard = true;
+    banker->HoldThirdCard(push.Args.Cards[2], push.Args.CardsInfo);
     return true;
 }
 

@@ -84,10 +84,9 @@ struct SeatState {
     // --- Cards ---
     /// The first deal's share of `cards` held for flight; the cards info and the value check.
     void HoldCards(const std::vector<Card>& cards, const game::CardsInfo& info);
-    /// The third card, held in the slot after the first deal's.
+    /// The third card, held in the slot after the first deal's; a hand whose first deal fills
+    /// every slot (BuGyi's five) holds it in every slot from the third on that is still free.
     void HoldThirdCard(const Card& card, const game::CardsInfo& info);
-    /// The same card held in every free slot from `from` on (a five-card hand's late cards).
-    void HoldInFreeSlots(const Card& card, const game::CardsInfo& info, std::size_t from);
     /// The next held card onto the table: its slot, or none when nothing is held or no slot is free.
     std::optional<std::size_t> PlaceNextHeld();
     /// A hand as the room reports it, placed at once.
@@ -136,6 +135,12 @@ class BankerRound : public RoundState {
     bool Apply(const SeeCardData& push, bool third);
     /// "gamer_auto": the player's hand is an auto hand.
     bool Apply(const PlayerPush& push);
+    /// "deal_third_card": the phase, and every listed player in the game with his third card
+    /// holds it, drawing and no longer to be checked. A listing without a third card is skipped.
+    void ApplyThirdCards(const CardData& deal);
+    /// "push_banker_third_card": the banker's phase after the first deal; the banker, when the
+    /// push has his third card, holds it and draws. False when it has none or there is no banker.
+    bool Apply(const BankerThirdCardPush& push);
     /// "banker_catch": the phase, and the caught player.
     SeatState* Apply(const BankerCatchResult& push);
     /// "result".

@@ -178,6 +178,39 @@ TEST(BankerRound, ADealHoldsTheFirstCardsAndTheRoundEndsAtGameOver) {
     EXPECT_FALSE(r.round.isBetCountDown);
 }
 
+TEST(BankerRound, ThirdCardsGoToTheSlotAfterTheFirstDeal) {
+    struct Case {
+        const char* name;
+        int handSize, dealtCards, dealt;
+        std::vector<bool> heldAfter;  ///< which slots hold a card after the third-card push
+    } cases[] = {
+        {"three-card hand", 3, 2, 2, {true, true, true}},
+        // A five-card first deal leaves no slot after it: the free slots from the third on take it.
+        {"five-card hand, two dealt", 5, 5, 2, {true, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        BankerRound round;
+        round.SetSeats(1, c.handSize, c.dealtCards);
+        round.Sit(0, Gamer{.Uid = "me", .IsInGame = true, .Coins = "1000"});
+        std::vector<Card> first(std::size_t(c.dealt), Card{.NumberValue = 1});
+        round.Seat(0).HoldCards(first, {});
+        CardData third;
+        Info mine;
+        mine.Uid = "me";
+        mine.Cards = {Card{}, Card{}, Card{.NumberValue = 9}};
+        Info short_;
+        short_.Uid = "me";  // a listing without a third card changes nothing
+        third.Args.Deals = {mine, short_};
+        round.ApplyThirdCards(third);
+        std::vector<bool> held;
+        for (const auto& h : round.Seat(0).holdCards) held.push_back(h.has_value());
+        EXPECT_EQ(held, c.heldAfter) << c.name;
+        EXPECT_TRUE(round.Seat(0).IsDrawThirdCard) << c.name;
+        EXPECT_FALSE(round.Seat(0).isCheck) << c.name;
+        EXPECT_EQ(round.currentGameState, GameState::DealThirdCards) << c.name;
+    }
+}
+
 TEST(BankerRound, EachPhasesCountdownStartsWithItsFirstPushOnly) {
     using Phase = BankerRound::Countdown::Phase;
     auto push = [](const char* state, int64_t second) {

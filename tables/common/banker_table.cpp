@@ -571,7 +571,7 @@ bool BankerTable::ThirdCardInPhase(const char* what) const {
 }
 
 void BankerTable::OnDealThirdCard(const CardData& r) {
-    round_.currentGameState = GameState::DealThirdCards;
+    round_.ApplyThirdCards(r);
     for (const Info& info : r.Args.Deals) {
         Player* p = GetPlayerByUid(info.Uid);
         if (!p || !p->State().IsInGame) continue;
@@ -579,9 +579,6 @@ void BankerTable::OnDealThirdCard(const CardData& r) {
             log::Warning("Third card missing for " + info.Uid);
             continue;
         }
-        p->AddHoldThirdCard(info.Cards[2], info.CardsInfo);
-        p->EditState().IsDrawThirdCard = true;
-        p->EditState().isCheck = false;
         log::Info("Draw Third Card Player : " + p->PlayerName());
         log::Info("Third card value : " + std::to_string(info.Cards[2].NumberValue));
     }
@@ -648,17 +645,11 @@ void BankerTable::OnBankerCatch(const BankerCatchResult& r) {
 
 void BankerTable::OnPushBankerThirdCard(const BankerThirdCardPush& r) {
     if (!ThirdCardInPhase("push_banker_third_card")) return;
-    round_.currentGameState = GameState::BankerDealThirdCard;
-    round_.dealRoundCount = spec_.dealtCards;
-    Player* banker = GetBanker();
-    if (!banker) return;
-    const BankerThirdCardArgs& third = r.Args;
-    if (third.Cards.size() < 3) {
-        log::Warning("Banker's third card missing.");
+    if (!round_.Apply(r)) {
+        // GetBanker logs a missing banker.
+        if (GetBanker()) log::Warning("Banker's third card missing.");
         return;
     }
-    banker->EditState().IsDrawThirdCard = true;
-    banker->AddHoldThirdCard(third.Cards[2], third.CardsInfo);
     StartRoutine(Deal(true));
 }
 

@@ -72,7 +72,7 @@ class Player : public SeatView {
 
     // --- Cards ---
     void AddHoldCards(const std::vector<Card>& cards, const game::CardsInfo& info);
-    virtual void AddHoldThirdCard(const Card& card, const game::CardsInfo& info);
+    void AddHoldThirdCard(const Card& card, const game::CardsInfo& info);
     void AddCardToDesk();
     void AddAllCards(const std::vector<Card>& cards);
     /// Empties every slot and every card in flight (the pictures stay as they are).
