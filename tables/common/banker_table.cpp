@@ -210,53 +210,14 @@ void BankerTable::InitGame() {
     CloseMenu();
 
     ReadIdentity();
-    if (!GameData::RoomLookData) {
-        log::Warning("Game : no room to build the table from.");
-        round_.IsGameSetupFinish = true;
-        return;
-    }
-    const RoomLookArgs& room = GameData::RoomLookData->Args;
-    const Gamer* mine = nullptr;
-    for (const Gamer& g : room.Gamers)
-        if (g.Uid == Uid) mine = &g;
     if (myPlayer) {
         StateOf(myPlayer).PlayerSeadId = GameData::MySeatId;
         StateOf(myPlayer).PlayerUid = Uid;
-        if (mine) {
-            myPlayer->SetPlayerName(mine->Name);
-            myPlayer->SetPlayerProfile(GetProfileSprite(rules::ParseInt32(mine->Avatar)));
-            if (GameData::IsBanker) {
-                myPlayer->SetBetCoin(rules::ParseAmount(mine->Coins));
-                myPlayer->MakeBanker(*mine);
-            }
-        }
     }
-    if (room.GamersCount >= 3) {
-        GameStartInternal start = GameStartInternal::FromLook(room);
-        Show(imgTeinInfo, room.TeinCount > 0);
-        round_.BankerPotCoin = room.Pot;
-        Send(rpc::Look(rpc::Identity::FromGameData()));
-        round_.IsGameSetupFinish = false;
-        OnGameStart(start);
-    } else if (room.GamersCount == 2) {
-        log::Info("Game Start. The players in room is > 1.");
-        if (GameData::IsReLogin) {
-            GameStartInternal start = GameStartInternal::FromLook(room);
-            round_.BankerPotCoin = room.Pot;
-            OnGameStart(start);
-        } else if (myPlayer && mine) {
-            // Until the round's "gamestart" the room data is the only figure: never a blank 0,
-            // which a leave before that start would also write back to the lobby.
-            myPlayer->SetPlayerCoin(rules::ParseAmount(mine->Coins));
-        }
-    } else {
-        log::Info("Game doesn't start because player is only one.");
-        if (myPlayer && !room.Gamers.empty()) {
-            myPlayer->SetPlayerCoin(rules::ParseAmount(room.Gamers.front().Coins));
-            myPlayer->SetBetCoin(0);
-        }
-    }
-    round_.IsGameSetupFinish = true;
+    // A running round's counter of rounds shows until the local player is in one.
+    if (GameData::RoomLookData && GameData::RoomLookData->Args.GamersCount >= 3)
+        Show(imgTeinInfo, GameData::RoomLookData->Args.TeinCount > 0);
+    EnterRoom();
 }
 
 // ---- Seating --------------------------------------------------------------------------------------

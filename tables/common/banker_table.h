@@ -137,7 +137,7 @@ class BankerTable : public TableScreen<Player, BankerRound> {
     // --- Building ---
     void InitGame();
     void CreatePlayers(const std::vector<Gamer>& gamers, const std::vector<std::string>& seats);
-    void OnGameStart(const GameStartInternal& gameStart);
+    void OnGameStart(const GameStartInternal& gameStart) override;
     void StartRound();
     /// A "look" answer (`text` for the log): the table rebuilt from the room as it is now.
     void OnLook(const RoomLook& look, std::string_view text);

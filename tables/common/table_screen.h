@@ -35,6 +35,8 @@
 #include "engine/scene/behaviour.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
+#include "core/figures.h"
+#include "tables/common/rules.h"
 #include "tables/common/table_services.h"
 
 namespace game {
@@ -48,6 +50,7 @@ struct ScreenSpec {
     bool buildAtEndOfFrame = false;
     const char* readyLogPrefix = "";        ///< on the "ready" command's log line
     const char* lookLogPrefix = "Look : ";  ///< on the log line of the "look" a resume asks for
+    const char* entryLookLogPrefix = "";    ///< the same for the "look" the entry asks for
 };
 
 template <class Seat, class Round>
@@ -167,6 +170,58 @@ class TableScreen : public engine::Behaviour, protected TableHost {
             Pin = GameData::PlayerPin;
         }
     }
+
+    /// Building the table from the room the lobby stored: the local seat named (and made the
+    /// banker's) from the room's gamers, and the round as the room's count of players has it: three
+    /// or more, running (its "look" is asked for); two, starting, unless a login again finds it
+    /// running; one, the local player alone with his coins. Without a room the table stays empty.
+    void EnterRoom() {
+        if (!GameData::RoomLookData) {
+            engine::log::Warning("Game : no room to build the table from.");
+            round_.IsGameSetupFinish = true;
+            return;
+        }
+        const RoomLookArgs& room = GameData::RoomLookData->Args;
+        const Gamer* mine = nullptr;
+        for (const Gamer& g : room.Gamers)
+            if (g.Uid == Uid) mine = &g;
+        if (myPlayer && mine) {
+            myPlayer->SetPlayerName(mine->Name);
+            myPlayer->SetPlayerProfile(GetProfileSprite(ParseFigure(mine->Avatar)));
+            if (GameData::IsBanker) {
+                engine::log::Info("My Player is Banker.");
+                myPlayer->SetBetCoin(rules::ParseAmount(mine->Coins));
+                myPlayer->MakeBanker(*mine);
+            }
+        }
+        if (room.GamersCount >= 3) {
+            GameStartInternal start = GameStartInternal::FromLook(room);
+            round_.BankerPotCoin = room.Pot;
+            round_.IsGameSetupFinish = false;
+            SocketManagerInstance::Send(rpc::Look(rpc::Identity::FromGameData()), screen_.entryLookLogPrefix);
+            OnGameStart(start);
+        } else if (room.GamersCount == 2) {
+            engine::log::Info("Game Start. The players in room is > 1.");
+            if (GameData::IsReLogin) {
+                GameStartInternal start = GameStartInternal::FromLook(room);
+                round_.BankerPotCoin = room.Pot;
+                OnGameStart(start);
+            } else if (myPlayer && mine) {
+                // Until the round's "gamestart" the room data is the only figure: never a blank 0,
+                // which a leave before that start would also write back to the lobby.
+                myPlayer->SetPlayerCoin(rules::ParseAmount(mine->Coins));
+            }
+        } else {
+            engine::log::Info("Game doesn't start because player is only one.");
+            if (myPlayer && !room.Gamers.empty()) {
+                myPlayer->SetPlayerCoin(rules::ParseAmount(room.Gamers.front().Coins));
+                myPlayer->SetBetCoin(0);
+            }
+        }
+        round_.IsGameSetupFinish = true;
+    }
+    /// The round's players seated from a start (a "gamestart" push or the room's view).
+    virtual void OnGameStart(const GameStartInternal& start) = 0;
 
     /// The start of every "look" answer: the room kept for the lobby and the panels, pushes held
     /// back no longer, emojis unlocked, and the other seats emptied for the room's players.

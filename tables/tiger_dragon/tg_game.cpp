@@ -52,7 +52,8 @@ TGGame::TGGame()
     : TableScreen({.notifyAll = ScreenSpec::NotifyAllLog::Error,
                    .buildAtEndOfFrame = true,
                    .readyLogPrefix = "Player Ready : ",
-                   .lookLogPrefix = "Look data : "}) {}
+                   .lookLogPrefix = "Look data : ",
+                   .entryLookLogPrefix = "Look data : "}) {}
 
 void TGGame::Awake() {
     const std::string c = "CanvasTG/";
@@ -199,51 +200,7 @@ void TGGame::InitGame() {
         myPlayer->PlayerSeadId = GameData::MySeatId;
         myPlayer->PlayerUid = Uid;
     }
-    if (!GameData::RoomLookData) {
-        log::Warning("Game : no room to build the table from.");
-        round_.IsGameSetupFinish = true;
-        return;
-    }
-    const RoomLookArgs& room = GameData::RoomLookData->Args;
-    const Gamer* mine = nullptr;
-    for (const Gamer& g : room.Gamers)
-        if (g.Uid == Uid) mine = &g;
-    if (myPlayer) {
-        if (mine) {
-            myPlayer->SetPlayerName(mine->Name);
-            myPlayer->SetPlayerProfile(GetProfileSprite(ParseFigure(mine->Avatar)));
-            if (GameData::IsBanker) {
-                log::Info("My Player is Banker.");
-                myPlayer->SetBetCoin(ParseFigure(mine->Coins));
-                myPlayer->MakeBanker(*mine);
-            }
-        }
-    }
-    if (room.GamersCount > 2) {
-        GameStartInternal start = GameStartInternal::FromLook(room);
-        round_.BankerPotCoin = room.Pot;
-        round_.IsGameSetupFinish = false;
-        SocketManagerInstance::Send(rpc::Look(rpc::Identity::FromGameData()), "Look data : ");
-        OnGameStart(start);
-    } else if (room.GamersCount == 2) {
-        log::Info("Game Start. The players in room is > 1.");
-        if (GameData::IsReLogin) {
-            GameStartInternal start = GameStartInternal::FromLook(room);
-            round_.BankerPotCoin = room.Pot;
-            OnGameStart(start);
-        } else if (myPlayer && mine) {
-            // Until the round's "gamestart" the room data is the only figure: never a blank 0,
-            // which a leave before that start would also write back to the lobby.
-            myPlayer->SetPlayerCoin(ParseFigure(mine->Coins));
-        }
-    } else {
-        log::Info("Game doesn't start because player is only one.");
-        if (myPlayer && !room.Gamers.empty()) {
-            myPlayer->SetPlayerCoin(ParseFigure(room.Gamers.front().Coins));
-            myPlayer->SetBetCoin(0);
-        }
-    }
-    round_.IsGameSetupFinish = true;
+    EnterRoom();
 }
 
 // ---- Seating --------------------------------------------------------------------------------------

@@ -90,7 +90,7 @@ class TGGame : public TableScreen<TGPlayer, RoundState> {
     // --- Building ---
     void InitGame();
     void CreatePlayers(const std::vector<Gamer>& gamers, const std::vector<std::string>& seats);
-    void OnGameStart(const GameStartInternal& gameStart);
+    void OnGameStart(const GameStartInternal& gameStart) override;
     void UpdateHistoryDisplay(const std::vector<std::string>& history);
     void CloseWinAndLoseResults();
 
