@@ -328,48 +328,37 @@ void BankerTable::StartRound() {
 
 // ---- Dispatch ---------------------------------------------------------------------------------------
 
-namespace {
-/// The push's record, read (leniently) from the router's one parse of it.
-template <class Record>
-Record Read(const net::json::JsonValue& push) {
-    Record r{};
-    net::json::ReadFrom(push, r);
-    return r;
-}
-}  // namespace
-
 void BankerTable::BuildRouter() {
     using P = std::string_view;
-    using V = const net::json::JsonValue&;
     using N = const NotifyData&;
     router_.On<CommonResult>(notify::kStateCountdown, [this](const CommonResult& r) { OnStateCountdown(r); })
         .On<GameStart>(notify::kGameStart, [this](const GameStart& r) { OnGameStartPush(r); })
         .On<EnterResult>(notify::kEnter, [this](const EnterResult& r) { OnEnter(r); })
         .On<BetResult>(notify::kBet, [this](const BetResult& r) { OnBetPush(r); })
-        .HandleParsed(notify::kDealCards,
-                      [this](V v, N) {
-                          // Dropped unread when it cannot apply, as a deal already under way.
+        .On<CardData>(notify::kDealCards,
+                      [this](const CardData& r) {
+                          // Dropped when it cannot apply, as a deal already under way.
                           if (round_.isDealCard || round_.isOnAppFocus) return;
-                          OnDealCards(Read<CardData>(v));
+                          OnDealCards(r);
                       })
-        .HandleParsed(notify::kSeeCard,
-                      [this](V v, N) {
-                          if (round_.isOnAppFocus) return;
-                          OnSeeCard(Read<SeeCardData>(v), false);
-                      })
+        .On<SeeCardData>(notify::kSeeCard,
+                         [this](const SeeCardData& r) {
+                             if (round_.isOnAppFocus) return;
+                             OnSeeCard(r, false);
+                         })
         .On<PlayerPush>(notify::kGamerAuto, [this](const PlayerPush& r) { OnGamerAuto(r); })
-        .HandleParsed(notify::kDealThirdCard, [this](V v, N) {
-            if (!ThirdCardInPhase("deal_third_card")) return;
-            ShowDrawCheck(false);
-            for (Player* pl : curPlayers) pl->ExpandCards(0.5f);
-            round_.dealRoundCount = spec_.dealtCards;
-            if (round_.isOnAppFocus) return;
-            OnDealThirdCard(Read<CardData>(v));
-        })
+        .On<CardData>(notify::kDealThirdCard,
+                      [this](const CardData& r) {
+                          if (!ThirdCardInPhase("deal_third_card")) return;
+                          ShowDrawCheck(false);
+                          for (Player* pl : curPlayers) pl->ExpandCards(0.5f);
+                          round_.dealRoundCount = spec_.dealtCards;
+                          if (round_.isOnAppFocus) return;
+                          OnDealThirdCard(r);
+                      })
         .On<SeeCardData>(notify::kSeeThirdCard, [this](const SeeCardData& r) { OnSeeCard(r, true); })
-        .HandleParsed(notify::kBankerCatch,
-                [this](V v, N) {
-                    const BankerCatchResult r = Read<BankerCatchResult>(v);
+        .On<BankerCatchResult>(notify::kBankerCatch,
+                [this](const BankerCatchResult& r) {
                     round_.Apply(r);
                     for (Player* pl : curPlayers) {
                         pl->ShowCatchButton(false, 0);
@@ -379,9 +368,8 @@ void BankerTable::BuildRouter() {
                 })
         .On<BankerThirdCardPush>(notify::kPushBankerThirdCard,
                                  [this](const BankerThirdCardPush& r) { OnPushBankerThirdCard(r); })
-        .HandleParsed(notify::kResult,
-                      [this](V v, N) {
-                          const RoundResult r = Read<RoundResult>(v);
+        .On<RoundResult>(notify::kResult,
+                      [this](const RoundResult& r) {
                           round_.Apply(r);
                           if (round_.isOnAppFocus) return;
                           OnResult(r);

@@ -283,7 +283,7 @@ void TGGame::BuildRouter() {
                              log::Info(JsonParser::ForLog(text));
                              OnBetPush(r, false);
                          })
-        .HandleParsed(notify::kResult, [this](const net::json::JsonValue& v, N) { OnResult(v); })
+        .On<TGResultPush>(notify::kResult, [this](const TGResultPush& r) { OnResult(r); })
         .On<GameOverPush>(notify::kGameOver, [this](const GameOverPush& r) { OnGameOver(r); })
         .On<RoomLook>(notify::kLook, [this](const RoomLook& r, P text) { OnLook(r, text); })
         .On<EnterResult>(notify::kEnter, [this](const EnterResult& r) { OnEnter(r); })
@@ -362,7 +362,7 @@ void TGGame::OnBetPush(const TGBetResult& r, bool showButtons) {
     seat->PlaySound(TGPlayer::SoundType::ChipMoveSound, 0.4f);
 }
 
-void TGGame::OnResult(const net::json::JsonValue& push) {
+void TGGame::OnResult(const TGResultPush& r) {
     lastBetAmount = currentBetAmount;
     lastBetType = currentBetType;
     if (txtLastBetAmount) txtLastBetAmount->SetText(text::FormatMoney(lastBetAmount));
@@ -372,20 +372,16 @@ void TGGame::OnResult(const net::json::JsonValue& push) {
 
     // The router hands on only a payload that is a JSON object; what may still be missing is its
     // "args" and the cards in it.
-    TGResultArgs result{};
-    net::json::ReadFrom(push, result);
-    const net::json::JsonValue& args = push.GetIgnoreCase("args");
-    if (!args.IsObject()) {
+    if (!r.Sent) {
         log::Error("resultArgs.Args is null.");
         return;
     }
-    log::Info("Entered Result event UID: " + result.Uid + ", Event: " + result.E);
+    log::Info("Entered Result event UID: " + r.Uid + ", Event: " + r.E);
+    const TGArgs& a = r.Args;
     round_.currentGameState = GameState::Result;
-    const TGArgs& a = result.Args;
-    const std::pair<const char*, const TGCard*> sides[] = {{"tiger", &a.Tiger}, {"dragon", &a.Dragon}};
-    for (const auto& [side, card] : sides) {
-        const bool tiger = side == std::string_view("tiger");
-        if (!args.GetIgnoreCase(side).IsObject()) {
+    const std::pair<bool, const TGCard*> sides[] = {{true, &a.Tiger}, {false, &a.Dragon}};
+    for (const auto& [tiger, card] : sides) {
+        if (!(tiger ? r.Sent->Tiger : r.Sent->Dragon)) {
             log::Warning(tiger ? "Tiger card details are missing." : "Dragon card details are missing.");
             continue;
         }

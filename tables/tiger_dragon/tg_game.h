@@ -53,6 +53,25 @@ namespace game::tiger_dragon {
 
 class TGGameMenuPanelScript;
 
+/// A "result" push with what of it was sent at all: its "args" and either card in them may be
+/// missing (or not objects), and each is told apart from one sent with default figures.
+struct TGResultPush {
+    struct CardsSent {
+        std::optional<TGCard> Tiger, Dragon;
+        static constexpr auto JsonFields() {
+            using R = CardsSent;
+            return std::tuple{F("tiger", &R::Tiger), F("dragon", &R::Dragon)};
+        }
+    };
+    std::string Uid, E;
+    TGArgs Args;
+    std::optional<CardsSent> Sent;  ///< none when "args" is not an object
+    static constexpr auto JsonFields() {
+        using R = TGResultPush;
+        return std::tuple{F("uid", &R::Uid), F("e", &R::E), F("args", &R::Args), F("args", &R::Sent)};
+    }
+};
+
 class TGGame : public TableScreen<TGPlayer, RoundState> {
   public:
     /// The round phases, shared with the banker tables (the server names them alike).
@@ -159,8 +178,8 @@ class TGGame : public TableScreen<TGPlayer, RoundState> {
     void OnGameStartPush(const GameStart& r);
     void OnEnter(const EnterResult& r);
     void OnBetPush(const TGBetResult& r, bool showButtons);
-    /// The result as the router parsed it: its record, and which of its parts were sent at all.
-    void OnResult(const net::json::JsonValue& push);
+    /// The result: its figures, and which of its parts were sent at all.
+    void OnResult(const TGResultPush& r);
     void OnGameOver(const GameOverPush& r);
     void OnLook(const RoomLook& look, std::string_view text);
 
