@@ -1,20 +1,20 @@
 // BankerTable: the round of a table where one banker plays against every other seated player
 // (Shan Koe Mee, BuGyi). The server runs the round and pushes every phase and event on "notify";
-// the table applies those pushes to its BankerRound, draws the seat views (Player) from it and runs the timed deal,
-// result and payout sequences, and answers with "rpc" commands. Around the round it offers the
-// jackpot figure, emojis, leaving and changing room, the "bye" and "tein" notices, pause and
-// resume with the "look" resynchronisation, and the keyboard test keys.
+// the table applies each push to its BankerRound, draws the seat views (Player) from it, runs the
+// timed deal, result and payout sequences, and answers with "rpc" commands. What every table
+// screen does around its round (entry, identity, services, seat lookups, pause, keys) is its
+// TableScreen base; the slide-in menu is the same at both banker tables.
 //
 // A table is this class with its differences: each table module derives from it, names its
-// layouts in a TableSpec and overrides the hooks below (its bet panel, its card panel, its menu,
-// its deal). Seats and panels reach their table through the pointer the table gives them when it
-// wakes, not through a global.
+// layouts, rules and moment sounds in a TableSpec and overrides the hooks below (its bet panel,
+// its card panel, its deal). Seats and panels reach their table through the pointer the table
+// gives them when it wakes, not through a global.
 //
 //   class Game final : public BankerTable { ... };   // tables/shan
 //   table.OnNotify(payload);                         // what the "notify" handler does
 //
 // Sections of banker_table.cpp: entry and building, seating, countdowns, round pushes, resync
-// ("look"), commands; banker_table_services.cpp: jackpot, emojis, leaving, notices, pause, keys;
+// ("look"), commands; banker_table_services.cpp: the table's rules of leaving and changing room;
 // banker_table_sequences.cpp: the deal laps, DisplayWinLoseResult and PayToWinner.
 //
 // Layout (under "CanvasGame"): the seat views (myPlayer and players_0 .. players_N-1, from the

@@ -1,5 +1,4 @@
-// The banker table's own rules of leaving and changing room, what the shared services
-// (table_services.h) ask of it, pause and the test keys.
+// The banker table's own rules of leaving and changing room, and a seat that leaves the round.
 #include <string>
 
 #include "core/game_data.h"

@@ -2,8 +2,9 @@
 // pushes every phase on "notify"; TGGame seats the players (TGPlayer), sends the local player's
 // bets, throws chip pictures into the four betting areas, flips the two cards at the result,
 // raises the winning sides' banners and highlights, keeps the result trail, and keeps the seats'
-// figures in step. Around the round: the jackpot figure, emojis, leaving and changing room, the
-// pre-leave marks, "bye", pause and resume with the "look" resynchronisation.
+// figures in step. Around the round (its TableScreen base, shared with the banker tables): the
+// jackpot figure, emojis, leaving and changing room, the pre-leave marks, "bye", pause and resume
+// with the "look" resynchronisation, and the test keys.
 //
 //   // The lobby stored the "look" answer in GameData::RoomLookData and shows the screen:
 //   UIManager::Instance->ShowUi(UiType::UiTigerAndDragon);   // OnEnable: subscribe, build, "ready"
@@ -12,8 +13,8 @@
 //   table->OnClickBet("tiger");                               // sends "tiger,500"
 //
 // Sections of tg_game.cpp: entry and building, seating, countdowns, round pushes, chips and
-// cards, resync ("look"), commands; tg_services.cpp: jackpot, emojis, leaving, notices, pause,
-// keys; tg_animations.cpp: the pop-in/hold/pop-out routine, WinningImageAnimator, the menu.
+// cards, resync ("look"), commands; tg_services.cpp: the table's rules of leaving and changing
+// room; tg_animations.cpp: the pop-in/hold/pop-out routine, WinningImageAnimator, the menu.
 //
 // Layout (ui_tiger_and_dragon.json, landscape 1280x720): the root "UiTigerAndDragon" carries this
 // behaviour; under "CanvasTG" the felt, the betting areas (the pictures areaTiger... and, a chip

@@ -1,5 +1,4 @@
-// The table's own rules of leaving and changing room, what the shared services (table_services.h)
-// ask of it, pause and the test keys.
+// The table's own rules of leaving and changing room.
 #include <string>
 
 #include "core/game_data.h"
@@ -43,9 +42,5 @@ void TGGame::OnClickChangeRoom() {
     else
         SocketManagerInstance::Send(rpc::Leave(Me()), "Leave Room : ");
 }
-
-// ---- What the services ask of the table ------------------------------------------------------------
-
-// ---- Pause, keys -------------------------------------------------------------------------------------
 
 }  // namespace game::tiger_dragon
