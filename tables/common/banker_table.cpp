@@ -185,19 +185,12 @@ void BankerTable::ResetMovableCard() {
 }
 
 void BankerTable::InitGame() {
-    round_.currentGameState = GameState::InitGame;
-    round_.IsGameSetupFinish = false;
-    services_.SetJackpotCoin(GameData::CurJackPotCoin);
-    if (tmpRoomId) tmpRoomId->SetText("");
-    if (tmpMatchId) tmpMatchId->SetText("");
-    curPlayers.clear();
+    BeginBuild();
     round_.ClearRound();
     round_.dealRoundCount = 0;
     round_.isDealCard = false;
-    round_.isOnAppFocus = false;
-    for (Player* p : players)
-        if (p) p->node()->SetActive(false);
-    GetGameShell().ClosePopUp();
+    if (tmpRoomId) tmpRoomId->SetText("");
+    if (tmpMatchId) tmpMatchId->SetText("");
     ShowC(catchPanel, false);
     for (engine::Node* n : {pleaseWaitPanel, bankerAutoText, drawCheckPanel, catchAllPanel, emojiPanel, imgTeinInfo})
         Show(n, false);

@@ -171,6 +171,19 @@ class TableScreen : public engine::Behaviour, protected TableHost {
         }
     }
 
+    /// The start of building the table: the round at its beginning and not built yet, the jackpot
+    /// as the lobby knew it, nobody seated, no pop-up.
+    void BeginBuild() {
+        round_.currentGameState = GameState::InitGame;
+        round_.IsGameSetupFinish = false;
+        round_.isOnAppFocus = false;
+        services_.SetJackpotCoin(GameData::CurJackPotCoin);
+        curPlayers.clear();
+        for (Seat* p : players)
+            if (p) p->node()->SetActive(false);
+        GetGameShell().ClosePopUp();
+    }
+
     /// Building the table from the room the lobby stored: the local seat named (and made the
     /// banker's) from the room's gamers, and the round as the room's count of players has it: three
     /// or more, running (its "look" is asked for); two, starting, unless a login again finds it

@@ -180,14 +180,7 @@ void TGGame::CloseWinAndLoseResults() {
 }
 
 void TGGame::InitGame() {
-    round_.currentGameState = GameState::InitGame;
-    round_.IsGameSetupFinish = false;
-    services_.SetJackpotCoin(GameData::CurJackPotCoin);
-    curPlayers.clear();
-    round_.isOnAppFocus = false;
-    for (TGPlayer* p : players)
-        if (p) p->node()->SetActive(false);
-    GetGameShell().ClosePopUp();
+    BeginBuild();
     Show(pleaseWaitPanel, false);
     Show(emojiPanel, false);
     ShowC(btnGameMenu, true);
