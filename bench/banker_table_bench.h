@@ -55,7 +55,7 @@ void RunFramesDuringDeal(benchmark::State& state, DealPush dealPush, int laps) {
             g.movableChips->Move(g.mBanker->GetChipPosition());
         }
         t.runtime.RunFrame();
-        if (t.game().dealRoundCount >= laps) {
+        if (t.game().round().dealRoundCount >= laps) {
             state.PauseTiming();
             newRound();
             state.ResumeTiming();

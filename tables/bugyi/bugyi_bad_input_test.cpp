@@ -61,7 +61,7 @@ TEST(BuGyiTableBadInput, EveryHandlerSurvivesMalformedPayloads) {
         t.Advance(12);
         BuGyiGame& g = t.game();
         // Whatever came, no seat holds more than five cards and the panel never more than five.
-        for (Player* p : g.allPlayers) EXPECT_LE(p->PlacedCount(), 5) << p->PlayerUid;
+        for (Player* p : g.allPlayers) EXPECT_LE(p->PlacedCount(), 5) << p->State().PlayerUid;
         EXPECT_LE(g.cardSelectPanel->tmpCards.size(), 5u);
     }
 }
@@ -85,7 +85,7 @@ TEST(BuGyiTableBadInput, DealListsOfTheWrongSizeAreTakenUpToFive) {
         t.Advance(12);
         EXPECT_EQ(std::size_t(t.game().myPlayer->PlacedCount()), c.placedMine) << c.mine;
         EXPECT_EQ(std::size_t(t.Seat("bot002")->PlacedCount()), c.placedBot) << c.bot;
-        EXPECT_EQ(t.game().dealRoundCount, 5);
+        EXPECT_EQ(t.game().round().dealRoundCount, 5);
         EXPECT_EQ(t.game().cardSelectPanel->tmpCards.size(), c.placedMine) << c.mine;
     }
 }

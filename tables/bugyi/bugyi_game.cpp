@@ -53,7 +53,15 @@ TableSpec BuGyiSpec() {
             .bankerCannotLeave = kBankerCannotLeave,
             .leaveText = kLeaveText,
             .changeRoomText = kChangeRoomText,
-            .logNotifyAll = false};
+            .logNotifyAll = false,
+            .offersThirdCard = false,
+            .catchCountdowns = false,
+            .sounds = {.gameOver = SoundType::RematchState,
+                       .bankerAuto = SoundType::AutoSound,
+                       .catchAll = SoundType::TawPi,
+                       .letGo = SoundType::SwelMal,
+                       .draw = SoundType::SwelMal},
+            .soundVolume = kSoundVolume};
 }
 
 BuGyiGame::BuGyiGame() : BankerTable(BuGyiSpec()) {}
@@ -64,7 +72,6 @@ void BuGyiGame::AwakeTable() {
     ReplaceWithTemplate(node()->Find("CanvasGame/gameMenuPanel"), "bugyi_panel_menu", true);
     betPanel = Bind<BuGyiBetPanelController>("CanvasGame/betPanel");
     cardSelectPanel = Bind<CardSelectPanelController>("CanvasGame/CardSelectPanel");
-    gameMenuPanel = Bind<GameMenuPanelScript>("CanvasGame/gameMenuPanel");
     btnShowInfo = Bind<engine::Button>("CanvasGame/btnShowInfo");
     infoPanel = BindNode("CanvasGame/infoPanel");
     tableObjects.clear();
@@ -73,12 +80,6 @@ void BuGyiGame::AwakeTable() {
     if (cardSelectPanel) {
         cardSelectPanel->onUncovered = [this] { OnHideDragCards(); };
         cardSelectPanel->onClosed = [this] { OnDragCardFinish(); };
-    }
-    if (gameMenuPanel) {
-        gameMenuPanel->onLeave = [this] { OnClickLeaveRoom(); };
-        gameMenuPanel->onCancelLeave = [this] { OnClickCancelLeaveRoom(); };
-        gameMenuPanel->onMusic = [](bool on) { GetGameShell().PlayMusic(on); };
-        gameMenuPanel->preferences = Platform().preferences;
     }
     if (btnShowInfo) btnShowInfo->onClick.AddListener([this] { OnClickInfoShow(); });
     for (int n = 1; n <= kTableLooks; ++n)
@@ -92,9 +93,7 @@ void BuGyiGame::AwakeTable() {
 
 void BuGyiGame::ResetTablePanels() {
     ShowC(betPanel, false);
-    ShowC(gameMenuPanel, true);
     HideCardPanel();
-    CloseMenu();
 }
 
 void BuGyiGame::PlayLocal(SoundType type) {
@@ -104,24 +103,8 @@ void BuGyiGame::PlayLocal(SoundType type) {
 void BuGyiGame::ShowBetPanel(bool show) {
     PlayLocal(SoundType::BetState);
     if (!betPanel) return;
-    betPanel->betCountDown = betCountDown;
+    betPanel->betCountDown = round_.betCountDown;
     betPanel->node()->SetActive(show);
-}
-
-void BuGyiGame::ShowMenu() {
-    if (gameMenuPanel) gameMenuPanel->ShowMenu();
-}
-
-void BuGyiGame::CloseMenu() {
-    if (gameMenuPanel) gameMenuPanel->CloseMenu();
-}
-
-void BuGyiGame::ToggleMenu() {
-    if (!gameMenuPanel) return;
-    if (gameMenuPanel->isMenuShow)
-        gameMenuPanel->CloseMenu();
-    else
-        gameMenuPanel->ShowMenu();
 }
 
 void BuGyiGame::HideCardPanel() {
@@ -134,23 +117,15 @@ void BuGyiGame::OnDealBegins() {
     if (betPanel && betPanel->node()->activeSelf()) ShowBetPanel(false);
 }
 
-engine::Routine BuGyiGame::DealCards() {
-    return DealCard(true);
-}
-
-engine::Routine BuGyiGame::DealThirdCards() {
-    return DealCard(true);
-}
-
 engine::Routine BuGyiGame::DealCard(bool isDelay) {
-    log::Info("Call Deal Card. Round Index : " + std::to_string(dealRoundCount));
+    log::Info("Call Deal Card. Round Index : " + std::to_string(round_.dealRoundCount));
     OnDealBegins();
     if (isDelay) co_await engine::Wait(kDealDelay);
-    isPushCountDown = false;
-    isLookCountDown = false;
+    round_.isPushCountDown = false;
+    round_.isLookCountDown = false;
     log::Info("Delay Second : 0.85");
     // Laps run until five have been dealt; a deal that finds them dealt runs one lap and ends.
-    const int laps = dealRoundCount < kHandSize ? kHandSize - dealRoundCount : 1;
+    const int laps = round_.dealRoundCount < kHandSize ? kHandSize - round_.dealRoundCount : 1;
     co_await DealLaps({.secondsPerSeat = kLapSeconds,
                        .ease = tw::Ease::OutQuart,
                        .laps = laps,
@@ -165,8 +140,8 @@ void BuGyiGame::OpenCardPanel() {
 
 void BuGyiGame::PrepareCardSelectPanel() {
     // A seated player who did not bet is dealt nothing: no cards to show, no verdict to give.
-    if (!myPlayer || !myPlayer->IsInGame || !cardSelectPanel || myPlayer->PlacedCount() == 0) return;
-    cardSelectPanel->PrepareCardSelectPanel(myPlayer->GetCards(), myPlayer->CardsInfo.BugyiRank);
+    if (!myPlayer || !myPlayer->State().IsInGame || !cardSelectPanel || myPlayer->PlacedCount() == 0) return;
+    cardSelectPanel->PrepareCardSelectPanel(myPlayer->GetCards(), myPlayer->State().CardsInfo.BugyiRank);
 }
 
 namespace {
@@ -183,7 +158,7 @@ void BuGyiGame::ResyncCardPanel(std::string_view state) {
     // on stays closed. Any other phase has no panel.
     if (!cardSelectPanel) return;
     const bool lookPhase = state == "deal" || state == "push";
-    if (!lookPhase || !myPlayer || !myPlayer->IsInGame || myPlayer->PlacedCount() == 0) {
+    if (!lookPhase || !myPlayer || !myPlayer->State().IsInGame || myPlayer->PlacedCount() == 0) {
         HideCardPanel();
         return;
     }
@@ -197,34 +172,16 @@ void BuGyiGame::CloseCardSelectPanel() {
     if (cardSelectPanel) cardSelectPanel->CloseCardSelectPanel();
 }
 
-void BuGyiGame::OnDealCountdown() {
-    log::Error("count down is " + Seconds(lookCountDownGlobal));
+void BuGyiGame::CardPanelAtDealCountdown() {
+    log::Error("count down is " + Seconds(round_.lookCountDownGlobal));
     bool finished = !cardSelectPanel || cardSelectPanel->cardDragfinish;
-    if (!DealCountdownClosesPanel(lookCountDownGlobal, finished)) return;
+    if (!DealCountdownClosesPanel(round_.lookCountDownGlobal, finished)) return;
     CloseCardSelectPanel();
     if (myPlayer) myPlayer->ShowCards();
 }
 
-void BuGyiGame::AfterResultStarted() {
+void BuGyiGame::CardPanelAtResult() {
     CloseCardSelectPanel();
-}
-
-void BuGyiGame::AfterGameOver() {
-    PlayLocal(SoundType::RematchState);
-}
-
-void BuGyiGame::BeforeAutoShown(bool) {
-    PlayLocal(SoundType::AutoSound);
-}
-
-void BuGyiGame::CatchAll(bool isCatchAll) {
-    PlayLocal(isCatchAll ? SoundType::TawPi : SoundType::SwelMal);
-    BankerTable::CatchAll(isCatchAll);
-}
-
-void BuGyiGame::OnClickDrawCheckCard(bool draw) {
-    if (myPlayer && !myPlayer->IsBanker && draw) PlayLocal(SoundType::SwelMal);
-    BankerTable::OnClickDrawCheckCard(draw);
 }
 
 void BuGyiGame::ApplyTableDecoration() {
@@ -236,14 +193,14 @@ void BuGyiGame::ApplyTableDecoration() {
 }
 
 void BuGyiGame::OnClickChangeRoom() {
-    if (myPlayer && myPlayer->IsBanker && curPlayers.size() > 1) {
+    if (myPlayer && myPlayer->State().IsBanker && curPlayers.size() > 1) {
         ShowExitNotice(LegacyText(kBankerCannotChangeRoom));
         return;
     }
     GameData::IsChangeRoom = true;
     if (curPlayers.size() < 2)
         Send(rpc::Leave(Me()), "Leave Room : ");
-    else if (myPlayer && myPlayer->IsInGame)
+    else if (myPlayer && myPlayer->State().IsInGame)
         Send(rpc::PreLeave(Me()), "Pre Leave Room : ");
     else
         Send(rpc::Leave(Me()), "Leave Room : ");

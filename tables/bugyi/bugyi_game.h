@@ -31,9 +31,6 @@ class BuGyiGame final : public BankerTable {
 
     /// Shows or hides the bet panel; either way the local seat plays the bet sound first.
     void ShowBetPanel(bool show) override;
-    void ShowMenu() override;
-    void CatchAll(bool isCatchAll) override;
-    void OnClickDrawCheckCard(bool draw) override;
     void OnClickChangeRoom() override;
 
     /// The card-selection panel for the local player's five cards.
@@ -47,7 +44,6 @@ class BuGyiGame final : public BankerTable {
 
     BuGyiBetPanelController* betPanel = nullptr;
     CardSelectPanelController* cardSelectPanel = nullptr;
-    GameMenuPanelScript* gameMenuPanel = nullptr;
     engine::Button* btnShowInfo = nullptr;
     engine::Node* infoPanel = nullptr;
     std::vector<engine::Node*> tableObjects;  ///< the ten looks
@@ -55,19 +51,13 @@ class BuGyiGame final : public BankerTable {
   protected:
     void AwakeTable() override;
     void ResetTablePanels() override;
-    void CloseMenu() override;
-    void ToggleMenu() override;
     void HideCardPanel() override;
     void ResyncCardPanel(std::string_view state) override;
     void OnDealBegins() override;
-    engine::Routine DealCards() override;
-    engine::Routine DealThirdCards() override;
-    bool CanDraw(const CardsInfo&, bool) const override { return false; }
-    bool UsesCatchCountdowns() const override { return false; }
-    void AfterResultStarted() override;
-    void AfterGameOver() override;
-    void OnDealCountdown() override;
-    void BeforeAutoShown(bool bankerAuto) override;
+    /// The first deal and the third-card push alike run the five laps.
+    engine::Routine Deal(bool) override { return DealCard(true); }
+    void CardPanelAtResult() override;
+    void CardPanelAtDealCountdown() override;
     void OpenCardPanel() override;
     void ApplyTableDecoration() override;
 

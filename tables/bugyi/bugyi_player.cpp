@@ -16,6 +16,10 @@ namespace game::bugyi {
 using engine::Vec2;
 namespace tw = engine::tween;
 
+BuGyiPlayer::BuGyiPlayer() {
+    SetClip(SoundType::AutoSound, &GameDataSO::sndBankerAuto);
+}
+
 void BuGyiPlayer::Awake() {
     Player::Awake();  // binds cards_0 .. cards_4
     for (int r = 0; r < kRankCount; ++r) imgRank[r] = BindNode("Cards/imgRank" + std::to_string(r));
@@ -70,30 +74,24 @@ void BuGyiPlayer::CreatePlayer(const Gamer& gamer) {
     HideSecondBet();
 }
 
-void BuGyiPlayer::AddHoldThirdCard(const Card& card, const game::CardsInfo& info) {
-    for (std::size_t i = 2; i < holdCards.size(); ++i)
-        if (!holdCards[i]) holdCards[i] = card;
-    CardsInfo = info;
-}
-
 void BuGyiPlayer::GroupHand() {
     // A grouped hand is shown as the server grouped it: the three, then the compared pair, which
     // the fan raises.
-    std::vector<Card> order = FaceUpOrder(GetCards(), CardsInfo);
-    if (order.size() == placedCards.size() && PlacedCount() == int(placedCards.size()))
-        for (std::size_t i = 0; i < order.size(); ++i) placedCards[i] = order[i];
+    std::vector<Card> order = FaceUpOrder(GetCards(), State().CardsInfo);
+    if (order.size() == State().placedCards.size() && PlacedCount() == int(State().placedCards.size()))
+        for (std::size_t i = 0; i < order.size(); ++i) EditState().placedCards[i] = order[i];
 }
 
 void BuGyiPlayer::ShowCards() {
-    GameState s = table ? table->currentGameState : GameState::InitGame;
+    GameState s = table ? table->round().currentGameState : GameState::InitGame;
     if (s == GameState::Bet || s == GameState::GameOver) return;
     for (engine::Node* n : {imgx2, imgx3, imgx5, imgx8}) Show(n, false);
     HideRanks();
     if (PlacedCount() == 0) return;  // no hand, no verdict
     GroupHand();
     ShowFaces();
-    if (std::optional<int> r = RankBadgeIndex(CardsInfo.BugyiRank)) Show(imgRank[*r], true);
-    FactorBadge f = FactorBadgeFor(CardsInfo.Factor);
+    if (std::optional<int> r = RankBadgeIndex(State().CardsInfo.BugyiRank)) Show(imgRank[*r], true);
+    FactorBadge f = FactorBadgeFor(State().CardsInfo.Factor);
     Show(imgx2, f == FactorBadge::X2);
     Show(imgx3, f == FactorBadge::X3);
     Show(imgx5, f == FactorBadge::X5);
@@ -102,7 +100,7 @@ void BuGyiPlayer::ShowCards() {
 
 void BuGyiPlayer::ExpandCards(float duration) {
     if (isLocalPlayer) return;
-    const auto fan = FanPositions(CardsInfo.IsBuu);
+    const auto fan = FanPositions(State().CardsInfo.IsBuu);
     for (int i = 0; i < kHandSize && i < int(cards.size()); ++i)
         if (cards[i]) tw::LocalMove(cards[i]->node(), fan[i], duration);
 }
@@ -121,7 +119,7 @@ void BuGyiPlayer::FoldCards() {
 }
 
 void BuGyiPlayer::ShowWinLose(bool isWin, int32_t factor) {
-    if (IsBanker) return;
+    if (State().IsBanker) return;
     // The result turns the faces up and fans them, raising cards four and five: a seat whose
     // grouped hand was never turned up before still lies in dealt order, and the wrong pair
     // would stand raised.
@@ -129,21 +127,6 @@ void BuGyiPlayer::ShowWinLose(bool isWin, int32_t factor) {
     Player::ShowWinLose(isWin, factor);
     Show(imgAuto8, false);
     if (isLocalPlayer) PlaySound(isWin ? SoundType::WinnerState : SoundType::LoserState, kSoundVolume);
-}
-
-void BuGyiPlayer::PlaySound(SoundType type, float volume) {
-    if (type != SoundType::AutoSound) {
-        Player::PlaySound(type, volume);
-        return;
-    }
-    if (!SoundEffectOn()) return;
-    lastSound = type;
-    ++soundsPlayed;
-    engine::AudioPlayer* player = Sound();
-    if (!player || !GameResources::Instance) return;
-    player->SetVolume(volume);
-    player->SetClip(GameResources::Instance->gameRes.sndBankerAuto);
-    player->Play();
 }
 
 }  // namespace game::bugyi

@@ -21,21 +21,19 @@ namespace game::bugyi {
 
 class BuGyiPlayer final : public Player {
   public:
+    BuGyiPlayer();
     void Awake() override;
 
     void InitRound() override;
     void OnAppFocus() override;
     /// Fills the seat as the shared seat does; the second bet is kept but never shown.
     void CreatePlayer(const Gamer& gamer) override;
-    /// The card fills every slot from the third on that is still empty.
-    void AddHoldThirdCard(const Card& card, const game::CardsInfo& info) override;
     void ShowCards() override;
     void ShowAuto() override {}
     void ExpandCards(float duration) override;
     void CollapseCards() override;
     void FoldCards() override;
     void ShowWinLose(bool isWin, int32_t factor) override;
-    void PlaySound(SoundType type, float volume) override;
 
     std::array<engine::Node*, kRankCount> imgRank{};  ///< imgRank0 .. imgRank13
     engine::Node* imgx8 = nullptr;

@@ -84,7 +84,7 @@ TEST(BuGyiTableScenario, FiveLapDealFollowsTheLapTimes) {
             EXPECT_EQ(seats[s]->lastSound, SoundType::DealSound);
         }
     }
-    EXPECT_EQ(g.dealRoundCount, 5);
+    EXPECT_EQ(g.round().dealRoundCount, 5);
     const double open = landing(4, 3) + kFrame + 0.25;  // the frame after the fifth lap, then 0.25 s
     r.t.AdvanceTo(open - 1.5 * kFrame);
     EXPECT_FALSE(g.cardSelectPanel->node()->activeSelf());
@@ -193,7 +193,7 @@ TEST(BuGyiTableScenario, TheBankerPlaysTheRecordedRoundWithoutCatchButtons) {
     RecordedRound r("round_banker");
     r.PlayUntil("result");
     BuGyiGame& g = r.t.game();
-    EXPECT_TRUE(g.myPlayer->IsBanker);
+    EXPECT_TRUE(g.myPlayer->State().IsBanker);
     EXPECT_FALSE(g.betPanel->node()->activeSelf());
     // The banker's selection panel opened too, and closed at the end of the look countdown.
     EXPECT_TRUE(g.cardSelectPanel->cardDragfinish);
@@ -203,7 +203,7 @@ TEST(BuGyiTableScenario, TheBankerPlaysTheRecordedRoundWithoutCatchButtons) {
     EXPECT_FALSE(g.catchAllPanel->activeSelf());
     for (Player* p : g.curPlayers)
         if (p->btnCatch) {
-            EXPECT_FALSE(p->btnCatch->node()->activeSelf()) << p->PlayerUid;
+            EXPECT_FALSE(p->btnCatch->node()->activeSelf()) << p->State().PlayerUid;
         }
     r.PlayUntil("");
     // Losers' 200 and 700 went into the pot and bot003's 800 came out of it.
@@ -298,7 +298,7 @@ TEST(BuGyiTableScenario, LookInTheDealPhaseSendsSeeCardAndShowsTheLocalHand) {
     t.Push(LookPush(room, "deal"));
     t.runtime.RunFrame();
     BuGyiGame& g = t.game();
-    EXPECT_EQ(g.dealRoundCount, 5);
+    EXPECT_EQ(g.round().dealRoundCount, 5);
     EXPECT_TRUE(Has(t.Commands(), "seecard"));
     EXPECT_FALSE(g.drawCheckPanel->activeSelf());
     auto* me = static_cast<BuGyiPlayer*>(g.myPlayer);
@@ -346,7 +346,7 @@ TEST(BuGyiTableScenario, TheTablesSoundsAndTheirMute) {
         {"bet panel", [](BuGyiGame& g, BuGyiTable&) { g.ShowBetPanel(true); }, SoundType::BetState},
         {"banker auto",
          [](BuGyiGame& g, BuGyiTable& t) {
-             g.GetBanker()->CardsInfo.IsAuto = true;
+             g.GetBanker()->EditState().CardsInfo.IsAuto = true;
              t.Push(Notify("seecard", R"({"uid":"bot001"})"));
          },
          SoundType::AutoSound},
@@ -473,17 +473,17 @@ TEST(BuGyiTableScenario, ALookAnswerKeepsOrOpensTheSelectionPanelOnlyInTheLookPh
         r.PauseAndResume();
         EXPECT_EQ(r.t.Commands(), (std::vector<std::string>{"look"})) << c.name;
         r.t.Push(Notify("result", R"({"result":[],"winner_result":[]})"));  // waits for the look
-        EXPECT_TRUE(g.isOnAppFocus) << c.name;
+        EXPECT_TRUE(g.round().isOnAppFocus) << c.name;
         r.t.Push(Countdown("deal", 4));
         r.t.Push(r.Look(c.state));
         r.t.runtime.RunFrame();
-        EXPECT_FALSE(g.isOnAppFocus) << c.name;
+        EXPECT_FALSE(g.round().isOnAppFocus) << c.name;
         EXPECT_EQ(r.PanelOpen(), c.open) << c.name;
         auto* me = static_cast<BuGyiPlayer*>(g.myPlayer);
         EXPECT_EQ(me->PlacedCount(), 5) << c.name;
         EXPECT_EQ(r.t.Seat("a")->PlacedCount(), 5) << c.name;
         if (std::string(c.state) == "deal") {
-            EXPECT_EQ(g.dealRoundCount, 5) << c.name;
+            EXPECT_EQ(g.round().dealRoundCount, 5) << c.name;
             EXPECT_TRUE(Has(r.t.Commands(), "seecard")) << c.name;
             EXPECT_EQ(me->ShownRank(), 4) << c.name;
         }
@@ -515,12 +515,12 @@ TEST(BuGyiTableScenario, ALookInTheBankersPhaseShowsAnAutoHandFaceUp) {
     t.Push(LookPush(room, "banker_catch"));
     t.runtime.RunFrame();
     BuGyiGame& g = t.game();
-    EXPECT_EQ(g.currentGameState, GameState::BankerLookThirdCard);
-    EXPECT_EQ(g.dealRoundCount, 0);
+    EXPECT_EQ(g.round().currentGameState, GameState::BankerLookThirdCard);
+    EXPECT_EQ(g.round().dealRoundCount, 0);
     EXPECT_EQ(t.Seat("a")->ShownRank(), 1) << "the auto hand face up";
     EXPECT_EQ(t.Seat("b")->ShownRank(), -1) << "the others face down";
     t.Push(Notify("push_banker_third_card", "{\"cards\":" + five + ",\"card_info\":" + WrittenRound::kInfo + "}"));
-    EXPECT_EQ(g.currentGameState, GameState::BankerDealThirdCard) << "not refused as out of phase";
+    EXPECT_EQ(g.round().currentGameState, GameState::BankerDealThirdCard) << "not refused as out of phase";
 }
 
 /// Leaving and changing room: the banker with players in the round gets the exit notice and sends

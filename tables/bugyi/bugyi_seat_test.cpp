@@ -35,7 +35,7 @@ struct SeatFixture {
         t.UseRoom(testing::LookPush(room, "ready"));
         t.Enter();
         t.Push(testing::GameStartPush(room));
-        t.game().currentGameState = GameState::LookCards;
+        t.game().round().currentGameState = GameState::LookCards;
         seat = t.Seat("a");
     }
     void Deal(const std::vector<Card>& cards, const CardsInfo& info) {
@@ -50,7 +50,7 @@ TEST(BuGyiSeat, HoldsAndPlacesFiveCardsAndNoSixth) {
     SeatFixture f;
     std::vector<Card> six{C(1, 1), C(2, 2), C(3, 3), C(4, 4), C(5, 5), C(6, 6)};
     f.seat->AddHoldCards(six, {});
-    EXPECT_TRUE(f.seat->holdCards[4].has_value());
+    EXPECT_TRUE(f.seat->State().holdCards[4].has_value());
     for (int i = 0; i < 6; ++i) f.seat->AddCardToDesk();
     EXPECT_EQ(f.seat->PlacedCount(), 5);
     EXPECT_EQ(Ranks(f.seat->GetCards()), (std::vector<int>{1, 2, 3, 4, 5}));
@@ -59,8 +59,8 @@ TEST(BuGyiSeat, HoldsAndPlacesFiveCardsAndNoSixth) {
     f.seat->InitRound();
     f.seat->AddHoldCards({C(9, 9), C(10, 10)}, {});
     f.seat->AddHoldThirdCard(C(7, 7), {});
-    EXPECT_EQ(f.seat->holdCards[2]->NumberRank, 7);
-    EXPECT_EQ(f.seat->holdCards[4]->NumberRank, 7);
+    EXPECT_EQ(f.seat->State().holdCards[2]->NumberRank, 7);
+    EXPECT_EQ(f.seat->State().holdCards[4]->NumberRank, 7);
 }
 
 /// The next card flies to picture 1, 2, 3, then 4 while card four is empty, then 5.

@@ -21,7 +21,7 @@ bugyi::BuGyiGame& BuGyiTable::game() const {
 
 bugyi::BuGyiPlayer* BuGyiTable::Seat(std::string_view uid) const {
     for (Player* p : game().allPlayers)
-        if (p && p->PlayerUid == uid && p->node()->activeInHierarchy()) return dynamic_cast<bugyi::BuGyiPlayer*>(p);
+        if (p && p->State().PlayerUid == uid && p->node()->activeInHierarchy()) return dynamic_cast<bugyi::BuGyiPlayer*>(p);
     return nullptr;
 }
 

@@ -7,7 +7,7 @@
 //
 //   panel->onUncovered = [this] { OnHideDragCards(); };    // the seat's cards turn face up
 //   panel->onClosed = [this] { OnDragCardFinish(); };
-//   panel->PrepareCardSelectPanel(myPlayer->GetCards(), myPlayer->CardsInfo.BugyiRank);
+//   panel->PrepareCardSelectPanel(myPlayer->GetCards(), myPlayer->State().CardsInfo.BugyiRank);
 //   panel->OnCardTapped(panel->cardTwo, 2);                 // what a tap on picture 2 does
 //
 // Layout (bugyi_panel_select.json, root "CardSelectPanel"): imgDimmer, the pictures cardOne ..

@@ -45,7 +45,13 @@ namespace log = engine::log;
 
 // ---- Entry and building -------------------------------------------------------------------------
 
-BankerTable::BankerTable(TableSpec spec) : spec_(std::move(spec)) {}
+namespace {
+ScreenSpec BankerScreen(const TableSpec& spec) {
+    return {.notifyAll = spec.logNotifyAll ? ScreenSpec::NotifyAllLog::Info : ScreenSpec::NotifyAllLog::Silent};
+}
+}  // namespace
+
+BankerTable::BankerTable(TableSpec spec) : TableScreen(BankerScreen(spec)), spec_(std::move(spec)) {}
 BankerTable::~BankerTable() = default;
 
 void BankerTable::Awake() {
@@ -55,16 +61,18 @@ void BankerTable::Awake() {
     allPlayers.clear();
     auto seatView = [this](engine::Node* n) {
         Player* p = n ? n->GetComponent<Player>() : nullptr;
-        if (p) {
-            p->table = this;
-            p->dealtCards = spec_.dealtCards;
-        }
+        if (p) p->table = this;
         return p;
     };
     for (int i = 0; i < spec_.otherSeats; ++i)
         players.push_back(seatView(ReplaceWithTemplate(BindNode("CanvasGame/Seats/players_" + std::to_string(i)),
                                                        spec_.seatTemplate, false)));
     myPlayer = seatView(ReplaceWithTemplate(BindNode("CanvasGame/Seats/myPlayer"), spec_.seatTemplate, true));
+    // The seats' round state lives in the round: slot 0 the local seat, then `players` in order.
+    round_.SetSeats(spec_.otherSeats + 1, spec_.handSize, spec_.dealtCards);
+    if (myPlayer) myPlayer->AttachRound(round_, 0);
+    for (std::size_t i = 0; i < players.size(); ++i)
+        if (players[i]) players[i]->AttachRound(round_, int(i) + 1);
     // Dealing order around the table: the local seat at the bottom, then clockwise (the seats
     // are numbered in the order they fill, alternating sides; see the table's layout).
     allPlayers.push_back(myPlayer);
@@ -76,27 +84,23 @@ void BankerTable::Awake() {
     drawCheckPanel = BindNode("CanvasGame/drawCheckPanel");
     catchAllPanel = BindNode("CanvasGame/catchAllPanel");
     bankerAutoText = BindNode("CanvasGame/bankerAutoText");
-    pleaseWaitPanel = BindNode("CanvasGame/pleaseWaitPanel");
     movableCard = BindNode("CanvasGame/movableCard");
     cardPack = BindNode("CanvasGame/cardPack");
     movableChips = Bind<MoveChip>("CanvasGame/movableChips");
     imgTeinInfo = BindNode("CanvasGame/imgTeinInfo");
     tmpRoomId = Bind<engine::Text>("CanvasGame/tmpRoomId");
     tmpMatchId = Bind<engine::Text>("CanvasGame/tmpMatchId");
-    tmpInfo = Bind<engine::Text>("CanvasGame/tmpInfo");
-    txtCountDown = Bind<engine::Text>("CanvasGame/txtCountDown");
     txtLeaveRoomInfo = Bind<engine::Text>("CanvasGame/txtLeaveRoomInfo");
     if (node()->Find("CanvasGame/btnLeaveRoom")) btnLeaveRoom = Bind<engine::Button>("CanvasGame/btnLeaveRoom");
-    btnGameMenu = Bind<engine::Button>("CanvasGame/btnGameMenu");
-    emojiPanel = BindNode("CanvasGame/emojiPanel");
-    btnEmoji = Bind<engine::Button>("CanvasGame/btnEmoji");
     exitPanel = BindNode("CanvasGame/exitPanel");
-    rollingText = Bind<ScrollInfo>("CanvasGame/rollingText");
-    tmpJackPot = Bind<engine::Text>("CanvasGame/tmpJackPot");
-    services_.AttachJackpotLabel(tmpJackPot);
-    services_.emojiPanel = emojiPanel;
-    services_.pleaseWaitPanel = pleaseWaitPanel;
-    services_.rollingText = rollingText;
+    BindScreen({.countDown = "CanvasGame/txtCountDown",
+                .info = "CanvasGame/tmpInfo",
+                .jackpot = "CanvasGame/tmpJackPot",
+                .menuButton = "CanvasGame/btnGameMenu",
+                .emojiButton = "CanvasGame/btnEmoji",
+                .emojiPanel = "CanvasGame/emojiPanel",
+                .pleaseWait = "CanvasGame/pleaseWaitPanel",
+                .rollingText = "CanvasGame/rollingText"});
     imgTable = Bind<engine::Image>("CanvasGame/imgTable");
 
     if (btnLeaveRoom) btnLeaveRoom->onClick.AddListener([this] { OnClickLeaveRoom(); });
@@ -112,39 +116,54 @@ void BankerTable::Awake() {
         b->onClick.AddListener([this] { CatchAll(false); });
     BuildRouter();
     AwakeTable();
+    BindMenu();
+}
+
+void BankerTable::BindMenu() {
+    gameMenuPanel = Bind<GameMenuPanelScript>("CanvasGame/gameMenuPanel");
+    if (!gameMenuPanel) return;
+    gameMenuPanel->onLeave = [this] { OnClickLeaveRoom(); };
+    gameMenuPanel->onCancelLeave = [this] { OnClickCancelLeaveRoom(); };
+    gameMenuPanel->onChangeRoom = [this] { OnClickChangeRoom(); };  // where the layout has the button
+    gameMenuPanel->onCancelChangeRoom = [this] {
+        GameData::IsChangeRoom = false;
+        OnClickCancelLeaveRoom();
+    };
+    gameMenuPanel->onMusic = [](bool on) { GetGameShell().PlayMusic(on); };
+    gameMenuPanel->preferences = Platform().preferences;
+}
+
+void BankerTable::ShowMenu() {
+    if (gameMenuPanel) gameMenuPanel->ShowMenu();
+}
+
+void BankerTable::CloseMenu() {
+    if (gameMenuPanel) gameMenuPanel->CloseMenu();
+}
+
+void BankerTable::ToggleMenu() {
+    if (!gameMenuPanel) return;
+    if (gameMenuPanel->isMenuShow)
+        gameMenuPanel->CloseMenu();
+    else
+        gameMenuPanel->ShowMenu();
+}
+
+void BankerTable::PlayMoment(const std::optional<SoundType>& sound) {
+    if (sound && myPlayer) myPlayer->PlaySound(*sound, spec_.soundVolume);
+}
+
+bool BankerTable::CanDraw(const CardsInfo& info, bool localIsBanker) const {
+    return spec_.offersThirdCard && GameUtil::IsCanDraw(&info, localIsBanker);
 }
 
 void BankerTable::OnEnable() {
-    log::Info("Game OnEnable.");
-    GetGameShell().ShowCover(false);
-    GetGameShell().ClosePopUp();
-    ApplyTableDecoration();
-    socket_.On(events::kNotify, [this](const SocketArgs& a) { OnNotify(a.empty() ? "" : a[0], a.ParsedPayload()); });
-    socket_.On(events::kNotifyAll, [loud = spec_.logNotifyAll](const SocketArgs& a) {
-        if (loud) log::Info("Notify-All " + (a.empty() ? "" : a[0]));
-    });
-    services_.Subscribe(socket_);
-    services_.UnlockEmojis();
-    services_.SetJackpotCoin(0);
-    SocketManagerInstance::Send(rpc::JackpotCoin(rpc::Identity::FromGameData()), "Get Jackpot : ");
-    StartRoutine(EntryRoutine());
+    EnterScreen();
 }
 
-void BankerTable::OnDisable() {
-    socket_.OffAll();
-}
-
-engine::Routine BankerTable::EntryRoutine() {
-    log::Info("Game : Start");
-    if (engine::Screen* screen = Platform().screen) {
-        screen->SetSleepTimeout(engine::SleepTimeout::NeverSleep);
-        screen->SetRunInBackground(false);
-    }
-    StartRollingNotice(GameData::NotiGame.value_or(""));
-    co_await engine::NextFrame();
+void BankerTable::BuildTable() {
     ShowC(catchPanel, false);
     InitGame();
-    Send(rpc::Ready(Me()));
 }
 
 void BankerTable::ApplyTableDecoration() {
@@ -157,10 +176,6 @@ void BankerTable::ApplyTableDecoration() {
             imgTable->SetSprite(GameResources::Instance->tables[i]);
 }
 
-void BankerTable::StartRollingNotice(const std::string& text) {
-    if (rollingText) rollingText->ShowText(text);
-}
-
 void BankerTable::ResetMovableCard() {
     if (!movableCard || !cardPack) return;
     tw::Kill(movableCard);
@@ -170,18 +185,12 @@ void BankerTable::ResetMovableCard() {
 }
 
 void BankerTable::InitGame() {
-    currentGameState = GameState::InitGame;
-    IsGameSetupFinish = false;
-    services_.SetJackpotCoin(GameData::CurJackPotCoin);
+    BeginBuild();
+    round_.ClearRound();
+    round_.dealRoundCount = 0;
+    round_.isDealCard = false;
     if (tmpRoomId) tmpRoomId->SetText("");
     if (tmpMatchId) tmpMatchId->SetText("");
-    curPlayers.clear();
-    dealRoundCount = 0;
-    isDealCard = false;
-    isOnAppFocus = false;
-    for (Player* p : players)
-        if (p) p->node()->SetActive(false);
-    GetGameShell().ClosePopUp();
     ShowC(catchPanel, false);
     for (engine::Node* n : {pleaseWaitPanel, bankerAutoText, drawCheckPanel, catchAllPanel, emojiPanel, imgTeinInfo})
         Show(n, false);
@@ -190,68 +199,25 @@ void BankerTable::InitGame() {
     if (txtLeaveRoomInfo) txtLeaveRoomInfo->SetText("");
     ShowC(txtCountDown, false);
     ResetTablePanels();
+    ShowC(gameMenuPanel, true);
+    CloseMenu();
 
-    if (GameData::LoginResult && GameData::LoginResult->Ret && GameData::LoginResult->Ret->Token) {
-        token = *GameData::LoginResult->Ret->Token;
-        Pin = token.Pin;
-        Uid = token.Uid;
-    } else {
-        Uid = GameData::PlayerUid.value_or("");
-        Pin = GameData::PlayerPin;
-    }
-    if (!GameData::RoomLookData) {
-        log::Warning("Game : no room to build the table from.");
-        IsGameSetupFinish = true;
-        return;
-    }
-    const RoomLookArgs& room = GameData::RoomLookData->Args;
-    const Gamer* mine = nullptr;
-    for (const Gamer& g : room.Gamers)
-        if (g.Uid == Uid) mine = &g;
+    ReadIdentity();
     if (myPlayer) {
-        myPlayer->PlayerSeadId = GameData::MySeatId;
-        myPlayer->PlayerUid = Uid;
-        if (mine) {
-            myPlayer->SetPlayerName(mine->Name);
-            myPlayer->SetPlayerProfile(GetProfileSprite(rules::ParseInt32(mine->Avatar)));
-            if (GameData::IsBanker) {
-                myPlayer->SetBetCoin(rules::ParseAmount(mine->Coins));
-                myPlayer->MakeBanker(*mine);
-            }
-        }
+        StateOf(myPlayer).PlayerSeadId = GameData::MySeatId;
+        StateOf(myPlayer).PlayerUid = Uid;
     }
-    if (room.GamersCount >= 3) {
-        GameStartInternal start = GameStartInternal::FromLook(room);
-        Show(imgTeinInfo, room.TeinCount > 0);
-        BankerPotCoin = ClampFigure(room.Pot);
-        Send(rpc::Look(rpc::Identity::FromGameData()));
-        IsGameSetupFinish = false;
-        OnGameStart(start);
-    } else if (room.GamersCount == 2) {
-        log::Info("Game Start. The players in room is > 1.");
-        if (GameData::IsReLogin) {
-            GameStartInternal start = GameStartInternal::FromLook(room);
-            BankerPotCoin = ClampFigure(room.Pot);
-            OnGameStart(start);
-        } else if (myPlayer && mine) {
-            // Until the round's "gamestart" the room data is the only figure: never a blank 0,
-            // which a leave before that start would also write back to the lobby.
-            myPlayer->SetPlayerCoin(rules::ParseAmount(mine->Coins));
-        }
-    } else {
-        log::Info("Game doesn't start because player is only one.");
-        if (myPlayer && !room.Gamers.empty()) {
-            myPlayer->SetPlayerCoin(rules::ParseAmount(room.Gamers.front().Coins));
-            myPlayer->SetBetCoin(0);
-        }
-    }
-    IsGameSetupFinish = true;
+    // A running round's counter of rounds shows until the local player is in one.
+    if (GameData::RoomLookData && GameData::RoomLookData->Args.GamersCount >= 3)
+        Show(imgTeinInfo, GameData::RoomLookData->Args.TeinCount > 0);
+    EnterRoom();
 }
 
 // ---- Seating --------------------------------------------------------------------------------------
 
 void BankerTable::CreatePlayers(const std::vector<Gamer>& gamers, const std::vector<std::string>& seats) {
     curPlayers.clear();
+    round_.ClearRound();
     for (Player* p : players)
         if (p) p->node()->SetActive(false);
     Player* banker = nullptr;
@@ -264,7 +230,7 @@ void BankerTable::CreatePlayers(const std::vector<Gamer>& gamers, const std::vec
     for (const Gamer& g : gamers) {
         if (g.Uid != Uid || !myPlayer) continue;
         myPlayer->CreatePlayer(g);
-        if (!myPlayer->IsBanker)
+        if (!myPlayer->State().IsBanker)
             curPlayers.push_back(myPlayer);
         else
             banker = myPlayer;
@@ -284,16 +250,21 @@ void BankerTable::CreatePlayers(const std::vector<Gamer>& gamers, const std::vec
         Player* view = players[index];
         view->node()->SetActive(true);
         view->CreatePlayer(g);
-        if (view->IsBanker)
+        if (view->State().IsBanker)
             banker = view;
         else
             curPlayers.push_back(view);
     }
-    if (myPlayer && myPlayer->IsInGame) Show(imgTeinInfo, false);
+    if (myPlayer && myPlayer->State().IsInGame) Show(imgTeinInfo, false);
     if (banker) {
         curPlayers.push_back(banker);
         mBanker = banker;
     }
+    for (Player* p : curPlayers) StateOf(p).inRound = true;
+}
+
+SeatState& BankerTable::StateOf(Player* seat) {
+    return seat->EditState();
 }
 
 void BankerTable::OnGameStart(const GameStartInternal& gameStart) {
@@ -301,41 +272,41 @@ void BankerTable::OnGameStart(const GameStartInternal& gameStart) {
     if (tmpMatchId) tmpMatchId->SetText(gameStart.MatchId);
     GetGameShell().ClosePopUp();
     CreatePlayers(gameStart.Gamers, gameStart.Seats);
-    if (myPlayer && !myPlayer->IsInGame && gameStart.TeinCount > 0) Show(imgTeinInfo, true);
+    if (myPlayer && !myPlayer->State().IsInGame && gameStart.TeinCount > 0) Show(imgTeinInfo, true);
     if (!gameStart.Gamers.empty() && !gameStart.Gamers.front().Cards.empty()) {
         for (Player* p : curPlayers) {
             const Gamer* g = nullptr;
             for (const Gamer& x : gameStart.Gamers)
-                if (x.Uid == p->PlayerUid) g = &x;
+                if (x.Uid == p->State().PlayerUid) g = &x;
             if (!g) continue;
             if (p != myPlayer) {
-                p->CardsInfo = g->CardsInfo;
+                p->EditState().CardsInfo = g->CardsInfo;
                 p->AddAllCards(g->Cards);
                 p->ShowCardCover();
                 p->ShowCardState();
             } else if (!g->Cards.empty()) {
-                p->CardsInfo = g->CardsInfo;
+                p->EditState().CardsInfo = g->CardsInfo;
                 p->AddAllCards(g->Cards);
                 p->ShowCards();
                 p->ShowAuto();
-                dealRoundCount = int32_t(g->Cards.size());
-                log::Info("Round Index : " + std::to_string(dealRoundCount));
+                round_.dealRoundCount = int32_t(g->Cards.size());
+                log::Info("Round Index : " + std::to_string(round_.dealRoundCount));
             }
         }
     }
     mBanker = GetBanker();
-    if (myPlayer && myPlayer->IsBanker) myPlayer->SetBetCoin(BankerPotCoin, true);
+    if (myPlayer && myPlayer->State().IsBanker) myPlayer->SetBetCoin(round_.BankerPotCoin, true);
 }
 
 void BankerTable::StartRound() {
     log::Info("Start Round");
-    currentGameState = GameState::InitRound;
+    round_.currentGameState = GameState::InitRound;
     ShowC(btnLeaveRoom, true);
     ShowMenuButton(true);
     for (engine::Node* n : {drawCheckPanel, catchAllPanel}) Show(n, false);
     services_.Reset();
-    isBetCountDown = isLookCountDown = isCatchCountDown = isBankerDrawCountDown = isDealThirdCard = false;
-    dealRoundCount = 0;
+    round_.isBetCountDown = round_.isLookCountDown = round_.isCatchCountDown = round_.isBankerDrawCountDown = round_.isDealThirdCard = false;
+    round_.dealRoundCount = 0;
     if (movableChips) {
         movableChips->RoundStart();
         movableChips->node()->SetActive(false);
@@ -345,72 +316,56 @@ void BankerTable::StartRound() {
     ResetMovableCard();
     mBanker = nullptr;
     for (Player* p : curPlayers)
-        if (p->IsBanker) mBanker = p;
+        if (p->State().IsBanker) mBanker = p;
 }
 
 // ---- Dispatch ---------------------------------------------------------------------------------------
 
-void BankerTable::OnNotify(std::string_view payload, const net::json::DomValue& parsed) {
-    router_.Dispatch(payload, parsed);
-}
-
-namespace {
-/// The push's record, read (leniently) from the router's one parse of it.
-template <class Record>
-Record Read(const net::json::JsonValue& push) {
-    Record r{};
-    net::json::ReadFrom(push, r);
-    return r;
-}
-}  // namespace
-
 void BankerTable::BuildRouter() {
     using P = std::string_view;
-    using V = const net::json::JsonValue&;
     using N = const NotifyData&;
     router_.On<CommonResult>(notify::kStateCountdown, [this](const CommonResult& r) { OnStateCountdown(r); })
         .On<GameStart>(notify::kGameStart, [this](const GameStart& r) { OnGameStartPush(r); })
         .On<EnterResult>(notify::kEnter, [this](const EnterResult& r) { OnEnter(r); })
         .On<BetResult>(notify::kBet, [this](const BetResult& r) { OnBetPush(r); })
-        .HandleParsed(notify::kDealCards,
-                      [this](V v, N) {
-                          // Dropped unread when it cannot apply, as a deal already under way.
-                          if (isDealCard || isOnAppFocus) return;
-                          OnDealCards(Read<CardData>(v));
+        .On<CardData>(notify::kDealCards,
+                      [this](const CardData& r) {
+                          // Dropped when it cannot apply, as a deal already under way.
+                          if (round_.isDealCard || round_.isOnAppFocus) return;
+                          OnDealCards(r);
                       })
-        .HandleParsed(notify::kSeeCard,
-                      [this](V v, N) {
-                          if (isOnAppFocus) return;
-                          OnSeeCard(Read<SeeCardData>(v), false);
-                      })
+        .On<SeeCardData>(notify::kSeeCard,
+                         [this](const SeeCardData& r) {
+                             if (round_.isOnAppFocus) return;
+                             OnSeeCard(r, false);
+                         })
         .On<PlayerPush>(notify::kGamerAuto, [this](const PlayerPush& r) { OnGamerAuto(r); })
-        .HandleParsed(notify::kDealThirdCard, [this](V v, N) {
-            if (!ThirdCardInPhase("deal_third_card")) return;
-            ShowDrawCheck(false);
-            for (Player* pl : curPlayers) pl->ExpandCards(0.5f);
-            dealRoundCount = spec_.dealtCards;
-            if (isOnAppFocus) return;
-            OnDealThirdCard(Read<CardData>(v));
-        })
+        .On<CardData>(notify::kDealThirdCard,
+                      [this](const CardData& r) {
+                          if (!ThirdCardInPhase("deal_third_card")) return;
+                          ShowDrawCheck(false);
+                          for (Player* pl : curPlayers) pl->ExpandCards(0.5f);
+                          round_.dealRoundCount = spec_.dealtCards;
+                          if (round_.isOnAppFocus) return;
+                          OnDealThirdCard(r);
+                      })
         .On<SeeCardData>(notify::kSeeThirdCard, [this](const SeeCardData& r) { OnSeeCard(r, true); })
-        .HandleParsed(notify::kBankerCatch,
-                [this](V v, N) {
-                    // The catch phase's own changes come before the payload is read.
-                    currentGameState = GameState::BankerCatch;
-                    isCatchCountDown = false;
+        .On<BankerCatchResult>(notify::kBankerCatch,
+                [this](const BankerCatchResult& r) {
+                    round_.Apply(r);
                     for (Player* pl : curPlayers) {
                         pl->ShowCatchButton(false, 0);
                         pl->HideProgress();
                     }
-                    OnBankerCatch(Read<BankerCatchResult>(v));
+                    OnBankerCatch(r);
                 })
         .On<BankerThirdCardPush>(notify::kPushBankerThirdCard,
                                  [this](const BankerThirdCardPush& r) { OnPushBankerThirdCard(r); })
-        .HandleParsed(notify::kResult,
-                      [this](V v, N) {
-                          currentGameState = GameState::Result;
-                          if (isOnAppFocus) return;
-                          OnResult(Read<RoundResult>(v));
+        .On<RoundResult>(notify::kResult,
+                      [this](const RoundResult& r) {
+                          round_.Apply(r);
+                          if (round_.isOnAppFocus) return;
+                          OnResult(r);
                       })
         .On<GameOverPush>(notify::kGameOver, [this](const GameOverPush& r) { OnGameOver(r); })
         .On<RoomLook>(notify::kLook, [this](const RoomLook& r, P text) { OnLook(r, text); })
@@ -426,72 +381,46 @@ void BankerTable::BuildRouter() {
 // ---- Countdowns -------------------------------------------------------------------------------------
 
 void BankerTable::OnStateCountdown(const CommonResult& r) {
+    using Phase = BankerRound::Countdown::Phase;
     const std::string& state = r.Args.State;
-    float sec = float(r.Args.Second);
-    if (state == "deal" || state == "push" || state == "deal_third_card" || state == "push_third_card") {
-        lookCountDownGlobal = sec;
-        log::Info("Look cd global : " + std::to_string(int64_t(sec)));
-    }
-    if (!IsGameSetupFinish) return;
+    if (state == "deal" || state == "push" || state == "deal_third_card" || state == "push_third_card")
+        log::Info("Look cd global : " + std::to_string(int64_t(r.Args.Second)));
+    const BankerRound::Countdown step = round_.Apply(r, spec_.catchCountdowns);
+    if (!round_.IsGameSetupFinish) return;
     if (tmpInfo) tmpInfo->SetText("State : " + state + " : " + std::to_string(r.Args.Second));
-    if (state == "bet") {
-        if (isOnAppFocus) return;
-        betCountDownGlobal = sec;
-        if (isBetCountDown) return;
-        isBetCountDown = true;
-        currentGameState = GameState::Bet;
-        betCountDown = sec;
-        if (myPlayer && myPlayer->IsInGame && !myPlayer->IsBanker && !myPlayer->IsBet) ShowBetPanel(true);
+    if (step.phase == Phase::Bet) {
+        if (!step.first) return;
+        if (myPlayer && myPlayer->State().IsInGame && !myPlayer->State().IsBanker && !myPlayer->State().IsBet) ShowBetPanel(true);
         for (Player* p : curPlayers)
-            if (!p->IsBanker && !p->IsBet) p->ShowProgress(betCountDown);
-    } else if (state == "push") {
-        if (isPushCountDown) return;
-        isPushCountDown = true;
-        pushCountDown = sec;
-    } else if (state == "deal") {
-        lookCountDownGlobal = sec;
-        if (!isLookCountDown) {
-            isLookCountDown = true;
-            currentGameState = GameState::LookCards;
-            lookCountDown = sec;
+            if (!p->State().IsBanker && !p->State().IsBet) p->ShowProgress(round_.betCountDown);
+    } else if (step.phase == Phase::Deal) {
+        if (step.first) {
             for (Player* p : curPlayers) {
-                p->ShowProgress(lookCountDown - 1);
+                p->ShowProgress(round_.lookCountDown - 1);
                 p->CollapseCards();
             }
         }
-        OnDealCountdown();
-    } else if (state == "deal_third_card") {
-        if (currentGameState == GameState::LookCards) return;
-        lookCountDownGlobal = sec;
-        if (isLookCountDown) return;
-        isLookCountDown = true;
-        currentGameState = GameState::LookThirdCards;
-        lookCountDown = sec;
+        CardPanelAtDealCountdown();
+    } else if (step.phase == Phase::ThirdCard) {
+        if (!step.first) return;
         for (Player* p : curPlayers)
-            if (p->IsInGame && p->PlacedCount() == 3 && !p->IsThirdCardSeen) p->ShowProgress(lookCountDown - 1);
-    } else if (!UsesCatchCountdowns()) {
-        return;
-    } else if (state == "banker_catch") {
-        catchCountDownGlobal = sec;
-        if (isCatchCountDown) return;
-        isCatchCountDown = true;
+            if (p->State().IsInGame && p->PlacedCount() == 3 && !p->State().IsThirdCardSeen) p->ShowProgress(round_.lookCountDown - 1);
+    } else if (step.phase == Phase::Catch) {
+        if (!step.first) return;
         log::Info("Banker is catching.");
-        catchCountDown = sec;
-        log::Info("Count down : " + std::to_string(int64_t(sec)));
+        log::Info("Count down : " + std::to_string(int64_t(r.Args.Second)));
         openCatchPlayerList.clear();
-        if (myPlayer && myPlayer->IsBanker) {
+        if (myPlayer && myPlayer->State().IsBanker) {
             Show(catchAllPanel, true);
             for (Player* p : curPlayers) {
-                if (p == myPlayer || p->CardsInfo.IsAuto) continue;
-                p->ShowCatchButton(true, catchCountDown);
-                if (p->IsInGame && !p->isCaught) openCatchPlayerList.push_back(p);
+                if (p == myPlayer || p->State().CardsInfo.IsAuto) continue;
+                p->ShowCatchButton(true, round_.catchCountDown);
+                if (p->State().IsInGame && !p->State().isCaught) openCatchPlayerList.push_back(p);
             }
         } else if (Player* b = GetBanker()) {
-            b->ShowProgress(catchCountDown);
+            b->ShowProgress(round_.catchCountDown);
         }
-    } else if (state == "banker_deal_third_card" || state == "banker_draw_third_card") {
-        if (!myPlayer || !myPlayer->IsBanker || isBankerDrawCountDown) return;
-        isBankerDrawCountDown = true;
+    } else if (step.phase == Phase::BankerDraw) {
         Show(catchAllPanel, false);
         HideAllCatchButtons();
         ShowC(movableChips, false);
@@ -500,7 +429,7 @@ void BankerTable::OnStateCountdown(const CommonResult& r) {
 
 void BankerTable::HideAllCatchButtons() {
     for (Player* p : curPlayers) p->ShowCatchButton(false, 0);
-    isCatchCountDown = false;
+    round_.isCatchCountDown = false;
 }
 
 // ---- Round pushes -----------------------------------------------------------------------------------
@@ -508,7 +437,7 @@ void BankerTable::HideAllCatchButtons() {
 void BankerTable::OnGameStartPush(const GameStart& r) {
     GameData::GameStartData = r;
     const Room& room = r.Args.Room;
-    BankerPotCoin = ClampFigure(room.Pot);
+    round_.Apply(r);
     GameStartInternal start = GameStartInternal::Of(room);
     start.Room = room;
     OnGameStart(start);
@@ -516,41 +445,35 @@ void BankerTable::OnGameStartPush(const GameStart& r) {
 }
 
 void BankerTable::OnEnter(const EnterResult& r) {
-    if (r.Args.EnterPlayer.Uid.empty()) return;
-    for (Player* p : players) {
-        if (!p || p->node()->activeSelf()) continue;
-        p->node()->SetActive(true);
-        p->OnAppFocus();
-        p->CreatePlayer(r.Args.EnterPlayer);
-        return;
-    }
-    log::Warning("No free seat for " + r.Args.EnterPlayer.Uid);
+    SeatNewcomer(r.Args.EnterPlayer);
 }
 
 void BankerTable::OnBetPush(const BetResult& r) {
     Player* p = GetPlayerByUid(r.Args.Uid);
     if (!p) return;
-    p->IsBet = true;
-    p->OnBet(r.Args.BetAmount, r.Args.BetAmountDone);
+    round_.Apply(r);
+    p->DrawBetPlaced();
     p->HideProgress();
     p->PlaySound(SoundType::ChipMoveSound, 0.4f);
 }
 
 void BankerTable::OnDealCards(const CardData& r) {
-    isDealCard = true;
-    currentGameState = GameState::DealCards;
+    round_.Apply(r);
     for (const Info& info : r.Args.Info) {
         Player* p = GetPlayerByUid(info.Uid);
         if (!p) continue;
         p->HideProgress();
-        p->AddHoldCards(info.Cards, info.CardsInfo);
+        if (!p->isLocalPlayer && p->State().IsInGame && info.CardsInfo.IsAuto) {
+            log::Info(p->PlayerName() + " is auto");
+            log::Info(std::string("This player is banker? ") + (p->State().IsBanker ? "True" : "False"));
+        }
     }
-    StartRoutine(DealCards());
+    StartRoutine(Deal(false));
 }
 
 void BankerTable::ShowBankerAutoIfAuto() {
     Player* b = GetBanker();
-    if (!b || !b->CardsInfo.IsAuto) return;
+    if (!b || !b->State().CardsInfo.IsAuto) return;
     Show(bankerAutoText, true);
     b->ShowCards();
     b->ShowAuto();
@@ -559,14 +482,11 @@ void BankerTable::ShowBankerAutoIfAuto() {
 void BankerTable::OnSeeCard(const SeeCardData& r, bool third) {
     Player* p = GetPlayerByUid(r.Args.Uid);
     if (!p) return;
-    if (third)
-        p->IsThirdCardSeen = true;
-    else
-        p->IsCardSeen = true;
+    round_.Apply(r, third);
     p->HideProgress();
     p->ExpandCards(0.5f);
-    if (!third && p->IsBanker && p->CardsInfo.IsAuto) {
-        BeforeAutoShown(true);
+    if (!third && p->State().IsBanker && p->State().CardsInfo.IsAuto) {
+        PlayMoment(spec_.sounds.bankerAuto);
         ShowBankerAutoIfAuto();
     }
 }
@@ -574,10 +494,10 @@ void BankerTable::OnSeeCard(const SeeCardData& r, bool third) {
 void BankerTable::OnGamerAuto(const PlayerPush& r) {
     Player* p = GetPlayerByUid(r.Args.Uid);
     if (!p) return;
-    p->CardsInfo.IsAuto = true;
+    round_.Apply(r);
     p->ShowCards();
     p->ShowAuto();
-    if (Player* b = GetBanker(); b && b->CardsInfo.IsAuto) BeforeAutoShown(true);
+    if (Player* b = GetBanker(); b && b->State().CardsInfo.IsAuto) PlayMoment(spec_.sounds.bankerAuto);
     ShowBankerAutoIfAuto();
 }
 
@@ -586,31 +506,28 @@ void BankerTable::OnGamerAuto(const PlayerPush& r) {
 bool BankerTable::ThirdCardInPhase(const char* what) const {
     // A "look" in the banker's phase finds the hands dealt without touching the lap count, which
     // the fan of the seats reads.
-    if (isDealCard || dealRoundCount >= spec_.dealtCards || currentGameState == GameState::BankerLookThirdCard)
+    if (round_.isDealCard || round_.dealRoundCount >= spec_.dealtCards || round_.currentGameState == GameState::BankerLookThirdCard)
         return true;
     log::Warning(std::string(what) + " before the two-card deal: ignored.");
     return false;
 }
 
 void BankerTable::OnDealThirdCard(const CardData& r) {
-    currentGameState = GameState::DealThirdCards;
+    round_.ApplyThirdCards(r);
     for (const Info& info : r.Args.Deals) {
         Player* p = GetPlayerByUid(info.Uid);
-        if (!p || !p->IsInGame) continue;
+        if (!p || !p->State().IsInGame) continue;
         if (info.Cards.size() < 3) {
             log::Warning("Third card missing for " + info.Uid);
             continue;
         }
-        p->AddHoldThirdCard(info.Cards[2], info.CardsInfo);
-        p->IsDrawThirdCard = true;
-        p->isCheck = false;
         log::Info("Draw Third Card Player : " + p->PlayerName());
         log::Info("Third card value : " + std::to_string(info.Cards[2].NumberValue));
     }
-    if (!isDealThirdCard) {
-        log::Info("Deal Round Count : " + std::to_string(dealRoundCount));
-        isDealThirdCard = true;
-        StartRoutine(DealThirdCards());
+    if (!round_.isDealThirdCard) {
+        log::Info("Deal Round Count : " + std::to_string(round_.dealRoundCount));
+        round_.isDealThirdCard = true;
+        StartRoutine(Deal(true));
     }
 }
 
@@ -619,21 +536,23 @@ void BankerTable::OnBankerCatch(const BankerCatchResult& r) {
     if (!caught) return;
     caught->OnCaught();
     if (!openCatchPlayerList.empty() &&
-        std::all_of(openCatchPlayerList.begin(), openCatchPlayerList.end(), [](Player* p) { return p->isCaught; }))
+        std::all_of(openCatchPlayerList.begin(), openCatchPlayerList.end(), [](Player* p) { return p->State().isCaught; }))
         Show(catchAllPanel, false);
     Player* banker = GetBanker();
     bool bankerWon = r.Arg.IsBankerWin;
-    int32_t f = banker ? banker->CardsInfo.Factor : 1;
-    int32_t b = caught->BetCoin();
-    if (myPlayer && myPlayer->IsBanker) {
+    // The caught seat pays what its viewer's rule says, to the banker.
+    auto pay = [this](Player* from, Player* to, int64_t amount) {
+        const BankerRound::Step step = round_.SettleLoser(StateOf(from), amount);
+        from->DrawSettled(step.seat, amount);
+        if (to) to->DrawSettled(step.banker, amount);
+    };
+    if (myPlayer && myPlayer->State().IsBanker) {
         if (!bankerWon) {
-            caught->ShowWinLose(true, caught->CardsInfo.Factor);
+            caught->ShowWinLose(true, caught->State().CardsInfo.Factor);
         } else {
-            caught->ShowWinLose(false, caught->CardsInfo.Factor);
+            caught->ShowWinLose(false, caught->State().CardsInfo.Factor);
             MoveChips(caught, banker);
-            int32_t amount = rules::CatchAmount(b, f, rules::CatchViewer::Banker);
-            caught->AddWinCoins(amount);
-            if (banker) banker->AddWinCoins(amount);
+            pay(caught, banker, round_.CatchAmount(caught->State(), rules::CatchViewer::Banker));
         }
     } else if (caught == myPlayer) {
         if (catchPanel) {
@@ -641,28 +560,26 @@ void BankerTable::OnBankerCatch(const BankerCatchResult& r) {
             catchPanel->ShowResult(r);
         }
         if (banker) banker->ShowCards();
-        caught->ShowWinLose(!bankerWon, caught->CardsInfo.Factor);
+        caught->ShowWinLose(!bankerWon, caught->State().CardsInfo.Factor);
         if (bankerWon) {
             MoveChips(caught, banker);
             if (banker) banker->PlaySound(SoundType::DealSound, 0.8f);
-            int32_t amount = rules::CatchAmount(b, f, rules::CatchViewer::Caught);
-            caught->AddWinCoins(amount);
-            if (banker) banker->AddWinCoins(amount);
+            pay(caught, banker, round_.CatchAmount(caught->State(), rules::CatchViewer::Caught));
         }
     } else {
         engine::Weak<Player> weakCaught = caught;
         engine::Weak<Player> weakBanker = banker;
-        caught->ShowCatch([this, weakCaught, weakBanker, bankerWon, b, f] {
+        // What moves is fixed now; the seats show it when the catch stamp has shown.
+        const int64_t amount = round_.CatchAmount(caught->State(), rules::CatchViewer::Other);
+        caught->ShowCatch([this, weakCaught, weakBanker, bankerWon, amount, pay] {
             Player* c = weakCaught.Get();
             if (!c) return;
             c->ShowCards();
-            c->ShowWinLose(!bankerWon, c->CardsInfo.Factor);
+            c->ShowWinLose(!bankerWon, c->State().CardsInfo.Factor);
             if (bankerWon) {
                 Player* bk = weakBanker.Get();
                 MoveChips(c, bk);
-                int32_t amount = rules::CatchAmount(b, f, rules::CatchViewer::Other);
-                c->AddWinCoins(amount);
-                if (bk) bk->AddWinCoins(amount);
+                pay(c, bk, amount);
             }
         });
     }
@@ -670,18 +587,12 @@ void BankerTable::OnBankerCatch(const BankerCatchResult& r) {
 
 void BankerTable::OnPushBankerThirdCard(const BankerThirdCardPush& r) {
     if (!ThirdCardInPhase("push_banker_third_card")) return;
-    currentGameState = GameState::BankerDealThirdCard;
-    dealRoundCount = spec_.dealtCards;
-    Player* banker = GetBanker();
-    if (!banker) return;
-    const BankerThirdCardArgs& third = r.Args;
-    if (third.Cards.size() < 3) {
-        log::Warning("Banker's third card missing.");
+    if (!round_.Apply(r)) {
+        // GetBanker logs a missing banker.
+        if (GetBanker()) log::Warning("Banker's third card missing.");
         return;
     }
-    banker->IsDrawThirdCard = true;
-    banker->AddHoldThirdCard(third.Cards[2], third.CardsInfo);
-    StartRoutine(DealThirdCards());
+    StartRoutine(Deal(true));
 }
 
 void BankerTable::OnResult(const RoundResult& r) {
@@ -694,11 +605,11 @@ void BankerTable::OnResult(const RoundResult& r) {
     ShowC(movableChips, true);
     HideAllCatchButtons();
     StartRoutine(DisplayWinLoseResult(r));
-    AfterResultStarted();
+    CardPanelAtResult();
 }
 
 void BankerTable::OnGameOver(const GameOverPush& r) {
-    currentGameState = GameState::GameOver;
+    round_.Apply(r);
     ShowC(catchPanel, false);
     Show(bankerAutoText, false);
     if (r.Args.GamersCount == 1) {
@@ -707,22 +618,17 @@ void BankerTable::OnGameOver(const GameOverPush& r) {
         if (movableChips && myPlayer) movableChips->node()->SetWorldPosition(myPlayer->GetChipPosition());
         if (myPlayer) myPlayer->TransferCoins();
     }
-    if (!isOnAppFocus)
+    if (!round_.isOnAppFocus)
         for (Player* p : curPlayers) p->FoldCards();
-    isDealCard = false;
-    isBetCountDown = false;
     HideCardPanel();
     if (payWinnerCoroutine) StopRoutine(payWinnerCoroutine);
     payWinnerCoroutine = {};
-    AfterGameOver();
+    PlayMoment(spec_.sounds.gameOver);
 }
 
 // ---- Resync ("look") --------------------------------------------------------------------------------
 
 void BankerTable::ResetForLook() {
-    for (Player* p : players)
-        if (p) p->node()->SetActive(false);
-    Show(pleaseWaitPanel, false);
     Show(bankerAutoText, false);
     ShowBetPanel(false);
     if (movableChips) {
@@ -733,20 +639,15 @@ void BankerTable::ResetForLook() {
 }
 
 void BankerTable::OnLook(const RoomLook& look, std::string_view text) {
-    log::Info("On Look In Game : " + JsonParser::ForLog(text));
-    log::Info("Look Result " + JsonParser::ForLog(text));
+    BeginLook(look, text);
     // The lobby may show the table on "takeseat", before the entry's "look" reaches it; the
     // answer is the room view either way, and the bet panel reads its options from here.
-    GameData::RoomLookData = look;
     GameData::RoomOptions = look.Args.Options;
-    IsGameSetupFinish = false;
-    isOnAppFocus = false;
-    services_.UnlockEmojis();
     ResetForLook();
     const RoomLookArgs& room = look.Args;
     const std::string& state = room.CurrentGameState;
     log::Info("Current game state is : " + state);
-    BankerPotCoin = ClampFigure(room.Pot);
+    round_.BankerPotCoin = room.Pot;
     if (myPlayer) myPlayer->OnAppFocus();
     CreatePlayers(room.Gamers, room.Seats);
     mBanker = GetBanker();
@@ -755,68 +656,68 @@ void BankerTable::OnLook(const RoomLook& look, std::string_view text) {
         if (g.Uid == Uid) mine = &g;
     auto ringAll = [&](float seconds) { SetAndShowAllCard(room.Gamers, false, seconds); };
     if (state == "result") {
-        currentGameState = GameState::Result;
+        round_.currentGameState = GameState::Result;
         SetAndShowAllCard(room.Gamers, true, 0);
     } else if (state == "gameover") {
     } else if (state == "ready") {
-        currentGameState = GameState::Ready;
+        round_.currentGameState = GameState::Ready;
         Show(bankerAutoText, false);
     } else if (state == "bet") {
-        currentGameState = GameState::Bet;
+        round_.currentGameState = GameState::Bet;
         Show(bankerAutoText, false);
-        if (myPlayer && myPlayer->IsInGame && !myPlayer->IsBanker && !myPlayer->IsBet) {
-            isBetCountDown = false;
+        if (myPlayer && myPlayer->State().IsInGame && !myPlayer->State().IsBanker && !myPlayer->State().IsBet) {
+            round_.isBetCountDown = false;
             ShowBetPanel(true);
         }
         for (Player* p : curPlayers) {
-            if (!p->IsBet && !p->IsBanker) p->ShowProgress(betCountDownGlobal - 1);
-            if (p->IsBanker) p->SetBetCoin(room.Pot, true);
+            if (!p->State().IsBet && !p->State().IsBanker) p->ShowProgress(round_.betCountDownGlobal - 1);
+            if (p->State().IsBanker) p->SetBetCoin(room.Pot, true);
         }
         for (const Gamer& g : room.Gamers)
-            if (Player* p = GetPlayerByUid(g.Uid); p && !p->IsBanker) p->SetBetCoin(rules::ParseAmount(g.BetAmount));
+            if (Player* p = GetPlayerByUid(g.Uid); p && !p->State().IsBanker) p->SetBetCoin(rules::ParseAmount(g.BetAmount));
     } else if (state == "deal" || state == "push") {
         log::Info("Deal cards in look state.");
-        currentGameState = GameState::LookCards;
-        dealRoundCount = spec_.dealtCards;
-        ringAll(lookCountDownGlobal - 1);
-        bool canDraw = mine && CanDraw(mine->CardsInfo, myPlayer && myPlayer->IsBanker);
-        if (canDraw && lookCountDownGlobal > 4)
+        round_.currentGameState = GameState::LookCards;
+        round_.dealRoundCount = spec_.dealtCards;
+        ringAll(round_.lookCountDownGlobal - 1);
+        bool canDraw = mine && CanDraw(mine->CardsInfo, myPlayer && myPlayer->State().IsBanker);
+        if (canDraw && round_.lookCountDownGlobal > 4)
             ShowDrawCheck(true);
         else
             Send(rpc::SeeCard(Me()));
         if (mine && mine->CardsInfo.IsAuto) Send(rpc::SeeCard(Me()));
-        if (myPlayer && !(myPlayer->IsCardSeen && myPlayer->IsThirdCardSeen)) isLookCountDown = false;
+        if (myPlayer && !(myPlayer->State().IsCardSeen && myPlayer->State().IsThirdCardSeen)) round_.isLookCountDown = false;
         if (Player* b = GetBanker()) b->SetBetCoin(room.Pot, true);
     } else if (state == "deal_third_card" || state == "push_third_card") {
-        currentGameState = GameState::LookThirdCards;
-        dealRoundCount = spec_.thirdCards;
+        round_.currentGameState = GameState::LookThirdCards;
+        round_.dealRoundCount = spec_.thirdCards;
         Send(rpc::SeeThirdCard(Me()));
-        log::Info("State : " + state + " CD : " + std::to_string(int64_t(lookCountDownGlobal)));
-        if (std::fabs(lookCountDownGlobal + 1) < 0.1f) lookCountDownGlobal = 2;
-        ringAll(lookCountDownGlobal - 1);
+        log::Info("State : " + state + " CD : " + std::to_string(int64_t(round_.lookCountDownGlobal)));
+        if (std::fabs(round_.lookCountDownGlobal + 1) < 0.1f) round_.lookCountDownGlobal = 2;
+        ringAll(round_.lookCountDownGlobal - 1);
     } else if (state == "banker_catch" || state == "banker_push_third_card" || state == "banker_deal_third_card" ||
                state == "banker_draw_third_card") {
-        currentGameState = GameState::BankerLookThirdCard;
-        ringAll(lookCountDownGlobal - 1);
+        round_.currentGameState = GameState::BankerLookThirdCard;
+        ringAll(round_.lookCountDownGlobal - 1);
     } else {
         ringAll(0);
     }
     ResyncCardPanel(state);
-    IsGameSetupFinish = true;
+    round_.IsGameSetupFinish = true;
 }
 
 void BankerTable::SetAndShowAllCard(const std::vector<Gamer>& gamers, bool showOther, float progress) {
     for (const Gamer& g : gamers) {
         Player* p = nullptr;
         for (Player* c : curPlayers)
-            if (c->PlayerUid == g.Uid) p = c;
+            if (c->State().PlayerUid == g.Uid) p = c;
         if (!p) {
             log::Info("Player is null");
             continue;
         }
         if (!g.IsInGame) continue;
         p->OnAppFocus();
-        p->CardsInfo = g.CardsInfo;
+        p->EditState().CardsInfo = g.CardsInfo;
         p->AddAllCards(g.Cards);
         p->ShowCardCover();
         p->ShowCardState();
@@ -825,10 +726,10 @@ void BankerTable::SetAndShowAllCard(const std::vector<Gamer>& gamers, bool showO
         } else if (!g.BetAmount.empty()) {
             p->SetBetCoin(rules::ParseAmount(g.BetAmount));
             p->SetPlayerCoin(rules::ParseAmount(g.Coins));
-            if (currentGameState == GameState::Result) p->ShowWinLose(!g.Result.IsWinner, g.Result.Factor);
+            if (round_.currentGameState == GameState::Result) p->ShowWinLose(!g.Result.IsWinner, g.Result.Factor);
         }
         int held = int(g.Cards.size());
-        if (held != spec_.dealtCards || dealRoundCount != spec_.dealtCards) {
+        if (held != spec_.dealtCards || round_.dealRoundCount != spec_.dealtCards) {
             p->ExpandCards(0.5f);
             if (g.CardsInfo.IsAuto) {
                 p->ShowCards();
@@ -870,10 +771,11 @@ void BankerTable::OnCatch(const std::string& playerId) {
 }
 
 void BankerTable::CatchAll(bool isCatchAll) {
-    if (!myPlayer || !myPlayer->IsBanker) return;
+    PlayMoment(isCatchAll ? spec_.sounds.catchAll : spec_.sounds.letGo);
+    if (!myPlayer || !myPlayer->State().IsBanker) return;
     for (Player* p : openCatchPlayerList) p->ShowCatchButton(false, 0);
     Show(catchAllPanel, false);
-    myPlayer->IsDrawThirdCard = true;
+    myPlayer->EditState().IsDrawThirdCard = true;
     if (isCatchAll)
         Send(rpc::BankerTawPi(Me()));
     else
@@ -881,21 +783,22 @@ void BankerTable::CatchAll(bool isCatchAll) {
 }
 
 void BankerTable::OnClickDrawCheckCard(bool draw) {
+    if (myPlayer && !myPlayer->State().IsBanker && draw) PlayMoment(spec_.sounds.draw);
     if (!myPlayer) return;
-    if (myPlayer->IsBanker) {
-        myPlayer->IsDrawThirdCard = true;
+    if (myPlayer->State().IsBanker) {
+        myPlayer->EditState().IsDrawThirdCard = true;
         Send(rpc::BankerDraw(Me(), draw));
     } else {
         Send(rpc::Draw(Me(), draw));
     }
-    myPlayer->IsDrawThirdCard = draw;
+    myPlayer->EditState().IsDrawThirdCard = draw;
     Show(drawCheckPanel, false);
-    if (!myPlayer->IsBanker) CloseCardPanelAfterDraw();
+    if (!myPlayer->State().IsBanker) CloseCardPanelAfterDraw();
 }
 
 void BankerTable::OnDragCardFinish() {
     if (!myPlayer) return;
-    if (CanDraw(myPlayer->CardsInfo, myPlayer->IsBanker) && !(myPlayer->IsBanker && dealRoundCount == 2))
+    if (CanDraw(myPlayer->State().CardsInfo, myPlayer->State().IsBanker) && !(myPlayer->State().IsBanker && round_.dealRoundCount == 2))
         ShowDrawCheck(true);
 }
 
@@ -906,7 +809,7 @@ void BankerTable::OnHideDragCards() {
     // Two cards were seen, or three; a hand of five (BuGyi) is seen without a command.
     if (n <= 2)
         Send(rpc::SeeCard(Me()));
-    else if (n == 3 && myPlayer->IsBanker && myPlayer->IsValuePass)
+    else if (n == 3 && myPlayer->State().IsBanker && myPlayer->State().IsValuePass)
         Send(rpc::SeeBankerThirdCard(Me()));
     else if (n == 3)
         Send(rpc::SeeThirdCard(Me()));
@@ -920,40 +823,22 @@ void BankerTable::ShowMenuButton(bool show) {
 
 void BankerTable::ShowDrawCheck(bool show) {
     if (!myPlayer || !drawCheckPanel) return;
-    const CardsInfo& info = myPlayer->CardsInfo;
-    if (!myPlayer->IsInGame || (info.IsAuto && info.TotalNumberValue <= 3)) return;
+    const CardsInfo& info = myPlayer->State().CardsInfo;
+    if (!myPlayer->State().IsInGame || (info.IsAuto && info.TotalNumberValue <= 3)) return;
     drawCheckPanel->SetActive(show);
 }
 
 Player* BankerTable::GetBanker() {
     for (Player* p : curPlayers)
-        if (p->IsBanker) return p;
+        if (p->State().IsBanker) return p;
     log::Error("Get Banker : Banker Not Found.");
     return nullptr;
 }
 
-Player* BankerTable::GetPlayerByUid(std::string_view uid) {
-    for (Player* p : curPlayers)
-        if (p->PlayerUid == uid) return p;
-    log::Warning("Player " + std::string(uid) + "  is Null : Sequence contains no matching element");
-    return nullptr;
-}
-
-Player* BankerTable::GetPlayerFromAllPlayer(std::string_view uid) {
-    for (Player* p : players)
-        if (p && p->PlayerUid == uid) return p;
-    return nullptr;
-}
-
-engine::SpritePtr BankerTable::GetCardSprite(Card& card) {
+engine::SpritePtr BankerTable::GetCardSprite(const Card& card) {
     if (!GameResources::Instance) return nullptr;
-    return GameUtil::GetCardSprite(&card, GameResources::Instance->gameRes.cardSprites);
-}
-
-engine::SpritePtr BankerTable::GetProfileSprite(int id) {
-    if (!GameResources::Instance) return nullptr;
-    const auto& list = GameResources::Instance->gameRes.profileSprites;
-    return id >= 0 && id < int(list.size()) ? list[id] : nullptr;
+    Card face = card;
+    return GameUtil::GetCardSprite(&face, GameResources::Instance->gameRes.cardSprites);
 }
 
 void BankerTable::MoveChips(Player* from, Player* to) {

@@ -1,20 +1,20 @@
 // BankerTable: the round of a table where one banker plays against every other seated player
 // (Shan Koe Mee, BuGyi). The server runs the round and pushes every phase and event on "notify";
-// the table turns those pushes into its RoundState, seat updates (Player) and the timed deal,
-// result and payout sequences, and answers with "rpc" commands. Around the round it offers the
-// jackpot figure, emojis, leaving and changing room, the "bye" and "tein" notices, pause and
-// resume with the "look" resynchronisation, and the keyboard test keys.
+// the table applies each push to its BankerRound, draws the seat views (Player) from it, runs the
+// timed deal, result and payout sequences, and answers with "rpc" commands. What every table
+// screen does around its round (entry, identity, services, seat lookups, pause, keys) is its
+// TableScreen base; the slide-in menu is the same at both banker tables.
 //
 // A table is this class with its differences: each table module derives from it, names its
-// layouts in a TableSpec and overrides the hooks below (its bet panel, its card panel, its menu,
-// its deal). Seats and panels reach their table through the pointer the table gives them when it
-// wakes, not through a global.
+// layouts, rules and moment sounds in a TableSpec and overrides the hooks below (its bet panel,
+// its card panel, its deal). Seats and panels reach their table through the pointer the table
+// gives them when it wakes, not through a global.
 //
 //   class Game final : public BankerTable { ... };   // tables/shan
 //   table.OnNotify(payload);                         // what the "notify" handler does
 //
 // Sections of banker_table.cpp: entry and building, seating, countdowns, round pushes, resync
-// ("look"), commands; banker_table_services.cpp: jackpot, emojis, leaving, notices, pause, keys;
+// ("look"), commands; banker_table_services.cpp: the table's rules of leaving and changing room;
 // banker_table_sequences.cpp: the deal laps, DisplayWinLoseResult and PayToWinner.
 //
 // Layout (under "CanvasGame"): the seat views (myPlayer and players_0 .. players_N-1, from the
@@ -38,7 +38,10 @@
 #include "engine/render/draw_list.h"
 #include "engine/scene/behaviour.h"
 #include "engine/tween/tween.h"
+#include "tables/common/banker_round.h"
 #include "tables/common/round_state.h"
+#include "tables/common/seat.h"
+#include "tables/common/table_screen.h"
 #include "tables/common/table_services.h"
 
 namespace engine {
@@ -52,6 +55,7 @@ namespace game {
 class Player;
 class CatchPanelController;
 class MoveChip;
+class GameMenuPanelScript;
 class ScrollInfo;
 
 /// What a table names and counts differently.
@@ -69,6 +73,15 @@ struct TableSpec {
     std::string leaveText;       ///< the leave-room text while a leave is pending
     std::string changeRoomText;  ///< the same for a change of room
     bool logNotifyAll = true;    ///< a table may keep "notify-all" subscribed but silent
+    /// Whether the local player is offered a third card (by GameUtil::IsCanDraw).
+    bool offersThirdCard = true;
+    /// Whether the banker's catch countdowns show buttons and rings.
+    bool catchCountdowns = true;
+    /// What the local seat plays at moments of the round (none: nothing), at `soundVolume`.
+    struct MomentSounds {
+        std::optional<SoundType> gameOver, bankerAuto, catchAll, letGo, draw;
+    } sounds;
+    float soundVolume = 0.8f;
 };
 
 /// Registers the behaviours every banker table's layouts name: the seat, the catch panel and its
@@ -86,7 +99,7 @@ struct DealPlan {
     std::function<void(int lap)> afterLap;  ///< called with `dealRoundCount` after each lap
 };
 
-class BankerTable : public engine::Behaviour, public RoundState, private TableHost {
+class BankerTable : public TableScreen<Player, BankerRound> {
   public:
     static constexpr float kResultSeconds = 1.5f;  ///< between settled players and payouts
     static constexpr float kPayoutDelay = 0.5f;    ///< before the first payout
@@ -96,57 +109,41 @@ class BankerTable : public engine::Behaviour, public RoundState, private TableHo
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
-    void Update() override;
-    void OnApplicationPause(bool paused) override;
-
-    /// Every "notify" payload of the table goes here.
-    void OnNotify(std::string_view payload, const net::json::DomValue& parsed = {});
 
     // --- Operations the panels and seats call ---
     void OnClickBet(int32_t amount, int32_t doneAmount);
     void OnCatch(const std::string& playerId);
-    virtual void CatchAll(bool isCatchAll);
-    virtual void OnClickDrawCheckCard(bool draw);
+    void CatchAll(bool isCatchAll);
+    void OnClickDrawCheckCard(bool draw);
     void OnDragCardFinish();
     void OnHideDragCards();
     /// Shows or hides the table's bet panel with the current `betCountDown`.
     virtual void ShowBetPanel(bool show) = 0;
     /// Opens the table's menu (the keyboard's menu key, the menu button).
-    virtual void ShowMenu() {}
+    void ShowMenu();
+    void CloseMenu();
     void ShowDrawCheck(bool show);
     Player* GetBanker();
-    Player* GetPlayerByUid(std::string_view uid);
-    Player* GetPlayerFromAllPlayer(std::string_view uid);
-    engine::SpritePtr GetCardSprite(Card& card);
-    engine::SpritePtr GetProfileSprite(int id);
+    engine::SpritePtr GetCardSprite(const Card& card);
     const TableSpec& spec() const { return spec_; }
+    /// The round state of a seat view.
+    SeatState& StateOf(Player* seat);
 
     // --- Services (banker_table_services.cpp) ---
     void OnClickLeaveRoom();
     void OnClickCancelLeaveRoom();
     virtual void OnClickChangeRoom();
-    void OnClickEmoji() { services_.OnClickEmoji(); }
-    int32_t JackpotCoin() const { return services_.JackpotCoin(); }
-    /// Jackpot, emojis, other players leaving, notices, pause and resume.
-    TableServices& services() { return services_; }
 
     // --- Building ---
     void InitGame();
     void CreatePlayers(const std::vector<Gamer>& gamers, const std::vector<std::string>& seats);
-    void OnGameStart(const GameStartInternal& gameStart);
+    void OnGameStart(const GameStartInternal& gameStart) override;
     void StartRound();
     /// A "look" answer (`text` for the log): the table rebuilt from the room as it is now.
     void OnLook(const RoomLook& look, std::string_view text);
 
-    Player* myPlayer = nullptr;
-    std::vector<Player*> players;     ///< the other seats, in screen order
-    std::vector<Player*> allPlayers;  ///< every seat in dealing order
-    std::vector<Player*> curPlayers;  ///< the round's players, banker last
+    std::vector<Player*> allPlayers;  ///< every seat in dealing order (`curPlayers`: banker last)
     Player* mBanker = nullptr;
-    int64_t Pin = 0;
-    std::string Uid;
-    Token token;
     std::vector<Player*> openCatchPlayerList;
     engine::RoutineHandle payWinnerCoroutine;
 
@@ -155,36 +152,27 @@ class BankerTable : public engine::Behaviour, public RoundState, private TableHo
     engine::Node* drawCheckPanel = nullptr;
     engine::Node* catchAllPanel = nullptr;
     engine::Node* bankerAutoText = nullptr;
-    engine::Node* pleaseWaitPanel = nullptr;
     engine::Node* movableCard = nullptr;
     engine::Node* cardPack = nullptr;
     MoveChip* movableChips = nullptr;
     engine::Node* imgTeinInfo = nullptr;
     engine::Text* tmpRoomId = nullptr;
     engine::Text* tmpMatchId = nullptr;
-    engine::Text* tmpInfo = nullptr;
-    engine::Text* txtCountDown = nullptr;
     engine::Text* txtLeaveRoomInfo = nullptr;
     engine::Button* btnLeaveRoom = nullptr;  ///< null at a table without one
-    engine::Button* btnGameMenu = nullptr;
-    engine::Node* emojiPanel = nullptr;
-    engine::Button* btnEmoji = nullptr;
     engine::Node* exitPanel = nullptr;
-    engine::Text* tmpJackPot = nullptr;
     engine::Image* imgTable = nullptr;
-    ScrollInfo* rollingText = nullptr;  ///< the rolling notice
+    GameMenuPanelScript* gameMenuPanel = nullptr;  ///< the slide-in menu (leave, change room, music)
 
   protected:
-    rpc::Identity Me() const override { return {Uid, Pin}; }
     // --- Hooks of the table modules ---
     /// After the common binding: copy the table's own panels into place and bind them.
     virtual void AwakeTable() {}
     /// Building the table and the fresh view of a "look": the table's own panels to their
-    /// starting state (bet panel hidden, card panel closed, menu closed).
+    /// starting state (bet panel hidden, card panel closed).
     virtual void ResetTablePanels() {}
-    virtual void ShowMenuButton(bool show);
-    virtual void CloseMenu() {}
-    virtual void ToggleMenu() {}
+    void ShowMenuButton(bool show);
+    void ToggleMenu() override;
     /// The card panel (peek, selection) closes for good at game over and on a fresh view.
     virtual void HideCardPanel() {}
     /// After a "look" answer has seated everybody: the card panel for the phase it reports
@@ -194,23 +182,20 @@ class BankerTable : public engine::Behaviour, public RoundState, private TableHo
     virtual void CloseCardPanelAfterDraw() {}
     /// The deal begins: what happens to a bet panel still open.
     virtual void OnDealBegins() = 0;
-    /// The two-card (Shan) or five-card (BuGyi) deal, started by "deal_cards".
-    virtual engine::Routine DealCards() = 0;
-    /// The third-card lap ("deal_third_card", "push_banker_third_card").
-    virtual engine::Routine DealThirdCards() = 0;
+    /// The deal started by "deal_cards" (two cards at Shan, five at BuGyi) or, `third`, the
+    /// third-card lap ("deal_third_card", "push_banker_third_card").
+    virtual engine::Routine Deal(bool third) = 0;
     /// Whether the local player may draw a third card with these cards.
-    virtual bool CanDraw(const CardsInfo& info, bool localIsBanker) const = 0;
-    /// Whether the banker's catch countdowns show buttons and rings at this table.
-    virtual bool UsesCatchCountdowns() const { return true; }
-    /// Extra steps of a push the table treats differently, run where noted.
-    virtual void AfterResultStarted() {}
-    virtual void AfterGameOver() {}
-    virtual void OnDealCountdown() {}
-    virtual void BeforeAutoShown(bool bankerAuto) {}
+    bool CanDraw(const CardsInfo& info, bool localIsBanker) const;
+    /// The card panel at the steps of a push the table treats differently, run where noted.
+    virtual void CardPanelAtResult() {}
+    virtual void CardPanelAtDealCountdown() {}
     /// The local player's own card panel after the first deal (peek, selection).
     virtual void OpenCardPanel() = 0;
     /// The table picture for the room's ante, when the table is shown.
-    virtual void ApplyTableDecoration();
+    void ApplyTableDecoration() override;
+    /// The entry: the table built from the room.
+    void BuildTable() override;
 
     /// The laps of a deal: each player in the round gets the flying card and places his next
     /// held card on arrival; after the last lap of the first deal the card panel opens.
@@ -228,12 +213,8 @@ class BankerTable : public engine::Behaviour, public RoundState, private TableHo
     void MoveChips(Player* from, Player* to);
     void ResetMovableCard();
 
-    NotifyRouter router_;
-
   private:
     void BuildRouter();
-    engine::Routine EntryRoutine();
-    void StartRollingNotice(const std::string& text);
     void ResetForLook();
     void SetAndShowAllCard(const std::vector<Gamer>& gamers, bool showOther, float progress);
 
@@ -251,6 +232,9 @@ class BankerTable : public engine::Behaviour, public RoundState, private TableHo
     void OnResult(const RoundResult& r);
     void OnGameOver(const GameOverPush& r);
     void ShowBankerAutoIfAuto();
+    void BindMenu();
+    /// A moment's sound at the local seat, where the table has one.
+    void PlayMoment(const std::optional<SoundType>& sound);
 
     // Sequences (banker_table_sequences.cpp).
     engine::Routine DisplayWinLoseResult(RoundResult curResult);
@@ -258,18 +242,11 @@ class BankerTable : public engine::Behaviour, public RoundState, private TableHo
 
     // Services' timers.
     engine::Routine HideExitPanelAfter();
-    void HandleKeys();
 
     TableSpec spec_;
-    SocketSubscriptions socket_;
-    TableServices services_{*this, *this};
 
-    // What the services ask of the table.
-    int32_t MyCoins() const override;
-    void ShowSeatEmoji(std::string_view uid, const std::string& emoji) override;
-    void ShowSeatPreLeave(std::string_view uid, bool shown) override;
+    /// Another player left: out of the round too.
     bool RemoveSeat(std::string_view uid) override;
-    void BeginResync() override;
 };
 
 }  // namespace game

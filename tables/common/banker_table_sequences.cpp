@@ -37,7 +37,7 @@ void BankerTable::FlyCard(Player* target, float seconds, tw::Ease ease, std::fun
 int BankerTable::BankerSeatIndex() const {
     int bankerIndex = -1;
     for (int i = 0; i < int(allPlayers.size()); ++i)
-        if (allPlayers[i] && allPlayers[i]->IsBanker && allPlayers[i]->node()->activeInHierarchy()) bankerIndex = i;
+        if (allPlayers[i] && allPlayers[i]->State().IsBanker && allPlayers[i]->node()->activeInHierarchy()) bankerIndex = i;
     return bankerIndex;
 }
 
@@ -47,7 +47,7 @@ engine::Routine BankerTable::DealLaps(DealPlan plan) {
         const int bankerIndex = BankerSeatIndex();
         for (int i = bankerIndex + 1; i <= bankerIndex + n; ++i) {
             Player* p = allPlayers[i > n - 1 ? i - n : i];
-            if (!p || !p->node()->activeInHierarchy() || !p->IsInGame) continue;
+            if (!p || !p->node()->activeInHierarchy() || !p->State().IsInGame) continue;
             engine::Weak<Player> seat = p;
             p->PlaySound(SoundType::DealSound, 0.8f);
             FlyCard(p, plan.secondsPerSeat, plan.ease, [seat] {
@@ -56,10 +56,10 @@ engine::Routine BankerTable::DealLaps(DealPlan plan) {
             co_await engine::Wait(plan.secondsPerSeat);
         }
         if (plan.frameBetweenLaps) co_await engine::NextFrame();
-        ++dealRoundCount;
-        if (plan.afterLap) plan.afterLap(dealRoundCount);
+        ++round_.dealRoundCount;
+        if (plan.afterLap) plan.afterLap(round_.dealRoundCount);
     }
-    if (dealRoundCount == spec_.dealtCards) {
+    if (round_.dealRoundCount == spec_.dealtCards) {
         co_await engine::Wait(plan.openDelay);
         OpenCardPanel();
     }
@@ -73,24 +73,25 @@ engine::Routine BankerTable::DisplayWinLoseResult(RoundResult curResult) {
         std::vector<engine::Weak<Player>> round(curPlayers.begin(), curPlayers.end());
         for (auto& w : round) {
             Player* p = w.Get();
-            if (!p || !p->IsInGame || p->IsBanker) continue;
+            if (!p || !p->State().IsInGame || p->State().IsBanker) continue;
             Player* banker = GetBanker();
-            if (p->isCaught) {
+            if (p->State().isCaught) {
                 if (banker) banker->ShowCards();
                 continue;
             }
             if (p == myPlayer && banker) banker->ShowCards();
             auto entry = std::find_if(results.begin(), results.end(),
-                                      [&](const PlayerResultArgs& r) { return r.Uid == p->PlayerUid; });
+                                      [&](const PlayerResultArgs& r) { return r.Uid == p->State().PlayerUid; });
             if (entry == results.end()) continue;
             if (entry->Status == "winner") {
-                p->ShowWinLose(true, p->CardsInfo.Factor);
+                p->ShowWinLose(true, p->State().CardsInfo.Factor);
             } else {
-                p->ShowWinLose(false, p->CardsInfo.Factor);
+                p->ShowWinLose(false, p->State().CardsInfo.Factor);
                 const int64_t amount = entry->TotalAmount;
-                p->AddWinCoins(amount);
+                const BankerRound::Step step = round_.SettleLoser(StateOf(p), amount);
+                p->DrawSettled(step.seat, amount);
                 if (banker) {
-                    banker->AddWinCoins(amount);
+                    banker->DrawSettled(step.banker, amount);
                     banker->PlaySound(SoundType::ChipMoveSound, 0.8f);
                 }
                 MoveChips(p, banker);
@@ -105,18 +106,19 @@ engine::Routine BankerTable::PayToWinner(RoundResult winnerResult) {
     co_await engine::Wait(kPayoutDelay);
     log::Info("Winner Result only.");
     Player* banker = GetBanker();
-    if (myPlayer && !myPlayer->IsInGame && banker) {
+    if (myPlayer && !myPlayer->State().IsInGame && banker) {
         banker->ShowCards();
         banker->ShowAuto();
     }
     for (const PlayerResultArgs& entry : winnerResult.Args.WinnerResult) {
         banker = GetBanker();
-        if (banker && entry.Uid == banker->PlayerUid) continue;
+        if (banker && entry.Uid == banker->State().PlayerUid) continue;
         Player* p = GetPlayerByUid(entry.Uid);
         if (!p) continue;
         const int64_t amount = entry.TotalAmount;
-        p->AddWinCoins(amount);
-        if (banker) banker->AddWinCoins(-amount);
+        const BankerRound::Step step = round_.PayWinner(StateOf(p), amount);
+        p->DrawSettled(step.seat, amount);
+        if (banker) banker->DrawSettled(step.banker, -amount);
         if (amount != 0 && banker) {
             banker->PlaySound(SoundType::ChipMoveSound, 0.8f);
             MoveChips(banker, p);

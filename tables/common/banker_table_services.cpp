@@ -1,5 +1,4 @@
-// The banker table's own rules of leaving and changing room, what the shared services
-// (table_services.h) ask of it, pause and the test keys.
+// The banker table's own rules of leaving and changing room, and a seat that leaves the round.
 #include <string>
 
 #include "core/game_data.h"
@@ -28,13 +27,13 @@ namespace log = engine::log;
 
 void BankerTable::OnClickLeaveRoom() {
     GameData::IsChangeRoom = false;
-    if (myPlayer && myPlayer->IsBanker && curPlayers.size() > 1) {
+    if (myPlayer && myPlayer->State().IsBanker && curPlayers.size() > 1) {
         ShowExitNotice(LegacyText(spec_.bankerCannotLeave));
         return;
     }
     if (curPlayers.size() <= 1) {
         Send(rpc::Leave(Me()), "Leave Room : ");
-    } else if (myPlayer && myPlayer->IsInGame) {
+    } else if (myPlayer && myPlayer->State().IsInGame) {
         Send(rpc::PreLeave(Me()), "Pre Leave Room : ");
     } else {
         log::Info("Game is start and I'm not in game.");
@@ -64,12 +63,12 @@ void BankerTable::OnClickCancelLeaveRoom() {
 }
 
 void BankerTable::OnClickChangeRoom() {
-    if (myPlayer && myPlayer->IsBanker && curPlayers.size() > 1) {
+    if (myPlayer && myPlayer->State().IsBanker && curPlayers.size() > 1) {
         GetGameShell().ShowPopupAutoClose("ဒိုင်ဖြစ်နေပါသဖြင့် အခန်းပြောင်း၍ မရပါ", 2.f);
         return;
     }
     GameData::IsChangeRoom = true;
-    if (curPlayers.size() > 1 && myPlayer && myPlayer->IsInGame) {
+    if (curPlayers.size() > 1 && myPlayer && myPlayer->State().IsInGame) {
         GetGameShell().ShowPopupAutoClose("ယခုအလှည့်ပြီးလျှင် အခန်းပြောင်းပါမည်", 2.f);
         Send(rpc::PreLeave(Me()), "Pre Leave Room : ");
     } else {
@@ -80,52 +79,9 @@ void BankerTable::OnClickChangeRoom() {
 
 // ---- What the services ask of the table ------------------------------------------------------------
 
-int32_t BankerTable::MyCoins() const {
-    return myPlayer ? myPlayer->PlayerCoin() : GameData::PlayerCoin;
-}
-
-void BankerTable::ShowSeatEmoji(std::string_view uid, const std::string& emoji) {
-    if (Player* p = GetPlayerByUid(uid)) p->ShowEmoji(emoji);
-}
-
-void BankerTable::ShowSeatPreLeave(std::string_view uid, bool shown) {
-    if (Player* p = GetPlayerByUid(uid)) p->ShowPreLeave(shown);
-}
-
 bool BankerTable::RemoveSeat(std::string_view uid) {
-    Player* p = GetPlayerFromAllPlayer(uid);
-    if (!p) return false;
-    std::erase(curPlayers, p);
-    p->node()->SetActive(false);
-    return true;
-}
-
-void BankerTable::BeginResync() {
-    isOnAppFocus = true;
-    IsGameSetupFinish = false;
-}
-
-// ---- Pause, menu, keys -------------------------------------------------------------------------------
-
-void BankerTable::OnApplicationPause(bool paused) {
-    services_.OnApplicationPause(paused);
-}
-
-void BankerTable::Update() {
-    HandleKeys();
-}
-
-void BankerTable::HandleKeys() {
-    engine::Keyboard* kb = Platform().keyboard;
-    if (!kb) return;
-    engine::Keyboard& keys = *kb;
-    if (keys.WasPressed("O")) ToggleMenu();
-    if (keys.WasPressed("A") && myPlayer) myPlayer->IsInGame = false;
-    for (Player* p : allPlayers) {
-        if (!p || !p->node()->activeInHierarchy()) continue;
-        if (keys.WasPressed("F")) p->SetPlayerCoin(p->Figures().coins + 1000);
-        if (keys.WasPressed("B")) p->SetPlayerCoin(p->Figures().coins - 1000);
-    }
+    if (Player* p = GetPlayerFromAllPlayer(uid)) StateOf(p).inRound = false;
+    return TableScreen::RemoveSeat(uid);
 }
 
 }  // namespace game

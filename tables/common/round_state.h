@@ -1,8 +1,8 @@
 // The state of one round at a banker table (Shan, BuGyi) that owns no widgets: the phase, the
 // phase countdowns as the server reported them, and the flags that make the first push of a phase
-// act once. The table controller holds it and changes it as pushes arrive; the seat views and the
-// tests read it. Building the table and each round start reset parts of it (the controller says
-// which, where it does it).
+// act once. A banker table's BankerRound (banker_round.h) is this with the seats' state; the table
+// controller changes it as pushes arrive, the seat views and the tests read it. Building the table
+// and each round start reset parts of it (the controller says which, where it does it).
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,7 @@ enum class GameState : int32_t {
 
 struct RoundState {
     GameState currentGameState = GameState::InitGame;
-    int32_t BankerPotCoin = 0;   ///< the banker's pot as last reported ("pot")
+    int64_t BankerPotCoin = 0;   ///< the banker's pot as last reported ("pot"), in 64 bits like every figure
     bool IsGameSetupFinish = false;  ///< countdowns are ignored until the table is built
     /// Length of the current phase's countdown, from its first push.
     float betCountDown = -1, lookCountDown = -1, catchCountDown = -1, pushCountDown = 0;

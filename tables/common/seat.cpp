@@ -36,15 +36,19 @@ void Show(engine::Node* n, bool on) {
 
 Player::Player() {
     SetWantsUpdate(false);
+    SetClip(SoundType::DealSound, &GameDataSO::sndDealCard);
+    SetClip(SoundType::ChipMoveSound, &GameDataSO::sndMoveChip);
+    SetClip(SoundType::TawPi, &GameDataSO::sndTawPi);
+    SetClip(SoundType::SwelMal, &GameDataSO::sndSwelMal);
 }
 Player::~Player() = default;
 
 void Player::Awake() {
     txtPlayerName = Bind<engine::Text>("txtPlayerName");
+    BindSeatView(txtPlayerName);
     txtBetCoin = Bind<engine::Text>("txtBetCoin");
     txtBetDone = Bind<engine::Text>("txtBetDone");
     txtPlayerCoin = Bind<engine::Text>("txtPlayerCoin");
-    imgProfile = Bind<engine::Image>("imgProfile");
     cards.clear();
     cardPos.clear();
     // Three card pictures at least; a seat of a five-card table has cards_3 and cards_4 too.
@@ -56,8 +60,8 @@ void Player::Awake() {
         cardPos.push_back(img ? img->node()->transform.anchoredPosition : Vec2{});
         if (img) img->node()->SetActive(false);
     }
-    placedCards.assign(cards.size(), std::nullopt);
-    holdCards.assign(cards.size(), std::nullopt);
+    state_->placedCards.assign(cards.size(), std::nullopt);
+    state_->holdCards.assign(cards.size(), std::nullopt);
     imgBanker = BindNode("imgBanker");
     imgAuto = BindNode("Cards/imgAuto");
     imgCheck = BindNode("Cards/imgCheck");
@@ -71,8 +75,6 @@ void Player::Awake() {
     roundProgress = Bind<engine::Image>("roundProgress");
     imgChip = BindNode("imgChip");
     btnCatch = Bind<engine::Button>("Cards/btnCatch");
-    imgEmoji = BindNode("ImgEmoji");
-    imgPreLeave = BindNode("ImgPreLeave");
     coinLabel_.Attach(txtPlayerCoin);
     betLabel_.Attach(txtBetCoin);
     doneLabel_.Attach(txtBetDone);
@@ -99,14 +101,28 @@ void Player::OnEnable() {
     InitRound();
 }
 
+void Player::AttachRound(BankerRound& round, int slot) {
+    round_ = &round;
+    slot_ = slot;
+    state_ = &round.Seat(slot);
+    // One slot a card picture.
+    state_->placedCards.assign(cards.size(), std::nullopt);
+    state_->holdCards.assign(cards.size(), std::nullopt);
+}
+
 bool Player::IsLeftSeat() const {
     return node()->transform.anchoredPosition.x < 0;
 }
 
 void Player::SetPlayerCoin(int64_t value) {
+    state_->SetCoins(value);
+    DrawCoins();
+}
+
+void Player::DrawCoins() {
     const int64_t old = coinLabel_.value();
     coinDip_.Kill();
-    figures_.coins = std::max<int64_t>(0, value);
+    const int64_t value = state_->coinsAsked;
     if (value < 0 && txtPlayerCoin) {
         // The seat holds 0, but its label first counts down to the figure it was given and then
         // back up to 0 over half the time.
@@ -117,33 +133,32 @@ void Player::SetPlayerCoin(int64_t value) {
                        .Append(CountLabel(*txtPlayerCoin, ClampFigure(value), 0, seconds / 2));
         return;
     }
-    coinLabel_.Set(ClampFigure(figures_.coins));
+    coinLabel_.Set(ClampFigure(state_->figures.coins));
 }
 
 void Player::SetBetCoin(int64_t value, bool instant) {
-    figures_.bet = std::max<int64_t>(0, value);
+    state_->SetBet(value);
+    DrawBet(instant);
+}
+
+void Player::DrawBet(bool instant) {
     if (instant)
-        betLabel_.SetImmediate(ClampFigure(figures_.bet));
+        betLabel_.SetImmediate(ClampFigure(state_->figures.bet));
     else
-        betLabel_.Set(ClampFigure(figures_.bet));
+        betLabel_.Set(ClampFigure(state_->figures.bet));
 }
 
 void Player::SetBetDone(int64_t value) {
-    figures_.done = std::max<int64_t>(0, value);
-    doneLabel_.Set(ClampFigure(figures_.done));
+    state_->SetDone(value);
+    DrawDone();
 }
 
-void Player::SetPlayerName(const std::string& name) {
-    playerName = name;
-    if (txtPlayerName) txtPlayerName->SetText(text::Converter::Uni2ZG(name));
-}
-
-void Player::SetPlayerProfile(engine::SpritePtr sprite) {
-    if (imgProfile) imgProfile->SetSprite(std::move(sprite));
+void Player::DrawDone() {
+    doneLabel_.Set(ClampFigure(state_->figures.done));
 }
 
 void Player::ResetPlayer() {
-    IsBanker = false;
+    state_->IsBanker = false;
     Show(imgBanker, false);
 }
 
@@ -152,10 +167,7 @@ void Player::InitRound() {
          {imgWin, imgLose, imgx2, imgx3, imgx5, imgAuto, imgCatch, imgCheck, imgEyeIcon, imgEmoji, imgPreLeave})
         Show(n, false);
     if (btnCatch) btnCatch->node()->SetActive(false);
-    ClearCards();
-    isCaught = false;
-    isCheck = true;
-    IsDrawThirdCard = false;
+    state_->NewRound();
     HideProgress();
     for (std::size_t i = 0; i < cards.size(); ++i) {
         engine::Image* c = cards[i];
@@ -169,8 +181,8 @@ void Player::InitRound() {
 }
 
 void Player::OnAppFocus() {
-    ClearCards();
-    allCards.clear();
+    state_->ClearCards();
+    state_->allCards.clear();
     for (std::size_t i = 0; i < cards.size(); ++i) {
         if (!cards[i]) continue;
         tw::Kill(cards[i]->node());
@@ -186,98 +198,67 @@ void Player::CreatePlayer(const Gamer& gamer) {
     InitRound();
     SetPlayerProfile(table ? table->GetProfileSprite(ParseFigure(gamer.Avatar)) : nullptr);
     SetPlayerName(gamer.Name);
-    PlayerUid = gamer.Uid;
-    IsDrawThirdCard = false;
-    IsCardSeen = gamer.IsCardSeen;
-    IsThirdCardSeen = gamer.IsThirdCardSeen;
-    IsInGame = gamer.IsInGame;
-    IsBet = gamer.IsBet;
     if (gamer.IsBanker) {
+        state_->Sit(gamer, 0);  // the pot is the banker's bet, set by MakeBanker
         MakeBanker(gamer);
         return;
     }
-    SetPlayerCoin(rules::ParseAmount(gamer.Coins));
-    SetBetCoin(rules::ParseAmount(gamer.BetAmount));
-    SetBetDone(rules::ParseAmount(gamer.BetAmountDone));
+    state_->Sit(gamer, 0);
+    DrawCoins();
+    DrawBet(false);
+    DrawDone();
     if (txtBetDone) txtBetDone->node()->SetActive(true);
 }
 
 void Player::MakeBanker(const Gamer& gamer) {
     SetPlayerProfile(table ? table->GetProfileSprite(ParseFigure(gamer.Avatar)) : nullptr);
-    IsBanker = true;
+    const int64_t pot = round_ ? round_->BankerPotCoin : 0;
+    state_->MakeBanker(gamer, pot);
     Show(imgBanker, true);
-    SetPlayerCoin(rules::ParseAmount(gamer.Coins));
-    int32_t pot = table ? table->BankerPotCoin : 0;
-    SetBetCoin(pot, true);
+    DrawCoins();
+    DrawBet(true);
     doneLabel_.Hold(doneLabel_.value());  // a running count must not overwrite "BANK"
     if (txtBetDone) txtBetDone->SetText("BANK");
     engine::log::Info("Create banker and banker pot coins : " + std::to_string(pot));
 }
 
 void Player::AddHoldCards(const std::vector<Card>& dealt, const game::CardsInfo& info) {
-    CardsInfo = info;
-    if (IsBanker)
-        IsValuePass =
-            (info.Factor < 2 && info.TotalNumberValue >= 4) || (info.Factor >= 2 && info.TotalNumberValue >= 3);
-    else
-        IsValuePass = info.TotalNumberValue > 3;
-    if (!isLocalPlayer && IsInGame && info.IsAuto) {
-        engine::log::Info(playerName + " is auto");
-        engine::log::Info(std::string("This player is banker? ") + (IsBanker ? "True" : "False"));
-    }
-    // Only the first deal's share: the slots after it belong to the third-card push.
-    const int deal = std::min<int>(dealtCards, int(holdCards.size()));
-    for (const Card& c : dealt) {
-        auto slot = std::find_if(holdCards.begin(), holdCards.begin() + deal,
-                                 [](const std::optional<Card>& h) { return !h; });
-        if (slot == holdCards.begin() + deal) break;
-        *slot = c;
+    state_->HoldCards(dealt, info);
+    if (!isLocalPlayer && State().IsInGame && info.IsAuto) {
+        engine::log::Info(PlayerName() + " is auto");
+        engine::log::Info(std::string("This player is banker? ") + (State().IsBanker ? "True" : "False"));
     }
 }
 
 void Player::AddHoldThirdCard(const Card& card, const game::CardsInfo& info) {
-    if (dealtCards < int(holdCards.size()) && !holdCards[dealtCards]) holdCards[dealtCards] = card;
-    CardsInfo = info;
+    state_->HoldThirdCard(card, info);
 }
 
 void Player::AddCardToDesk() {
-    auto held = std::find_if(holdCards.begin(), holdCards.end(), [](const std::optional<Card>& h) { return h.has_value(); });
-    if (held == holdCards.end()) return;
-    for (std::size_t i = 0; i < placedCards.size(); ++i) {
-        if (placedCards[i]) continue;
-        placedCards[i] = **held;
-        held->reset();
-        if (cards[i]) cards[i]->node()->SetActive(true);
-        return;
-    }
+    if (std::optional<std::size_t> i = state_->PlaceNextHeld(); i && *i < cards.size() && cards[*i])
+        cards[*i]->node()->SetActive(true);
 }
 
 void Player::AddAllCards(const std::vector<Card>& list) {
-    if (list.empty()) return;
-    allCards = list;
-    for (std::size_t i = 0; i < list.size() && i < placedCards.size(); ++i) placedCards[i] = list[i];
+    state_->PlaceAll(list);
 }
 
 void Player::ClearCards() {
-    for (auto& c : placedCards) c.reset();
-    for (auto& c : holdCards) c.reset();
+    state_->ClearCards();
 }
 
 std::vector<Card> Player::GetCards() const {
-    std::vector<Card> out;
-    for (const auto& c : placedCards)
-        if (c) out.push_back(*c);
-    return out;
+    return State().Cards();
 }
 
 int Player::PlacedCount() const {
-    return int(std::count_if(placedCards.begin(), placedCards.end(), [](const auto& c) { return c.has_value(); }));
+    return State().PlacedCount();
 }
 
 Vec2 Player::GetCardPos() const {
     // The next free slot; a full hand aims at its last card.
     int i = 0;
-    while (i + 1 < int(placedCards.size()) && placedCards[i]) ++i;
+    while (i + 1 < int(State().placedCards.size()) && State().placedCards[i]) ++i;
     if (i >= int(cards.size()) || !cards[i]) return node()->WorldPosition();
     engine::Node* card = cards[i]->node();
     return card->WorldPosition();
@@ -288,17 +269,17 @@ Vec2 Player::GetChipPosition() const {
 }
 
 engine::SpritePtr Player::GetCardSpriteByIndex(int n) {
-    if (n < 1 || n > int(placedCards.size()) || !placedCards[n - 1] || !table) return nullptr;
-    return table->GetCardSprite(*placedCards[n - 1]);
+    if (n < 1 || n > int(State().placedCards.size()) || !State().placedCards[n - 1] || !table) return nullptr;
+    return table->GetCardSprite(*State().placedCards[n - 1]);
 }
 
 void Player::ShowCardCover() {
     for (std::size_t i = 0; i < cards.size(); ++i)
-        if (cards[i] && placedCards[i]) cards[i]->node()->SetActive(true);
+        if (cards[i] && State().placedCards[i]) cards[i]->node()->SetActive(true);
 }
 
 void Player::ShowCardState() {
-    if (IsCardSeen || IsThirdCardSeen)
+    if (State().IsCardSeen || State().IsThirdCardSeen)
         ExpandCards(0.5f);
     else
         CollapseCards();
@@ -306,28 +287,28 @@ void Player::ShowCardState() {
 
 void Player::ShowFaces() {
     for (std::size_t i = 0; i < cards.size(); ++i) {
-        if (!cards[i] || !placedCards[i] || !table) continue;
-        cards[i]->SetSprite(table->GetCardSprite(*placedCards[i]));
+        if (!cards[i] || !State().placedCards[i] || !table) continue;
+        cards[i]->SetSprite(table->GetCardSprite(*State().placedCards[i]));
         cards[i]->node()->SetActive(true);
     }
 }
 
 void Player::ShowCards() {
-    GameState s = table ? table->currentGameState : GameState::InitGame;
+    GameState s = round_ ? round_->currentGameState : GameState::InitGame;
     if (s == GameState::Bet || s == GameState::GameOver) return;
     ShowFaces();
-    Show(imgx2, CardsInfo.Factor == 2);
-    Show(imgx3, CardsInfo.Factor == 3);
-    Show(imgx5, CardsInfo.Factor == 5);
+    Show(imgx2, State().CardsInfo.Factor == 2);
+    Show(imgx3, State().CardsInfo.Factor == 3);
+    Show(imgx5, State().CardsInfo.Factor == 5);
 }
 
 void Player::ShowAuto() {
-    GameState s = table ? table->currentGameState : GameState::InitGame;
-    if (s == GameState::Bet || s == GameState::GameOver || !IsInGame || !CardsInfo.IsAuto) return;
+    GameState s = round_ ? round_->currentGameState : GameState::InitGame;
+    if (s == GameState::Bet || s == GameState::GameOver || !State().IsInGame || !State().CardsInfo.IsAuto) return;
     Show(imgAuto, true);
-    if (CardsInfo.Factor == 2 || CardsInfo.Factor == 3) {
-        Show(imgx2, CardsInfo.Factor == 2);
-        Show(imgx3, CardsInfo.Factor == 3);
+    if (State().CardsInfo.Factor == 2 || State().CardsInfo.Factor == 3) {
+        Show(imgx2, State().CardsInfo.Factor == 2);
+        Show(imgx3, State().CardsInfo.Factor == 3);
     }
 }
 
@@ -368,7 +349,7 @@ void Player::FoldCards() {
 }
 
 void Player::ShowProgress(float seconds) {
-    if (isLocalPlayer || !IsInGame || !roundProgress) return;
+    if (isLocalPlayer || !State().IsInGame || !roundProgress) return;
     ringTween_.Kill();
     roundProgress->node()->SetActive(true);
     roundProgress->SetFillAmount(1);
@@ -383,29 +364,30 @@ void Player::HideProgress() {
 }
 
 void Player::OnBet(int64_t bet, int64_t done) {
-    const rules::SeatFigures after = rules::PlaceBet(figures_, bet, done);
-    SetBetCoin(after.bet);
-    SetBetDone(after.done);
-    SetPlayerCoin(after.coins);
+    state_->PlaceBet(bet, done);
+    DrawBetPlaced();
+}
+
+void Player::DrawBetPlaced() {
+    DrawBet(false);
+    DrawDone();
+    DrawCoins();
 }
 
 void Player::AddWinCoins(int64_t a) {
-    const rules::SeatFigures after = rules::Settle(figures_, a, IsBanker, isWinner);
-    if (IsBanker) {
-        SetBetCoin(after.bet);
-        return;
-    }
-    if (isWinner) {
-        SetBetCoin(after.bet);
-        SetBetDone(after.done);
+    DrawSettled(state_->Settle(a), a);
+}
+
+void Player::DrawSettled(const SeatState::Settled& changed, int64_t a) {
+    DrawBet(false);
+    if (!changed.done) return;  // the banker's pot
+    DrawDone();
+    if (changed.transferLater) {
         TransferCoins();
         engine::log::Info("Winning Amount : " + std::to_string(a));
         return;
     }
-    // Only a loss past the main bet reaches the coins.
-    if (figures_.bet < a) SetPlayerCoin(after.coins);
-    SetBetCoin(after.bet);
-    SetBetDone(after.done);
+    if (changed.coins) DrawCoins();
     engine::log::Info("Losing Amount : " + std::to_string(a));
 }
 
@@ -415,10 +397,10 @@ void Player::TransferCoins() {
 
 engine::Routine Player::TransferAfterDelay() {
     co_await engine::Wait(kTransferDelay);
-    const rules::SeatFigures after = rules::Transfer(figures_);
-    SetPlayerCoin(after.coins);
-    SetBetCoin(after.bet);
-    SetBetDone(after.done);
+    state_->Transfer();
+    DrawCoins();
+    DrawBet(false);
+    DrawDone();
 }
 
 void Player::Stamp(engine::Node* stamp, std::function<void()> after) {
@@ -435,11 +417,11 @@ void Player::Stamp(engine::Node* stamp, std::function<void()> after) {
 }
 
 void Player::ShowWinLose(bool isWin, int32_t factor) {
-    if (IsBanker) return;
+    if (State().IsBanker) return;
     HideProgress();
     for (std::size_t i = 0; i < cards.size(); ++i)
         if (cards[i]) tw::Kill(cards[i]->node());
-    isWinner = isWin;
+    state_->isWinner = isWin;
     ShowFaces();
     ExpandCards(0.5f);
     if (factor == 2) Show(imgx2, true);
@@ -449,7 +431,7 @@ void Player::ShowWinLose(bool isWin, int32_t factor) {
 }
 
 void Player::ShowCheck() {
-    isCheck = false;
+    state_->isCheck = false;
     Stamp(imgCheck);
 }
 
@@ -470,93 +452,24 @@ void Player::ShowCatch(std::function<void()> complete) {
 }
 
 void Player::ShowCatchButton(bool show, float seconds) {
-    if (!IsInGame || isCaught || !btnCatch) return;
+    if (!State().IsInGame || State().isCaught || !btnCatch) return;
     btnCatch->node()->SetActive(show);
     if (show && catchRing) catchRing->ShowProgress(seconds);
 }
 
 void Player::OnClickCatch() {
     if (btnCatch) btnCatch->node()->SetActive(false);
-    if (table) table->OnCatch(PlayerUid);
+    if (table) table->OnCatch(State().PlayerUid);
 }
 
 void Player::OnCaught() {
-    isCaught = true;
+    state_->isCaught = true;
     if (btnCatch) btnCatch->node()->SetActive(false);
     Show(imgEyeIcon, true);
 }
 
 bool Player::IsAuto() const {
-    return IsInGame && CardsInfo.IsAuto;
-}
-
-bool Player::SoundEffectOn() {
-    engine::Preferences* prefs = Platform().preferences;
-    return !(prefs && prefs->GetInt(prefs::kSoundEffect, 1) == 0);
-}
-
-void Player::ShowEmoji(const std::string& name) {
-    if (!imgEmoji) return;
-    if (auto* img = imgEmoji->GetComponent<engine::Image>()) img->SetSpritePath("Emojis/" + name);
-    imgEmoji->SetActive(true);
-    imgEmoji->transform.scale = {0, 0};
-    tw::Kill(imgEmoji);
-    tw::Scale(imgEmoji, 1.f, 1.2f).SetEase(tw::Ease::OutBack);
-    bool on = SoundEffectOn();
-    engine::log::Info(std::string("SoundEffect ON/Off ") + (on ? "True" : "False"));
-    if (engine::AudioEngine* audio = Platform().audio) {
-        if (!emojiSound_) emojiSound_ = std::make_unique<engine::AudioPlayer>(*audio);
-        emojiSound_->SetClip(engine::Resources::Load<engine::AudioClip>("Emojis/Sound/" + name));
-        emojiSound_->SetVolume(on ? 1.f : 0.f);
-        emojiSound_->Play();
-    }
-    if (emojiRoutine_) StopRoutine(emojiRoutine_);
-    if (isActiveAndEnabled()) emojiRoutine_ = StartRoutine(HideEmojiAfter());
-}
-
-engine::Routine Player::HideEmojiAfter() {
-    co_await engine::Wait(3.0);
-    if (imgEmoji) imgEmoji->SetActive(false);
-    if (emojiSound_) emojiSound_->Stop();
-}
-
-void Player::ShowPreLeave(bool show) {
-    Show(imgPreLeave, show);
-}
-
-engine::AudioPlayer* Player::Sound() {
-    if (!soundTried_) {
-        soundTried_ = true;
-        if (engine::AudioEngine* audio = Platform().audio) sound_ = std::make_unique<engine::AudioPlayer>(*audio);
-    }
-    return sound_.get();
-}
-
-void Player::PlaySound(SoundType type, float volume) {
-    if (!SoundEffectOn()) return;
-    lastSound = type;
-    ++soundsPlayed;
-    engine::AudioPlayer* player = Sound();
-    if (!player || !GameResources::Instance) return;
-    const GameDataSO& res = GameResources::Instance->gameRes;
-    player->SetVolume(volume);
-    switch (type) {
-        case SoundType::DealSound:
-            player->SetClip(res.sndDealCard);
-            break;
-        case SoundType::ChipMoveSound:
-            player->SetClip(res.sndMoveChip);
-            break;
-        case SoundType::TawPi:
-            player->SetClip(res.sndTawPi);
-            break;
-        case SoundType::SwelMal:
-            player->SetClip(res.sndSwelMal);
-            break;
-        default:
-            break;  // replays the clip last set
-    }
-    player->Play();
+    return State().IsAuto();
 }
 
 }  // namespace game

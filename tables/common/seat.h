@@ -1,13 +1,15 @@
 // Player: one seat view of the Shan table: avatar, name, coins, the main and the second bet, up
 // to three cards, badges, stamps, the countdown ring, the catch button, the pre-leave mark and
-// emojis. The table controller (`Game`) and its sequences drive it; the seat reads back from the
-// controller only the round phase, the banker's pot, the card pack position and the local id.
+// emojis. Its round state (user id, banker, bets, hand, cards info, seen, caught, winner,
+// figures) is a seat of the table's BankerRound; the view draws from it. The table controller
+// (`Game`) and its sequences drive it; the seat reads back from the round its phase and the
+// banker's pot, and from the table the card pack position.
 //
 //   Player* seat = game->players[3];
 //   seat->CreatePlayer(gamer);                 // fill from a Gamer of the room
 //   seat->AddHoldCards(info.Cards, info.CardsInfo);
 //   seat->AddCardToDesk();                     // at the end of a card flight
-//   seat->ShowWinLose(false, seat->CardsInfo.Factor);
+//   seat->ShowWinLose(false, seat->State().CardsInfo.Factor);
 //   seat->AddWinCoins(500);                    // settle against the banker
 //
 // Layout (shan_seat.json, one copy per seat): txtPlayerName, txtBetCoin, txtBetDone,
@@ -32,8 +34,10 @@
 #include "engine/render/draw_list.h"
 #include "engine/scene/behaviour.h"
 #include "engine/tween/tween.h"
+#include "tables/common/banker_round.h"
 #include "tables/common/round_state.h"
 #include "tables/common/rules.h"
+#include "tables/common/seat_view.h"
 
 namespace engine {
 class AudioPlayer;
@@ -47,7 +51,7 @@ namespace game {
 class BankerTable;
 class BtnCatchScript;
 
-class Player : public engine::Behaviour {
+class Player : public SeatView {
   public:
     static constexpr float kTransferDelay = 1.5f;
 
@@ -65,11 +69,10 @@ class Player : public engine::Behaviour {
     void ResetPlayer();
     virtual void InitRound();
     virtual void OnAppFocus();
-    void SetPlayerProfile(engine::SpritePtr sprite);
 
     // --- Cards ---
-    void AddHoldCards(const std::vector<Card>& cards, const CardsInfo& info);
-    virtual void AddHoldThirdCard(const Card& card, const CardsInfo& info);
+    void AddHoldCards(const std::vector<Card>& cards, const game::CardsInfo& info);
+    void AddHoldThirdCard(const Card& card, const game::CardsInfo& info);
     void AddCardToDesk();
     void AddAllCards(const std::vector<Card>& cards);
     /// Empties every slot and every card in flight (the pictures stay as they are).
@@ -94,6 +97,8 @@ class Player : public engine::Behaviour {
     void HideProgress();
     /// A "bet" push: the bets are set and taken from the coins (rules::PlaceBet).
     void OnBet(int64_t bet, int64_t betDone);
+    /// The labels of a bet the round placed (BankerRound::Apply of a "bet").
+    void DrawBetPlaced();
     /// Settles `amount` against the banker (rules::Settle); a winner's bets go to his coins later.
     void AddWinCoins(int64_t amount);
     void TransferCoins();
@@ -104,43 +109,32 @@ class Player : public engine::Behaviour {
     void OnClickCatch();
     void OnCaught();
     bool IsAuto() const;
-    void ShowEmoji(const std::string& name);
-    void ShowPreLeave(bool show);
-    virtual void PlaySound(SoundType type, float volume);
 
     // --- Figures: held in 64 bits, never below 0; a label shows one limited to 32 bits and counts
     // to it over 1 s ---
-    const rules::SeatFigures& Figures() const { return figures_; }
-    int32_t PlayerCoin() const { return ClampFigure(figures_.coins); }
+    const rules::SeatFigures& Figures() const { return state_->figures; }
+    int32_t PlayerCoin() const { return ClampFigure(state_->figures.coins); }
     void SetPlayerCoin(int64_t value);
-    int32_t BetCoin() const { return ClampFigure(figures_.bet); }
+    int32_t BetCoin() const { return ClampFigure(state_->figures.bet); }
     void SetBetCoin(int64_t value, bool instant = false);
-    int32_t BetDone() const { return ClampFigure(figures_.done); }
+    int32_t BetDone() const { return ClampFigure(state_->figures.done); }
     void SetBetDone(int64_t value);
-    const std::string& PlayerName() const { return playerName; }
-    void SetPlayerName(const std::string& name);
+    /// The labels of a settlement step the round made (see SeatState::Settle); `amount` for the log.
+    void DrawSettled(const SeatState::Settled& changed, int64_t amount);
 
     bool isLocalPlayer = false;  ///< fixed by the layout (the node "myPlayer")
-    std::string PlayerUid;
-    int32_t PlayerSeadId = 0;
-    bool IsInGame = false;
-    bool IsBet = false;
-    bool IsCardSeen = false;
-    bool IsThirdCardSeen = false;
-    bool IsBanker = false;
-    bool IsDrawThirdCard = false;
-    bool IsValuePass = false;
-    bool IsShowedCards = false;  ///< never set
-    game::CardsInfo CardsInfo;
-    /// Cards on the table in slot order (size: the seat's card pictures), and the dealt cards
-    /// still in flight to it, placed one by one by AddCardToDesk.
-    std::vector<std::optional<Card>> placedCards, holdCards;
-    /// Cards of the first deal (the third-card push fills the slot after them).
-    int dealtCards = 2;
-    std::vector<Card> allCards;
-    bool isWinner = false;
-    bool isCaught = false;
-    bool isCheck = true;
+
+    // --- The seat's round state: held by the table's BankerRound, read here ---
+    /// Points the view at seat `slot` of `round` (the table does, when it wakes); until then the
+    /// view keeps a state of its own.
+    void AttachRound(BankerRound& round, int slot);
+    const SeatState& State() const { return *state_; }
+    /// The same, for the table's controller to change.
+    SeatState& EditState() { return *state_; }
+    int Slot() const { return slot_; }
+    const std::string& Uid() const { return state_->PlayerUid; }
+    /// The test key's "out of the game".
+    void SetInGame(bool inGame) { state_->IsInGame = inGame; }
 
     std::vector<engine::Image*> cards;  ///< the card pictures cards_0 .. cards_N-1
     std::vector<engine::Vec2> cardPos;  ///< their recorded local positions
@@ -150,7 +144,6 @@ class Player : public engine::Behaviour {
     engine::Text* txtBetCoin = nullptr;
     engine::Text* txtBetDone = nullptr;
     engine::Text* txtPlayerCoin = nullptr;
-    engine::Image* imgProfile = nullptr;
     engine::Node* imgBanker = nullptr;
     engine::Node* imgAuto = nullptr;
     engine::Node* imgCheck = nullptr;
@@ -165,38 +158,29 @@ class Player : public engine::Behaviour {
     engine::Node* imgChip = nullptr;
     engine::Button* btnCatch = nullptr;
     BtnCatchScript* catchRing = nullptr;
-    engine::Node* imgEmoji = nullptr;
-    engine::Node* imgPreLeave = nullptr;
-
-    /// The last sound asked for (played or not), for the table's sequences to be checked by.
-    SoundType lastSound = SoundType::DealSound;
-    int soundsPlayed = 0;
 
   protected:
     bool IsLeftSeat() const;
     void Stamp(engine::Node* stamp, std::function<void()> after = {});
     /// Every placed card face up.
     void ShowFaces();
-    /// The seat's sound player (none without audio) and whether "STR_SoundEffect" lets it play.
-    engine::AudioPlayer* Sound();
-    static bool SoundEffectOn();
 
   private:
     engine::Routine TransferAfterDelay();
-    engine::Routine HideEmojiAfter();
+    void DrawCoins();
+    void DrawBet(bool instant);
+    void DrawDone();
 
-    std::string playerName;
-    rules::SeatFigures figures_;
+    SeatState ownState_;
+    SeatState* state_ = &ownState_;
+    const BankerRound* round_ = nullptr;
+    int slot_ = -1;
     CountingLabel coinLabel_{kSeatCounter};  ///< playerCoin and txtPlayerCoin
     CountingLabel betLabel_{kSeatCounter};   ///< betCoin and txtBetCoin
     CountingLabel doneLabel_{kSeatCounter};  ///< betDone and txtBetDone
     engine::tween::Tween coinDip_;           ///< the coin label's count below zero and back
     engine::tween::Tween ringTween_;
     std::vector<engine::Vec2> stampScale_;
-    std::unique_ptr<engine::AudioPlayer> sound_;
-    std::unique_ptr<engine::AudioPlayer> emojiSound_;
-    bool soundTried_ = false;
-    engine::RoutineHandle emojiRoutine_;
 };
 
 }  // namespace game

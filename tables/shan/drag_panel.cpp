@@ -200,7 +200,7 @@ void DragPanel::OnDragCardFinish() {
             w = 0.75f;
         }
         Game* g = table;
-        bool banker = g && g->myPlayer && g->myPlayer->IsBanker;
+        bool banker = g && g->myPlayer && g->myPlayer->State().IsBanker;
         if (!banker && !cardsInfo.IsAuto && GameUtil::IsCanDraw(&cardsInfo, false)) return;
         if (isActiveAndEnabled()) hideDelayCoroutine = StartRoutine(CloseAfter(w));
     });

@@ -3,7 +3,7 @@
 // it, the hand's badges pop up, and the panel closes by itself, on its countdown or after the
 // draw choice. Closing is what tells the server the cards were seen (Game::OnHideDragCards).
 //
-//   dragCardPanel->Show(myPlayer->GetCards(), myPlayer->CardsInfo, 8);
+//   dragCardPanel->Show(myPlayer->GetCards(), myPlayer->State().CardsInfo, 8);
 //
 // Layout (panel_peek.json): imgDimmer, bottomCard, middleCard, dragCard (Draggable) and
 // dragCardChild, the badges imgStar, imgx2, imgx3, imgx5, imgAuto, and the label tmpTimer.

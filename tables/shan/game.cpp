@@ -37,53 +37,20 @@ void Game::AwakeTable() {
     ReplaceWithTemplate(node()->Find("CanvasGame/dragCardPanel"), "panel_peek", true);
     betPanel = Bind<BetPanelController>("CanvasGame/betPanel");
     dragCardPanel = Bind<DragPanel>("CanvasGame/dragCardPanel");
-    gameMenuPanel = Bind<GameMenuPanelScript>("CanvasGame/gameMenuPanel");
     if (betPanel) betPanel->table = this;
     if (dragCardPanel) dragCardPanel->table = this;
-    if (gameMenuPanel) {
-        gameMenuPanel->onLeave = [this] { OnClickLeaveRoom(); };
-        gameMenuPanel->onCancelLeave = [this] { OnClickCancelLeaveRoom(); };
-        gameMenuPanel->onChangeRoom = [this] { OnClickChangeRoom(); };
-        gameMenuPanel->onCancelChangeRoom = [this] {
-            GameData::IsChangeRoom = false;
-            OnClickCancelLeaveRoom();
-        };
-        gameMenuPanel->onMusic = [](bool on) { GetGameShell().PlayMusic(on); };
-    }
     ShowC(betPanel, false);
 }
 
 void Game::ResetTablePanels() {
     ShowC(betPanel, false);
-    ShowC(gameMenuPanel, true);
     HideCardPanel();
-    CloseMenu();
 }
 
 void Game::ShowBetPanel(bool show) {
     if (!betPanel) return;
-    betPanel->betCountDown = betCountDown;
+    betPanel->betCountDown = round_.betCountDown;
     betPanel->node()->SetActive(show);
-}
-
-void Game::ShowMenu() {
-    if (gameMenuPanel) gameMenuPanel->ShowMenu();
-}
-
-void Game::ShowMenuButton(bool show) {
-    BankerTable::ShowMenuButton(show);
-}
-
-void Game::CloseMenu() {
-    if (gameMenuPanel) gameMenuPanel->CloseMenu();
-}
-
-void Game::ToggleMenu() {
-    if (!gameMenuPanel) return;
-    if (gameMenuPanel->isMenuShow)
-        gameMenuPanel->CloseMenu();
-    else
-        gameMenuPanel->ShowMenu();
 }
 
 void Game::HideCardPanel() {
@@ -104,16 +71,12 @@ void Game::OnDealBegins() {
     if (betPanel && betPanel->node()->activeSelf()) betPanel->OnClickBet();
 }
 
-bool Game::CanDraw(const CardsInfo& info, bool localIsBanker) const {
-    return GameUtil::IsCanDraw(&info, localIsBanker);
-}
-
 engine::Routine Game::DealCards() {
-    log::Info("Call Deal Card. Round Index : " + std::to_string(dealRoundCount));
+    log::Info("Call Deal Card. Round Index : " + std::to_string(round_.dealRoundCount));
     OnDealBegins();
     co_await engine::Wait(kLapSeconds);
-    isPushCountDown = false;
-    isLookCountDown = false;
+    round_.isPushCountDown = false;
+    round_.isLookCountDown = false;
     log::Info("Delay Second : 1");
     co_await DealLaps({.secondsPerSeat = kLapSeconds,
                        .ease = tw::Ease::OutQuart,
@@ -123,11 +86,11 @@ engine::Routine Game::DealCards() {
 }
 
 engine::Routine Game::DealThirdCards() {
-    log::Info("Call Deal Card. Round Index : " + std::to_string(dealRoundCount));
+    log::Info("Call Deal Card. Round Index : " + std::to_string(round_.dealRoundCount));
     OnDealBegins();
     co_await engine::Wait(kLapSeconds);
-    isPushCountDown = false;
-    isLookCountDown = false;
+    round_.isPushCountDown = false;
+    round_.isLookCountDown = false;
     // Those who drew a card in this lap get their ring after it. They are listed when their card
     // leaves the pack: the last flight lands in the frame the lap ends, after this routine reads
     // the list.
@@ -137,9 +100,9 @@ engine::Routine Game::DealThirdCards() {
     const int bankerIndex = BankerSeatIndex();
     for (int i = bankerIndex + 1; i <= bankerIndex + n; ++i) {
         Player* p = allPlayers[i > n - 1 ? i - n : i];
-        if (!p || !p->node()->activeInHierarchy() || !p->IsInGame) continue;
+        if (!p || !p->node()->activeInHierarchy() || !p->State().IsInGame) continue;
         engine::Weak<Player> seat = p;
-        if (p->IsDrawThirdCard) {
+        if (p->State().IsDrawThirdCard) {
             p->PlaySound(SoundType::DealSound, 0.8f);
             bool local = p == myPlayer;
             drawers.push_back(seat);
@@ -147,10 +110,10 @@ engine::Routine Game::DealThirdCards() {
                 Player* s = seat.Get();
                 if (!s) return;
                 s->AddCardToDesk();
-                if (!local) s->IsDrawThirdCard = false;
+                if (!local) s->EditState().IsDrawThirdCard = false;
             });
             co_await engine::Wait(kLapSeconds);
-        } else if (p->CardsInfo.IsAuto || p->IsBanker || !p->isCheck || p->isCaught) {
+        } else if (p->State().CardsInfo.IsAuto || p->State().IsBanker || !p->State().isCheck || p->State().isCaught) {
             co_await engine::Wait(kLapSeconds);
         } else {
             p->ShowCheck();
@@ -159,28 +122,28 @@ engine::Routine Game::DealThirdCards() {
             co_await engine::Wait(kLapSeconds);
         }
     }
-    ++dealRoundCount;
-    log::Info("Show third card and Look countdown : " + std::to_string(int64_t(lookCountDown)));
+    ++round_.dealRoundCount;
+    log::Info("Show third card and Look countdown : " + std::to_string(int64_t(round_.lookCountDown)));
     for (auto& w : drawers) {
         Player* p = w.Get();
         if (!p || p == myPlayer) continue;
-        p->ShowProgress(lookCountDown);
+        p->ShowProgress(round_.lookCountDown);
         p->CollapseCards();
     }
-    if (dealRoundCount == spec().thirdCards && myPlayer && myPlayer->IsDrawThirdCard) {
+    if (round_.dealRoundCount == spec().thirdCards && myPlayer && myPlayer->State().IsDrawThirdCard) {
         co_await engine::Wait(kPeekDelay);
-        myPlayer->IsDrawThirdCard = false;
+        myPlayer->EditState().IsDrawThirdCard = false;
         OpenCardPanel();
     }
 }
 
 void Game::OpenCardPanel() {
-    if (!myPlayer || !myPlayer->IsInGame || !dragCardPanel) return;
+    if (!myPlayer || !myPlayer->State().IsInGame || !dragCardPanel) return;
     const Options opts = GameData::RoomOptions.value_or(Options{});
-    float timer = float(dealRoundCount == 2  ? opts.DealCountdown
-                        : myPlayer->IsBanker ? opts.BankerDealThirdCardCountdown
+    float timer = float(round_.dealRoundCount == 2  ? opts.DealCountdown
+                        : myPlayer->State().IsBanker ? opts.BankerDealThirdCardCountdown
                                              : opts.DealThirdCardCountdown);
-    dragCardPanel->Show(myPlayer->GetCards(), myPlayer->CardsInfo, timer);
+    dragCardPanel->Show(myPlayer->GetCards(), myPlayer->State().CardsInfo, timer);
 }
 
 }  // namespace game::shan

@@ -28,25 +28,22 @@ class Game final : public BankerTable {
     Game();
 
     void ShowBetPanel(bool show) override;
-    void ShowMenu() override;
 
     BetPanelController* betPanel = nullptr;
     DragPanel* dragCardPanel = nullptr;
-    GameMenuPanelScript* gameMenuPanel = nullptr;
 
   protected:
     void AwakeTable() override;
     void ResetTablePanels() override;
-    void ShowMenuButton(bool show) override;
-    void CloseMenu() override;
-    void ToggleMenu() override;
     void HideCardPanel() override;
     void CloseCardPanelAfterDraw() override;
     void OnDealBegins() override;
-    engine::Routine DealCards() override;
-    engine::Routine DealThirdCards() override;
-    bool CanDraw(const CardsInfo& info, bool localIsBanker) const override;
+    engine::Routine Deal(bool third) override { return third ? DealThirdCards() : DealCards(); }
     void OpenCardPanel() override;
+
+  private:
+    engine::Routine DealCards();
+    engine::Routine DealThirdCards();
 };
 
 /// What the Shan table names and counts: its seat template, seven other seats, three cards.

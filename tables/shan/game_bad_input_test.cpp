@@ -159,7 +159,7 @@ TEST(ShanTableBadInput, ThirdCardForAPlayerNotInTheRoundIsIgnored) {
     Player* out = t.Seat("out");
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out->PlacedCount(), 0);
-    EXPECT_FALSE(out->holdCards[2].has_value());
+    EXPECT_FALSE(out->State().holdCards[2].has_value());
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(ShanTableScenario, EnteringAloneSendsReadyWithoutLookAndShowsTheGamersCoins
     EXPECT_EQ(t.Commands(), (std::vector<std::string>{"jackpotcoin", "ready"}));
     EXPECT_EQ(t.game().myPlayer->PlayerCoin(), 15000);
     EXPECT_EQ(t.game().myPlayer->BetCoin(), 0);
-    EXPECT_TRUE(t.game().IsGameSetupFinish);
+    EXPECT_TRUE(t.game().round().IsGameSetupFinish);
 }
 
 TEST(ShanTableScenario, BeforeTheFirstGameStartTheLocalSeatShowsItsRoomFigureAndALeaveWritesItBack) {
@@ -110,13 +110,13 @@ TEST(ShanTableScenario, GameStartSeatsEveryoneWithTheBankerLast) {
     r.PlayUntil("bet");
     Game& g = r.t.game();
     // Local player at seat 0; bot001..bot003 at seats 1..3 take the views after it.
-    EXPECT_EQ(g.players[0]->PlayerUid, "bot001");
-    EXPECT_EQ(g.players[1]->PlayerUid, "bot002");
-    EXPECT_EQ(g.players[2]->PlayerUid, "bot003");
+    EXPECT_EQ(g.players[0]->State().PlayerUid, "bot001");
+    EXPECT_EQ(g.players[1]->State().PlayerUid, "bot002");
+    EXPECT_EQ(g.players[2]->State().PlayerUid, "bot003");
     EXPECT_FALSE(g.players[3]->node()->activeSelf());
     ASSERT_EQ(g.curPlayers.size(), 4u);
     EXPECT_EQ(g.curPlayers.front(), g.myPlayer);
-    EXPECT_EQ(g.curPlayers.back()->PlayerUid, "bot001");
+    EXPECT_EQ(g.curPlayers.back()->State().PlayerUid, "bot001");
     EXPECT_EQ(g.mBanker, g.players[0]);
     EXPECT_EQ(g.mBanker->BetCoin(), 10000);
     EXPECT_EQ(r.t.LastSent("bet").find("\"args\":\"500,0\"") != std::string::npos, true) << r.t.LastSent("bet");
@@ -143,7 +143,7 @@ TEST(ShanTableScenario, SeatMappingSkipsTheLocalSeat) {
         t.Enter();
         t.Push(GameStartPush(room));
         Player* view = t.game().players[c.view];
-        EXPECT_TRUE(view->node()->activeSelf() && view->PlayerUid == c.other) << c.view;
+        EXPECT_TRUE(view->node()->activeSelf() && view->State().PlayerUid == c.other) << c.view;
     }
 }
 
@@ -172,7 +172,7 @@ TEST(ShanTableScenario, TwoCardDealFollowsTheLapTimes) {
         for (int s = 0; s < 4; ++s) EXPECT_EQ(seats[s]->PlacedCount(), c.placed[s]) << "at " << c.at << " seat " << s;
         EXPECT_EQ(g.dragCardPanel->IsOpen(), c.peek) << "at " << c.at;
     }
-    EXPECT_EQ(g.dealRoundCount, 2);
+    EXPECT_EQ(g.round().dealRoundCount, 2);
     EXPECT_NEAR(g.dragCardPanel->remaining, 8.f, 0.02f);  // Options.DealCountdown
 }
 
@@ -268,7 +268,7 @@ TEST(ShanTableScenario, ThirdCardLapChargesStandingPlayersOneSecond) {
             EXPECT_EQ(r.t.game().dragCardPanel->IsOpen(), c.peek > 0 && t >= c.peek) << c.name << " at " << t;
         }
         EXPECT_EQ(bot003->imgCheck->activeSelf(), c.bot003Check) << c.name;
-        EXPECT_EQ(r.t.game().dealRoundCount, 3) << c.name;
+        EXPECT_EQ(r.t.game().round().dealRoundCount, 3) << c.name;
     }
 }
 
@@ -287,7 +287,7 @@ TEST(ShanTableScenario, BankerThirdCardPassesPlayersWhoseCheckWasShown) {
     EXPECT_EQ(banker->PlacedCount(), 2);
     r.t.AdvanceTo(2.5);
     EXPECT_EQ(banker->PlacedCount(), 3);
-    EXPECT_EQ(r.t.game().currentGameState, GameState::BankerDealThirdCard);
+    EXPECT_EQ(r.t.game().round().currentGameState, GameState::BankerDealThirdCard);
     // His card lands in the frame the lap ends: the others still see his count-down ring.
     r.t.runtime.RunFrame();
     ASSERT_NE(banker->roundProgress, nullptr);
@@ -442,7 +442,7 @@ TEST(ShanTableScenario, CatchResultIsSettledByWhoWatches) {
         t.Mark();
         t.Push(Notify("banker_catch", R"({"seat":1,"uid":"c","is_banker_winner":true,"amount":0})"));
         EXPECT_EQ(t.game().catchPanel->node()->activeSelf(), c.panel) << c.viewer;
-        EXPECT_TRUE(caught->isCaught && caught->imgEyeIcon->activeSelf()) << c.viewer;
+        EXPECT_TRUE(caught->State().isCaught && caught->imgEyeIcon->activeSelf()) << c.viewer;
         t.AdvanceTo(c.settleAt + 1.1);  // the counters have finished
         EXPECT_EQ(banker->BetCoin(), bankerBefore + c.moved) << c.viewer;
         EXPECT_TRUE(caught->imgLose->activeSelf()) << c.viewer;
@@ -457,7 +457,7 @@ TEST(ShanTableScenario, BankerGetsCatchButtonsForNonAutoPlayersAndCatchesOne) {
     RecordedRound r("round_banker");
     r.PlayUntil("push_banker_third_card");
     Game& g = r.t.game();
-    ASSERT_TRUE(g.myPlayer->IsBanker);
+    ASSERT_TRUE(g.myPlayer->State().IsBanker);
     EXPECT_TRUE(r.t.Shown("catchAllPanel"));
     EXPECT_TRUE(r.t.Seat("bot001")->btnCatch->node()->activeSelf());
     EXPECT_FALSE(r.t.Seat("bot002")->btnCatch->node()->activeSelf()) << "an auto hand gets no catch button";
@@ -512,8 +512,8 @@ TEST(ShanTableScenario, LookResynchronisesEveryState) {
         t.Push(LookPush(room, c.state));
         t.runtime.RunFrame();
         Game& g = t.game();
-        EXPECT_TRUE(g.IsGameSetupFinish) << c.state;
-        EXPECT_EQ(g.currentGameState, c.phase) << c.state;
+        EXPECT_TRUE(g.round().IsGameSetupFinish) << c.state;
+        EXPECT_EQ(g.round().currentGameState, c.phase) << c.state;
         EXPECT_EQ(g.betPanel->node()->activeSelf(), c.betPanel) << c.state;
         EXPECT_EQ(t.Commands(), c.sent) << c.state;
         Player* a = t.Seat("a");
@@ -590,7 +590,7 @@ TEST(ShanTableScenario, AHiddenTableIgnoresPauseAndResume) {
     r.t.runtime.SetApplicationPaused(false);
     r.t.Advance(1);
     EXPECT_TRUE(r.t.Commands().empty());
-    EXPECT_FALSE(r.t.game().isOnAppFocus);
+    EXPECT_FALSE(r.t.game().round().isOnAppFocus);
 }
 
 TEST(ShanTableScenario, ReturningFromTheBackgroundWaitsForLookAndDropsCardPushes) {
@@ -600,12 +600,12 @@ TEST(ShanTableScenario, ReturningFromTheBackgroundWaitsForLookAndDropsCardPushes
     r.t.runtime.SetApplicationPaused(true);
     r.t.runtime.SetApplicationPaused(false);
     EXPECT_TRUE(r.t.Shown("pleaseWaitPanel"));
-    EXPECT_TRUE(r.t.game().isOnAppFocus);
+    EXPECT_TRUE(r.t.game().round().isOnAppFocus);
     EXPECT_EQ(r.t.Commands(), (std::vector<std::string>{"look"}));
     r.PushNext();  // "deal_cards" while waiting for the look answer: dropped
     r.t.Advance(6);
     EXPECT_EQ(r.t.game().myPlayer->PlacedCount(), 0);
-    EXPECT_FALSE(r.t.game().isDealCard);
+    EXPECT_FALSE(r.t.game().round().isDealCard);
 }
 
 TEST(ShanTableScenario, LeavingReturnsToTheLobbyWithCoinsAndTheChangeFlag) {
@@ -849,10 +849,10 @@ TEST(ShanTableScenario, GameOverFoldsTheCardsAndStopsThePayouts) {
     r.t.Advance(4.6);
     Player* bot002 = r.t.Seat("bot002");
     r.t.Push(ShanTable::Only(r.rec, "gameover")[0]);  // before the payout due at 5.0
-    EXPECT_EQ(r.t.game().currentGameState, GameState::GameOver);
+    EXPECT_EQ(r.t.game().round().currentGameState, GameState::GameOver);
     r.t.Advance(2);
     EXPECT_EQ(bot002->BetCoin(), 400) << "the payout did not run";
-    EXPECT_FALSE(r.t.game().isDealCard);
+    EXPECT_FALSE(r.t.game().round().isDealCard);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ int32_t BetPanelController::Coins() const {
     return table && table->myPlayer ? table->myPlayer->PlayerCoin() : 0;
 }
 int32_t BetPanelController::Pot() const {
-    return table ? table->BankerPotCoin : 0;
+    return table ? ClampFigure(table->round().BankerPotCoin) : 0;
 }
 int32_t BetPanelController::PotOfBankerSeat() const {
     Player* banker = table ? table->mBanker : nullptr;

@@ -21,13 +21,13 @@ struct BetFixture {
         t.Enter();
         Game& g = t.game();
         g.myPlayer->SetPlayerCoin(coins);
-        g.BankerPotCoin = pot;
+        g.round().BankerPotCoin = pot;
         banker = g.players[0];
         banker->node()->SetActive(true);
-        banker->IsBanker = true;
+        banker->EditState().IsBanker = true;
         banker->SetBetCoin(pot, true);
         g.mBanker = banker;
-        g.betCountDown = 10;
+        g.round().betCountDown = 10;
         g.ShowBetPanel(true);
         t.runtime.RunFrame();
         panel = g.betPanel;
@@ -87,7 +87,7 @@ TEST(ShanBetPanel, CountdownBelowOneSecondSendsTheBet) {
         BetFixture f(5000, 10000);
         f.panel->node()->SetActive(false);
         f.t.ClearSent();
-        f.t.game().betCountDown = c.countdown;
+        f.t.game().round().betCountDown = c.countdown;
         f.t.game().ShowBetPanel(true);
         f.t.Mark();
         f.t.AdvanceTo(c.sendsAfter - 0.04);
@@ -133,7 +133,7 @@ TEST(ShanCatchRing, EmptiesOverTheCatchTimeAndIsFullWhenHidden) {
     t.Enter();
     Player* seat = t.game().players[0];
     seat->node()->SetActive(true);
-    seat->IsInGame = true;
+    seat->EditState().IsInGame = true;
     seat->ShowCatchButton(true, 4);
     t.Advance(2);
     EXPECT_NEAR(seat->catchRing->imgProgress->fillAmount(), 0.5f, 0.01f);

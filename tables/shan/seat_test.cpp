@@ -19,7 +19,7 @@ struct SeatFixture {
         t.Enter();
         seat = t.game().players[0];
         seat->node()->SetActive(true);
-        seat->IsInGame = true;
+        seat->EditState().IsInGame = true;
     }
     void Set(int64_t coins, int64_t bet, int64_t done) {
         seat->SetPlayerCoin(coins);
@@ -47,8 +47,8 @@ TEST(ShanSeat, AddWinCoinsSettlesByTheLastStamp) {
     };
     for (const Case& c : cases) {
         SeatFixture f;
-        f.seat->IsBanker = c.banker;
-        f.seat->isWinner = c.winner;
+        f.seat->EditState().IsBanker = c.banker;
+        f.seat->EditState().isWinner = c.winner;
         f.Set(c.coins, c.bet, c.done);
         f.seat->AddWinCoins(c.amount);
         EXPECT_EQ(f.seat->BetCoin(), c.betAfter) << c.name;
@@ -86,7 +86,7 @@ TEST(ShanSeat, HugeFiguresAreHeldWholeAndShownLimitedTo32Bits) {
         f.t.Advance(1.1);
         if (c.pushedBet) f.seat->OnBet(c.pushedBet, 0);
         if (c.payout) {
-            f.seat->isWinner = true;
+            f.seat->EditState().isWinner = true;
             f.seat->AddWinCoins(c.payout);
             EXPECT_EQ(f.seat->Figures().bet, c.bet + c.payout) << c.name;
             EXPECT_EQ(f.seat->BetCoin(), kMax) << c.name;
@@ -140,7 +140,7 @@ TEST(ShanSeat, OnlyTheThirdCardCallFillsTheThirdSlot) {
     f.seat->AddHoldThirdCard(three[2], CardsInfo{.Count = 3});
     f.seat->AddCardToDesk();
     EXPECT_EQ(f.seat->PlacedCount(), 3);
-    EXPECT_EQ(f.seat->CardsInfo.Count, 3);
+    EXPECT_EQ(f.seat->State().CardsInfo.Count, 3);
 }
 
 TEST(ShanSeat, ValueTestDependsOnTheBank) {
@@ -152,9 +152,9 @@ TEST(ShanSeat, ValueTestDependsOnTheBank) {
                  {true, 3, 1, false}, {true, 3, 2, true},   {true, 2, 2, false}};
     for (const Case& c : cases) {
         SeatFixture f;
-        f.seat->IsBanker = c.banker;
+        f.seat->EditState().IsBanker = c.banker;
         f.seat->AddHoldCards({}, CardsInfo{.TotalNumberValue = c.total, .Factor = c.factor});
-        EXPECT_EQ(f.seat->IsValuePass, c.pass) << c.banker << " " << c.total << " " << c.factor;
+        EXPECT_EQ(f.seat->State().IsValuePass, c.pass) << c.banker << " " << c.total << " " << c.factor;
     }
 }
 
@@ -167,8 +167,8 @@ TEST(ShanSeat, FacesAreNotShownWhileBettingOrAfterTheRound) {
         SeatFixture f;
         Card a{.SuitText = "hearts", .NumberRank = 14}, b{.SuitText = "spades", .NumberRank = 13};
         f.seat->AddAllCards({a, b});
-        f.seat->CardsInfo.Factor = 2;
-        f.t.game().currentGameState = c.phase;
+        f.seat->EditState().CardsInfo.Factor = 2;
+        f.t.game().round().currentGameState = c.phase;
         f.seat->ShowCards();
         auto face = f.seat->cards[0]->sprite();
         bool isFace = face && face != GameResources::Instance->gameRes.cardCoverSmall;

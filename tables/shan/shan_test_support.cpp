@@ -20,7 +20,7 @@ shan::Game& ShanTable::game() const {
 
 Player* ShanTable::Seat(std::string_view uid) const {
     for (Player* p : game().allPlayers)
-        if (p && p->PlayerUid == uid && p->node()->activeInHierarchy()) return p;
+        if (p && p->State().PlayerUid == uid && p->node()->activeInHierarchy()) return p;
     return nullptr;
 }
 

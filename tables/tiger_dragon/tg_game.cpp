@@ -48,7 +48,12 @@ std::string JoinList(const std::vector<std::string>& list) {
 
 // ---- Entry and building -------------------------------------------------------------------------
 
-TGGame::TGGame() = default;
+TGGame::TGGame()
+    : TableScreen({.notifyAll = ScreenSpec::NotifyAllLog::Error,
+                   .buildAtEndOfFrame = true,
+                   .readyLogPrefix = "Player Ready : ",
+                   .lookLogPrefix = "Look data : ",
+                   .entryLookLogPrefix = "Look data : "}) {}
 
 void TGGame::Awake() {
     const std::string c = "CanvasTG/";
@@ -107,21 +112,17 @@ void TGGame::Awake() {
     leftObject = BindNode(c + "leftObject");
     rightObject = BindNode(c + "rightObject");
     entranceVS = BindNode(c + "entranceVS");
-    txtCountDown = Bind<engine::Text>(c + "txtCountDown");
     infoPanel = BindNode(c + "infoPanel");
-    tmpInfo = Bind<engine::Text>(c + "infoPanel/tmpInfo");
-    tmpJackPot = Bind<engine::Text>(c + "JackpotBox/tmpJackPot");
-    services_.AttachJackpotLabel(tmpJackPot);
-    rollingText = Bind<ScrollInfo>(c + "rollingText");
-    btnGameMenu = Bind<engine::Button>(c + "btnGameMenu");
-    btnEmoji = Bind<engine::Button>(c + "btnEmoji");
-    emojiPanel = BindNode(c + "emojiPanel");
+    BindScreen({.countDown = c + "txtCountDown",
+                .info = c + "infoPanel/tmpInfo",
+                .jackpot = c + "JackpotBox/tmpJackPot",
+                .menuButton = c + "btnGameMenu",
+                .emojiButton = c + "btnEmoji",
+                .emojiPanel = c + "emojiPanel",
+                .pleaseWait = c + "pleaseWaitPanel",
+                .rollingText = c + "rollingText"});
     gameMenuPanel = Bind<TGGameMenuPanelScript>(c + "gameMenuPanel");
     if (gameMenuPanel) gameMenuPanel->table = this;
-    pleaseWaitPanel = BindNode(c + "pleaseWaitPanel");
-    services_.emojiPanel = emojiPanel;
-    services_.pleaseWaitPanel = pleaseWaitPanel;
-    services_.rollingText = rollingText;
 
     const std::pair<engine::Button*, const char*> bets[] = {
         {btnTigerBet, kTiger}, {btnDragonBet, kDragon}, {btnDrawBet, kDraw}, {btnSameSuitBet, kSameSuit}};
@@ -150,18 +151,7 @@ void TGGame::ShowCardBacks() {
 }
 
 void TGGame::OnEnable() {
-    log::Info("Game OnEnable.");
-    GetGameShell().ShowCover(false);
-    GetGameShell().ClosePopUp();
-    ApplyTableDecoration();
-    socket_.On(events::kNotify, [this](const SocketArgs& a) { OnNotify(a.empty() ? "" : a[0], a.ParsedPayload()); });
-    socket_.On(events::kNotifyAll,
-               [](const SocketArgs& a) { log::Error("Notify-All " + JsonParser::ForLog(a.empty() ? "" : a[0])); });
-    services_.Subscribe(socket_);
-    services_.UnlockEmojis();
-    services_.SetJackpotCoin(0);
-    SocketManagerInstance::Send(rpc::JackpotCoin(rpc::Identity::FromGameData()), "Get Jackpot : ");
-    StartRoutine(EntryRoutine());
+    EnterScreen();
     CloseWinAndLoseResults();
     // The screen is reused from room to room: the last room's cards, chips and round bets do not
     // come along (a "gameover" missed on a lost link would leave a side refused in the new room).
@@ -175,32 +165,12 @@ void TGGame::OnEnable() {
     Show(infoPanel, false);
 }
 
-void TGGame::OnDisable() {
-    socket_.OffAll();
-}
-
-engine::Routine TGGame::EntryRoutine() {
-    log::Info("Game : Start");
-    if (engine::Screen* screen = Platform().screen) {
-        screen->SetSleepTimeout(engine::SleepTimeout::NeverSleep);
-        screen->SetRunInBackground(false);
-    }
-    StartRollingNotice(GameData::NotiGame.value_or(""));
-    co_await engine::EndOfFrame();
-    InitGame();
-    SocketManagerInstance::Send(rpc::Ready(Me()), "Player Ready : ");
-}
-
 void TGGame::ApplyTableDecoration() {
     if (!GameData::RoomOptions) return;
     for (engine::Node* n : selectedChips) Show(n, false);
     if (!selectedChips.empty()) Show(selectedChips.front(), true);
     selectedBetAmount = kChipStakes[0];
     ShowBetButtons(false);
-}
-
-void TGGame::StartRollingNotice(const std::string& text) {
-    if (rollingText) rollingText->ShowText(text);
 }
 
 void TGGame::CloseWinAndLoseResults() {
@@ -210,77 +180,20 @@ void TGGame::CloseWinAndLoseResults() {
 }
 
 void TGGame::InitGame() {
-    currentGameState = GameState::InitGame;
-    IsGameSetupFinish = false;
-    services_.SetJackpotCoin(GameData::CurJackPotCoin);
-    curPlayers.clear();
-    isOnAppFocus = false;
-    for (TGPlayer* p : players)
-        if (p) p->node()->SetActive(false);
-    GetGameShell().ClosePopUp();
+    BeginBuild();
     Show(pleaseWaitPanel, false);
     Show(emojiPanel, false);
     ShowC(btnGameMenu, true);
     ShowC(txtCountDown, false);
 
-    if (GameData::LoginResult && GameData::LoginResult->Ret && GameData::LoginResult->Ret->Token) {
-        Pin = GameData::LoginResult->Ret->Token->Pin;
-        Uid = GameData::LoginResult->Ret->Token->Uid;
-    } else {
-        Uid = GameData::PlayerUid.value_or("");
-        Pin = GameData::PlayerPin;
-    }
+    ReadIdentity();
     // The local seat is named before anything else: the seat taken can open the table before the
     // room's "look" arrives, and that answer seats the players by this name.
     if (myPlayer) {
         myPlayer->PlayerSeadId = GameData::MySeatId;
         myPlayer->PlayerUid = Uid;
     }
-    if (!GameData::RoomLookData) {
-        log::Warning("Game : no room to build the table from.");
-        IsGameSetupFinish = true;
-        return;
-    }
-    const RoomLookArgs& room = GameData::RoomLookData->Args;
-    const Gamer* mine = nullptr;
-    for (const Gamer& g : room.Gamers)
-        if (g.Uid == Uid) mine = &g;
-    if (myPlayer) {
-        if (mine) {
-            myPlayer->SetPlayerName(mine->Name);
-            myPlayer->SetPlayerProfile(GetProfileSprite(ParseFigure(mine->Avatar)));
-            if (GameData::IsBanker) {
-                log::Info("My Player is Banker.");
-                myPlayer->SetBetCoin(ParseFigure(mine->Coins));
-                myPlayer->MakeBanker(*mine);
-            }
-        }
-    }
-    if (room.GamersCount > 2) {
-        GameStartInternal start = GameStartInternal::FromLook(room);
-        BankerPotCoin = ClampFigure(room.Pot);
-        IsGameSetupFinish = false;
-        SocketManagerInstance::Send(rpc::Look(rpc::Identity::FromGameData()), "Look data : ");
-        OnGameStart(start);
-    } else if (room.GamersCount == 2) {
-        log::Info("Game Start. The players in room is > 1.");
-        if (GameData::IsReLogin) {
-            GameStartInternal start = GameStartInternal::FromLook(room);
-            BankerPotCoin = ClampFigure(room.Pot);
-            OnGameStart(start);
-        } else if (myPlayer && mine) {
-            // Until the round's "gamestart" the room data is the only figure: never a blank 0,
-            // which a leave before that start would also write back to the lobby.
-            myPlayer->SetPlayerCoin(ParseFigure(mine->Coins));
-        }
-    } else {
-        log::Info("Game doesn't start because player is only one.");
-        if (myPlayer && !room.Gamers.empty()) {
-            myPlayer->SetPlayerCoin(ParseFigure(room.Gamers.front().Coins));
-            myPlayer->SetBetCoin(0);
-        }
-    }
-    IsGameSetupFinish = true;
+    EnterRoom();
 }
 
 // ---- Seating --------------------------------------------------------------------------------------
@@ -332,7 +245,7 @@ void TGGame::OnGameStart(const GameStartInternal& gameStart) {
 
 void TGGame::StartRound() {
     log::Info("Start Round");
-    currentGameState = GameState::InitRound;
+    round_.currentGameState = GameState::InitRound;
     ShowC(btnGameMenu, true);
     Show(emojiPanel, false);
     services_.Reset();
@@ -352,10 +265,6 @@ void TGGame::UpdateHistoryDisplay(const std::vector<std::string>& list) {
 
 // ---- Dispatch ---------------------------------------------------------------------------------------
 
-void TGGame::OnNotify(std::string_view payload, const net::json::DomValue& parsed) {
-    router_.Dispatch(payload, parsed);
-}
-
 void TGGame::BuildRouter() {
     using P = std::string_view;
     using N = const NotifyData&;
@@ -367,7 +276,7 @@ void TGGame::BuildRouter() {
                              log::Info(JsonParser::ForLog(text));
                              OnBetPush(r, false);
                          })
-        .HandleParsed(notify::kResult, [this](const net::json::JsonValue& v, N) { OnResult(v); })
+        .On<TGResultPush>(notify::kResult, [this](const TGResultPush& r) { OnResult(r); })
         .On<GameOverPush>(notify::kGameOver, [this](const GameOverPush& r) { OnGameOver(r); })
         .On<RoomLook>(notify::kLook, [this](const RoomLook& r, P text) { OnLook(r, text); })
         .On<EnterResult>(notify::kEnter, [this](const EnterResult& r) { OnEnter(r); })
@@ -391,11 +300,11 @@ void TGGame::OnStateCountdown(const CommonResult& r) {
         txtCountDown->node()->SetActive(shown);
     }
     log::Info(state + "\t: " + sec);
-    if (!IsGameSetupFinish) return;
+    if (!round_.IsGameSetupFinish) return;
     if (tmpInfo) tmpInfo->SetText("State : " + state + " : " + sec);
     if (state == "bet") {
-        if (isOnAppFocus) return;
-        currentGameState = GameState::Bet;
+        if (round_.isOnAppFocus) return;
+        round_.currentGameState = GameState::Bet;
         if (myPlayer && myPlayer->IsInGame) ShowBetButtons(true);
     } else if (state == "push" || state == "result" || state == "gameover") {
         ShowBetButtons(false);
@@ -416,7 +325,7 @@ void TGGame::OnGameStartPush(const GameStart& r) {
     UpdateHistoryDisplay(r.Args.History);
     GameData::GameStartData = r;
     const Room& room = r.Args.Room;
-    BankerPotCoin = ClampFigure(room.Pot);
+    round_.BankerPotCoin = room.Pot;
     GameStartInternal start = GameStartInternal::Of(room);
     start.Room = room;
     OnGameStart(start);
@@ -425,15 +334,8 @@ void TGGame::OnGameStartPush(const GameStart& r) {
 
 void TGGame::OnEnter(const EnterResult& r) {
     const Gamer& gamer = r.Args.EnterPlayer;
-    if (gamer.Uid.empty()) return;
-    log::Info("New player " + gamer.Uid + " was enter.");
-    for (TGPlayer* p : players) {
-        if (!p || p->node()->activeSelf()) continue;
-        p->node()->SetActive(true);
-        p->CreatePlayer(gamer);
-        return;
-    }
-    log::Warning("No free seat view for " + gamer.Uid);
+    if (!gamer.Uid.empty()) log::Info("New player " + gamer.Uid + " was enter.");
+    SeatNewcomer(gamer);
 }
 
 void TGGame::OnBetPush(const TGBetResult& r, bool showButtons) {
@@ -453,7 +355,7 @@ void TGGame::OnBetPush(const TGBetResult& r, bool showButtons) {
     seat->PlaySound(TGPlayer::SoundType::ChipMoveSound, 0.4f);
 }
 
-void TGGame::OnResult(const net::json::JsonValue& push) {
+void TGGame::OnResult(const TGResultPush& r) {
     lastBetAmount = currentBetAmount;
     lastBetType = currentBetType;
     if (txtLastBetAmount) txtLastBetAmount->SetText(text::FormatMoney(lastBetAmount));
@@ -463,20 +365,16 @@ void TGGame::OnResult(const net::json::JsonValue& push) {
 
     // The router hands on only a payload that is a JSON object; what may still be missing is its
     // "args" and the cards in it.
-    TGResultArgs result{};
-    net::json::ReadFrom(push, result);
-    const net::json::JsonValue& args = push.GetIgnoreCase("args");
-    if (!args.IsObject()) {
+    if (!r.Sent) {
         log::Error("resultArgs.Args is null.");
         return;
     }
-    log::Info("Entered Result event UID: " + result.Uid + ", Event: " + result.E);
-    currentGameState = GameState::Result;
-    const TGArgs& a = result.Args;
-    const std::pair<const char*, const TGCard*> sides[] = {{"tiger", &a.Tiger}, {"dragon", &a.Dragon}};
-    for (const auto& [side, card] : sides) {
-        const bool tiger = side == std::string_view("tiger");
-        if (!args.GetIgnoreCase(side).IsObject()) {
+    log::Info("Entered Result event UID: " + r.Uid + ", Event: " + r.E);
+    const TGArgs& a = r.Args;
+    round_.currentGameState = GameState::Result;
+    const std::pair<bool, const TGCard*> sides[] = {{true, &a.Tiger}, {false, &a.Dragon}};
+    for (const auto& [tiger, card] : sides) {
+        if (!(tiger ? r.Sent->Tiger : r.Sent->Dragon)) {
             log::Warning(tiger ? "Tiger card details are missing." : "Dragon card details are missing.");
             continue;
         }
@@ -502,12 +400,12 @@ void TGGame::OnResult(const net::json::JsonValue& push) {
 }
 
 void TGGame::OnGameOver(const GameOverPush& r) {
-    currentGameState = GameState::GameOver;
+    round_.currentGameState = GameState::GameOver;
     if (r.Args.GamersCount == 1) {
         ShowC(btnGameMenu, true);
         if (myPlayer) myPlayer->TransferCoins();
     }
-    if (!isOnAppFocus)
+    if (!round_.isOnAppFocus)
         for (TGPlayer* p : curPlayers) p->CloseWinLose();
     if (myPlayer) myPlayer->PlaySound(TGPlayer::SoundType::RematchState, 0.8f);
     CloseWinAndLoseResults();
@@ -599,15 +497,7 @@ void TGGame::FlipCard(engine::Image* card, engine::SpritePtr face) {
 // ---- Resync ("look") --------------------------------------------------------------------------------
 
 void TGGame::OnLook(const RoomLook& look, std::string_view text) {
-    log::Info("On Look In Game : " + JsonParser::ForLog(text));
-    log::Info("Look Result " + JsonParser::ForLog(text));
-    GameData::RoomLookData = look;
-    IsGameSetupFinish = false;
-    isOnAppFocus = false;
-    services_.UnlockEmojis();
-    Show(pleaseWaitPanel, false);
-    for (TGPlayer* p : players)
-        if (p) p->node()->SetActive(false);
+    BeginLook(look, text);
     // A pause killed the strip's tween with the rest; the notice starts over.
     StartRollingNotice(GameData::NotiGame.value_or(""));
     if (myPlayer) myPlayer->PlaySound(TGPlayer::SoundType::BetState, 0.8f);
@@ -616,20 +506,20 @@ void TGGame::OnLook(const RoomLook& look, std::string_view text) {
     const RoomLookArgs& room = look.Args;
     const std::string& state = room.CurrentGameState;
     log::Info("Current game state is : " + state);
-    BankerPotCoin = ClampFigure(room.Pot);
+    round_.BankerPotCoin = room.Pot;
     CreatePlayers(room.Gamers, room.Seats);
     if (state == "ready") {
-        currentGameState = GameState::Ready;
+        round_.currentGameState = GameState::Ready;
     } else if (state == "bet") {
-        currentGameState = GameState::Bet;
+        round_.currentGameState = GameState::Bet;
         if (myPlayer && myPlayer->IsInGame) ShowBetButtons(true);
         for (TGPlayer* p : curPlayers)
             for (const Gamer& g : room.Gamers)
                 if (g.Uid == p->PlayerUid) p->SetBetCoin(ParseFigure(g.BetAmount));
     } else if (state == "result") {
-        currentGameState = GameState::Result;
+        round_.currentGameState = GameState::Result;
     }
-    IsGameSetupFinish = true;
+    round_.IsGameSetupFinish = true;
 }
 
 // ---- Commands and lookups ---------------------------------------------------------------------------
@@ -658,25 +548,6 @@ void TGGame::OnClickLastBet() {
 
 void TGGame::OnClickChangeTable() {
     log::Info("user click change room !!!!!!!!");
-}
-
-TGPlayer* TGGame::GetPlayerByUid(std::string_view uid) {
-    for (TGPlayer* p : curPlayers)
-        if (p->PlayerUid == uid) return p;
-    log::Warning("Player " + std::string(uid) + "  is Null : Sequence contains no matching element");
-    return nullptr;
-}
-
-TGPlayer* TGGame::GetPlayerFromAllPlayer(std::string_view uid) {
-    for (TGPlayer* p : players)
-        if (p && p->PlayerUid == uid) return p;
-    return nullptr;
-}
-
-engine::SpritePtr TGGame::GetProfileSprite(int id) {
-    if (!GameResources::Instance) return nullptr;
-    const auto& list = GameResources::Instance->gameRes.profileSprites;
-    return id >= 0 && id < int(list.size()) ? list[std::size_t(id)] : nullptr;
 }
 
 }  // namespace game::tiger_dragon

@@ -2,8 +2,9 @@
 // pushes every phase on "notify"; TGGame seats the players (TGPlayer), sends the local player's
 // bets, throws chip pictures into the four betting areas, flips the two cards at the result,
 // raises the winning sides' banners and highlights, keeps the result trail, and keeps the seats'
-// figures in step. Around the round: the jackpot figure, emojis, leaving and changing room, the
-// pre-leave marks, "bye", pause and resume with the "look" resynchronisation.
+// figures in step. Around the round (its TableScreen base, shared with the banker tables): the
+// jackpot figure, emojis, leaving and changing room, the pre-leave marks, "bye", pause and resume
+// with the "look" resynchronisation, and the test keys.
 //
 //   // The lobby stored the "look" answer in GameData::RoomLookData and shows the screen:
 //   UIManager::Instance->ShowUi(UiType::UiTigerAndDragon);   // OnEnable: subscribe, build, "ready"
@@ -12,8 +13,8 @@
 //   table->OnClickBet("tiger");                               // sends "tiger,500"
 //
 // Sections of tg_game.cpp: entry and building, seating, countdowns, round pushes, chips and
-// cards, resync ("look"), commands; tg_services.cpp: jackpot, emojis, leaving, notices, pause,
-// keys; tg_animations.cpp: the pop-in/hold/pop-out routine, WinningImageAnimator, the menu.
+// cards, resync ("look"), commands; tg_services.cpp: the table's rules of leaving and changing
+// room; tg_animations.cpp: the pop-in/hold/pop-out routine, WinningImageAnimator, the menu.
 //
 // Layout (ui_tiger_and_dragon.json, landscape 1280x720): the root "UiTigerAndDragon" carries this
 // behaviour; under "CanvasTG" the felt, the betting areas (the pictures areaTiger... and, a chip
@@ -38,7 +39,9 @@
 #include "engine/scene/behaviour.h"
 #include "engine/tween/tween.h"
 #include "tables/common/round_state.h"
+#include "tables/common/table_screen.h"
 #include "tables/common/table_services.h"
+#include "tables/tiger_dragon/tg_player.h"
 #include "tables/tiger_dragon/tg_rules.h"
 
 namespace engine {
@@ -49,10 +52,28 @@ class Text;
 
 namespace game::tiger_dragon {
 
-class TGPlayer;
 class TGGameMenuPanelScript;
 
-class TGGame : public engine::Behaviour, private TableHost {
+/// A "result" push with what of it was sent at all: its "args" and either card in them may be
+/// missing (or not objects), and each is told apart from one sent with default figures.
+struct TGResultPush {
+    struct CardsSent {
+        std::optional<TGCard> Tiger, Dragon;
+        static constexpr auto JsonFields() {
+            using R = CardsSent;
+            return std::tuple{F("tiger", &R::Tiger), F("dragon", &R::Dragon)};
+        }
+    };
+    std::string Uid, E;
+    TGArgs Args;
+    std::optional<CardsSent> Sent;  ///< none when "args" is not an object
+    static constexpr auto JsonFields() {
+        using R = TGResultPush;
+        return std::tuple{F("uid", &R::Uid), F("e", &R::E), F("args", &R::Args), F("args", &R::Sent)};
+    }
+};
+
+class TGGame : public TableScreen<TGPlayer, RoundState> {
   public:
     /// The round phases, shared with the banker tables (the server names them alike).
     using GameState = game::GameState;
@@ -68,12 +89,6 @@ class TGGame : public engine::Behaviour, private TableHost {
     void Awake() override;
     void Start() override;
     void OnEnable() override;
-    void OnDisable() override;
-    void Update() override;
-    void OnApplicationPause(bool paused) override;
-
-    /// Every "notify" payload of the table goes here.
-    void OnNotify(std::string_view payload, const net::json::DomValue& parsed = {});
 
     // --- Screen callbacks ---
     void OnClickBet(const std::string& type);
@@ -82,9 +97,6 @@ class TGGame : public engine::Behaviour, private TableHost {
     void OnClickChangeTable();
 
     // --- Operations of the other pieces ---
-    TGPlayer* GetPlayerByUid(std::string_view uid);
-    TGPlayer* GetPlayerFromAllPlayer(std::string_view uid);
-    engine::SpritePtr GetProfileSprite(int id);
     void ShowBetButtons(bool show);
     /// Pops `obj` in, holds it `displayTime` s and pops it out (tg_animations.cpp).
     void ShowWithAnimation(engine::Node* obj, float displayTime);
@@ -94,27 +106,14 @@ class TGGame : public engine::Behaviour, private TableHost {
     void OnClickLeaveRoom();
     void OnClickCancelLeaveRoom();
     void OnClickChangeRoom();
-    void OnClickEmoji() { services_.OnClickEmoji(); }
-    int32_t JackpotCoin() const { return services_.JackpotCoin(); }
-    /// Jackpot, emojis, other players leaving, notices, pause and resume.
-    TableServices& services() { return services_; }
 
     // --- Building ---
     void InitGame();
     void CreatePlayers(const std::vector<Gamer>& gamers, const std::vector<std::string>& seats);
-    void OnGameStart(const GameStartInternal& gameStart);
+    void OnGameStart(const GameStartInternal& gameStart) override;
     void UpdateHistoryDisplay(const std::vector<std::string>& history);
     void CloseWinAndLoseResults();
 
-    GameState currentGameState = GameState::InitGame;
-    TGPlayer* myPlayer = nullptr;
-    std::vector<TGPlayer*> players;     ///< the other seats, in screen order
-    std::vector<TGPlayer*> curPlayers;  ///< the round's seats, the local one first
-    std::string Uid;
-    int64_t Pin = 0;
-    int32_t BankerPotCoin = 0;
-    bool IsGameSetupFinish = false;
-    bool isOnAppFocus = false;
     int32_t selectedBetAmount = 100;
     int32_t currentBetAmount = 0;
     std::string currentBetType;
@@ -163,29 +162,13 @@ class TGGame : public engine::Behaviour, private TableHost {
     engine::Node* leftObject = nullptr;
     engine::Node* rightObject = nullptr;
     engine::Node* entranceVS = nullptr;
-    engine::Text* txtCountDown = nullptr;
     engine::Node* infoPanel = nullptr;
-    engine::Text* tmpInfo = nullptr;
-    engine::Node* pleaseWaitPanel = nullptr;
-    engine::Button* btnGameMenu = nullptr;
     TGGameMenuPanelScript* gameMenuPanel = nullptr;
-    engine::Node* emojiPanel = nullptr;
-    engine::Button* btnEmoji = nullptr;
-    engine::Text* tmpJackPot = nullptr;
-    ScrollInfo* rollingText = nullptr;  ///< the rolling notice
 
   private:
     void BuildRouter();
-    // What the services ask of the table.
-    rpc::Identity Me() const override { return {Uid, Pin}; }
-    int32_t MyCoins() const override;
-    void ShowSeatEmoji(std::string_view uid, const std::string& emoji) override;
-    void ShowSeatPreLeave(std::string_view uid, bool shown) override;
-    bool RemoveSeat(std::string_view uid) override;
-    void BeginResync() override;
-    engine::Routine EntryRoutine();
-    void ApplyTableDecoration();
-    void StartRollingNotice(const std::string& text);
+    void ApplyTableDecoration() override;
+    void BuildTable() override { InitGame(); }
     void StartRound();
     void ClearChips();
     /// Both cards on their back at full width, any flip stopped.
@@ -196,8 +179,8 @@ class TGGame : public engine::Behaviour, private TableHost {
     void OnGameStartPush(const GameStart& r);
     void OnEnter(const EnterResult& r);
     void OnBetPush(const TGBetResult& r, bool showButtons);
-    /// The result as the router parsed it: its record, and which of its parts were sent at all.
-    void OnResult(const net::json::JsonValue& push);
+    /// The result: its figures, and which of its parts were sent at all.
+    void OnResult(const TGResultPush& r);
     void OnGameOver(const GameOverPush& r);
     void OnLook(const RoomLook& look, std::string_view text);
 
@@ -209,11 +192,6 @@ class TGGame : public engine::Behaviour, private TableHost {
 
     // Timers.
     engine::Routine PopInHoldOut(engine::Node* obj, bool fade, float displayTime);
-    void HandleKeys();
-
-    NotifyRouter router_;
-    SocketSubscriptions socket_;
-    TableServices services_{*this, *this};
 };
 
 }  // namespace game::tiger_dragon

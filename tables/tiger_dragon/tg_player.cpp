@@ -22,31 +22,22 @@ namespace game::tiger_dragon {
 namespace tw = engine::tween;
 using engine::Vec2;
 
-namespace {
-
-bool SoundEffectOn() {
-    engine::Preferences* prefs = Platform().preferences;
-    return !(prefs && prefs->GetInt(prefs::kSoundEffect, 1) == 0);
-}
-
-}  // namespace
-
 TGPlayer::TGPlayer() {
     SetWantsUpdate(false);
+    // A bet's chip sound: the other kinds replay it.
+    SetClip(SoundType::BetState, &GameDataSO::sndMoveChip);
 }
 TGPlayer::~TGPlayer() = default;
 
 void TGPlayer::Awake() {
     tmpPlayerName = Bind<engine::Text>("tmpPlayerName");
+    BindSeatView(tmpPlayerName);
     tmpBetCoin = Bind<engine::Text>("tmpBetCoin");
     tmpPlayerCoin = Bind<engine::Text>("tmpPlayerCoin");
-    imgProfile = Bind<engine::Image>("imgProfile");
     imgWin = BindNode("imgWin");
     imgLose = BindNode("imgLose");
     winLossText = Bind<engine::Text>("winLossText");
     chipPosition = BindNode("chipPosition");
-    imgEmoji = BindNode("ImgEmoji");
-    imgPreLeave = BindNode("ImgPreLeave");
     coinLabel_.Attach(tmpPlayerCoin);
     betLabel_.Attach(tmpBetCoin);
 }
@@ -58,15 +49,6 @@ void TGPlayer::OnEnable() {
 void TGPlayer::InitRound() {
     for (engine::Node* n : {imgLose, imgWin, imgEmoji, imgPreLeave}) Show(n, false);
     if (winLossText) winLossText->node()->SetActive(false);
-}
-
-void TGPlayer::SetPlayerProfile(engine::SpritePtr sprite) {
-    if (imgProfile) imgProfile->SetSprite(std::move(sprite));
-}
-
-void TGPlayer::SetPlayerName(const std::string& name) {
-    playerName = name;
-    if (tmpPlayerName) tmpPlayerName->SetText(text::Converter::Uni2ZG(name));
 }
 
 void TGPlayer::SetPlayerCoin(int64_t value) {
@@ -109,9 +91,9 @@ void TGPlayer::MakeBanker(const Gamer& gamer) {
     IsBanker = true;
     SetPlayerProfile(table ? table->GetProfileSprite(ParseFigure(gamer.Avatar)) : nullptr);
     SetPlayerCoin(rules::ParseAmount(gamer.Coins));
-    const int32_t pot = table ? table->BankerPotCoin : 0;
-    figures_.bet = std::max(0, pot);
-    betLabel_.SetImmediate(figures_.bet);
+    const int64_t pot = table ? table->round().BankerPotCoin : 0;
+    figures_.bet = std::max<int64_t>(0, pot);
+    betLabel_.SetImmediate(ClampFigure(figures_.bet));
     engine::log::Info("Create banker and banker pot coins : " + std::to_string(pot));
 }
 
@@ -160,55 +142,6 @@ void TGPlayer::CloseWinLose() {
     Show(imgWin, false);
     Show(imgLose, false);
     if (winLossText) winLossText->node()->SetActive(false);
-}
-
-void TGPlayer::ShowEmoji(const std::string& emojiName) {
-    if (!imgEmoji) return;
-    if (auto* img = imgEmoji->GetComponent<engine::Image>()) img->SetSpritePath("Emojis/" + emojiName);
-    imgEmoji->SetActive(true);
-    tw::Kill(imgEmoji);
-    imgEmoji->transform.scale = {0, 0};
-    tw::Scale(imgEmoji, 1.f, 1.2f).SetEase(tw::Ease::OutBack);
-    const bool on = SoundEffectOn();
-    engine::log::Info(std::string("SoundEffect ON/Off ") + (on ? "1" : "0"));
-    if (engine::AudioEngine* audio = Platform().audio) {
-        if (!emojiSound_) emojiSound_ = std::make_unique<engine::AudioPlayer>(*audio);
-        emojiSound_->SetClip(engine::Resources::Load<engine::AudioClip>("Emojis/Sound/" + emojiName));
-        emojiSound_->SetVolume(on ? 1.f : 0.f);
-        emojiSound_->Play();
-    }
-    if (emojiRoutine_) StopRoutine(emojiRoutine_);
-    if (isActiveAndEnabled()) emojiRoutine_ = StartRoutine(HideEmojiAfter());
-}
-
-engine::Routine TGPlayer::HideEmojiAfter() {
-    co_await engine::Wait(kEmojiSeconds);
-    if (imgEmoji) imgEmoji->SetActive(false);
-    if (emojiSound_) emojiSound_->Stop();
-}
-
-void TGPlayer::ShowPreLeave(bool isShow) {
-    Show(imgPreLeave, isShow);
-}
-
-engine::AudioPlayer* TGPlayer::Sound() {
-    if (!soundTried_) {
-        soundTried_ = true;
-        if (engine::AudioEngine* audio = Platform().audio) sound_ = std::make_unique<engine::AudioPlayer>(*audio);
-    }
-    return sound_.get();
-}
-
-void TGPlayer::PlaySound(SoundType type, float vol) {
-    if (!SoundEffectOn()) return;
-    lastSound = type;
-    lastVolume = vol;
-    ++soundsPlayed;
-    engine::AudioPlayer* player = Sound();
-    if (!player) return;
-    player->SetVolume(vol);
-    if (type == SoundType::BetState && GameResources::Instance) player->SetClip(GameResources::Instance->gameRes.sndMoveChip);
-    player->Play();
 }
 
 }  // namespace game::tiger_dragon

@@ -27,6 +27,7 @@
 #include "engine/tween/tween.h"
 #include "tables/common/round_state.h"
 #include "tables/common/rules.h"
+#include "tables/common/seat_view.h"
 
 namespace engine {
 class AudioPlayer;
@@ -38,7 +39,7 @@ namespace game::tiger_dragon {
 
 class TGGame;
 
-class TGPlayer : public engine::Behaviour {
+class TGPlayer : public SeatView {
   public:
     TGGame* table = nullptr;  ///< set by the table that holds the seat
 
@@ -46,7 +47,6 @@ class TGPlayer : public engine::Behaviour {
     using SoundType = game::SoundType;
 
     static constexpr float kTransferDelay = 1.5f;
-    static constexpr float kEmojiSeconds = 3.f;
     static constexpr engine::Color kWinColor{231, 189, 72, 255};
     static constexpr engine::Color kLossColor{215, 215, 216, 255};
 
@@ -57,9 +57,13 @@ class TGPlayer : public engine::Behaviour {
     void OnEnable() override;
 
     void CreatePlayer(const Gamer& gamer);
+    const std::string& Uid() const { return PlayerUid; }
+    /// The test key's "out of the game".
+    void SetInGame(bool inGame) { IsInGame = inGame; }
+    /// Nothing of a round's cards to clear at this seat.
+    void OnAppFocus() {}
     void MakeBanker(const Gamer& gamer);
     void InitRound();
-    void SetPlayerProfile(engine::SpritePtr sprite);
     /// The chip anchor's node (its world position is where this player's chips start).
     engine::Node* GetChipPosition() const { return chipPosition; }
     /// A bet of the round: added to the bet figure, taken from the coins (rules::AddBet).
@@ -68,9 +72,6 @@ class TGPlayer : public engine::Behaviour {
     void AddWinCoins(int64_t amount);
     void TransferCoins();
     void CloseWinLose();
-    void ShowEmoji(const std::string& emojiName);
-    void ShowPreLeave(bool isShow);
-    void PlaySound(SoundType type, float vol);
 
     // --- Figures: held in 64 bits, never below 0; a label shows one limited to 32 bits and counts
     // to it over 1 s ---
@@ -79,8 +80,6 @@ class TGPlayer : public engine::Behaviour {
     void SetPlayerCoin(int64_t value);
     int32_t BetCoin() const { return ClampFigure(figures_.bet); }
     void SetBetCoin(int64_t value);
-    const std::string& PlayerName() const { return playerName; }
-    void SetPlayerName(const std::string& name);
 
     std::string PlayerUid;
     int32_t PlayerSeadId = 0;
@@ -92,33 +91,19 @@ class TGPlayer : public engine::Behaviour {
     engine::Text* tmpPlayerName = nullptr;
     engine::Text* tmpBetCoin = nullptr;
     engine::Text* tmpPlayerCoin = nullptr;
-    engine::Image* imgProfile = nullptr;
     engine::Node* imgWin = nullptr;
     engine::Node* imgLose = nullptr;
     engine::Text* winLossText = nullptr;
     engine::Node* chipPosition = nullptr;
-    engine::Node* imgEmoji = nullptr;
-    engine::Node* imgPreLeave = nullptr;
 
-    /// The last sound asked for and how many were played, for the table's tests.
-    SoundType lastSound = SoundType::DealSound;
-    float lastVolume = 0;
-    int soundsPlayed = 0;
 
   private:
     engine::Routine TransferAfterDelay();
-    engine::Routine HideEmojiAfter();
-    engine::AudioPlayer* Sound();
 
-    std::string playerName;
     rules::SeatFigures figures_;
     CountingLabel coinLabel_{kSeatCounter};
     CountingLabel betLabel_{kSeatCounter};
     engine::tween::Tween coinDip_;
-    std::unique_ptr<engine::AudioPlayer> sound_;
-    std::unique_ptr<engine::AudioPlayer> emojiSound_;
-    bool soundTried_ = false;
-    engine::RoutineHandle emojiRoutine_;
 };
 
 }  // namespace game::tiger_dragon

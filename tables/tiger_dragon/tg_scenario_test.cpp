@@ -505,7 +505,7 @@ TEST(TigerDragonEntry, TheStoredLookDecidesWhetherARoundIsJoinedAndResynchronise
         TGGame& g = t.game();
         EXPECT_EQ(g.players[0]->node()->activeSelf(), c.seatsOthers) << c.name;
         EXPECT_EQ(g.leftObject->activeSelf(), c.seatsOthers) << "the entrance plays with a game start, " << c.name;
-        EXPECT_TRUE(g.IsGameSetupFinish) << c.name;
+        EXPECT_TRUE(g.round().IsGameSetupFinish) << c.name;
         if (c.others == 0) {
             EXPECT_EQ(g.myPlayer->PlayerCoin(), 7000) << c.name;
         }
@@ -563,7 +563,7 @@ TEST(TigerDragonPause, ResumeAsksForTheRoomAndTheAnswerRebuildsTheRound) {
     EXPECT_TRUE(g.tigerBetChipsList.empty()) << "the flight was killed, not completed";
     g.OnApplicationPause(false);
     EXPECT_EQ(r.t.Commands(), (std::vector<std::string>{"look"}));
-    EXPECT_TRUE(g.isOnAppFocus);
+    EXPECT_TRUE(g.round().isOnAppFocus);
     EXPECT_TRUE(r.t.Shown("pleaseWaitPanel"));
     // Countdowns before the answer change only the countdown text.
     r.t.Push(Countdown("bet", 5));
@@ -572,11 +572,11 @@ TEST(TigerDragonPause, ResumeAsksForTheRoomAndTheAnswerRebuildsTheRound) {
 
     r.t.Push(Look(RoomArgs({{.uid = "player", .bet = "0"}, {.uid = "bot1", .bet = "500"}, {.uid = "bot2", .bet = "1200"}},
                            {"player", "bot1", "bot2"}, "bet")));
-    EXPECT_FALSE(g.isOnAppFocus);
+    EXPECT_FALSE(g.round().isOnAppFocus);
     EXPECT_FALSE(r.t.Shown("pleaseWaitPanel"));
     EXPECT_TRUE(r.t.Shown("BetButtons/btnTigerBet"));
     EXPECT_EQ(r.t.Seat("bot2")->BetCoin(), 1200);
-    EXPECT_EQ(g.currentGameState, TGGame::GameState::Bet);
+    EXPECT_EQ(g.round().currentGameState, TGGame::GameState::Bet);
     // The chip left in the air is cleared with the rest at the end of the round.
     r.t.Push(Notify("gameover", R"({"gamers_count":3})"));
     r.t.runtime.RunFrame();
@@ -614,7 +614,7 @@ TEST(TigerDragonPause, AClosedSocketLeavesTheViewAsItWas) {
     r.t.game().OnApplicationPause(false);
     EXPECT_EQ(r.t.Commands(), std::vector<std::string>{});
     EXPECT_FALSE(r.t.Shown("pleaseWaitPanel"));
-    EXPECT_FALSE(r.t.game().isOnAppFocus);
+    EXPECT_FALSE(r.t.game().round().isOnAppFocus);
 }
 
 // ---- Services ---------------------------------------------------------------------------------------

@@ -1,5 +1,4 @@
-// The table's own rules of leaving and changing room, what the shared services (table_services.h)
-// ask of it, pause and the test keys.
+// The table's own rules of leaving and changing room.
 #include <string>
 
 #include "core/game_data.h"
@@ -42,58 +41,6 @@ void TGGame::OnClickChangeRoom() {
         SocketManagerInstance::Send(rpc::PreLeave(Me()), "Pre Leave Room : ");
     else
         SocketManagerInstance::Send(rpc::Leave(Me()), "Leave Room : ");
-}
-
-// ---- What the services ask of the table ------------------------------------------------------------
-
-int32_t TGGame::MyCoins() const {
-    return myPlayer ? myPlayer->PlayerCoin() : GameData::PlayerCoin;
-}
-
-void TGGame::ShowSeatEmoji(std::string_view uid, const std::string& emoji) {
-    if (TGPlayer* p = GetPlayerByUid(uid)) p->ShowEmoji(emoji);
-}
-
-void TGGame::ShowSeatPreLeave(std::string_view uid, bool shown) {
-    if (TGPlayer* p = GetPlayerByUid(uid)) p->ShowPreLeave(shown);
-}
-
-bool TGGame::RemoveSeat(std::string_view uid) {
-    TGPlayer* p = GetPlayerFromAllPlayer(uid);
-    if (!p) return false;
-    std::erase(curPlayers, p);
-    p->node()->SetActive(false);
-    return true;
-}
-
-void TGGame::BeginResync() {
-    isOnAppFocus = true;
-    IsGameSetupFinish = false;
-}
-
-// ---- Pause, keys -------------------------------------------------------------------------------------
-
-void TGGame::OnApplicationPause(bool paused) {
-    services_.OnApplicationPause(paused, "Look data : ");
-}
-
-void TGGame::Update() {
-    HandleKeys();
-}
-
-void TGGame::HandleKeys() {
-    engine::Keyboard* kb = Platform().keyboard;
-    if (!kb) return;
-    engine::Keyboard& keys = *kb;
-    if (keys.WasPressed("A") && myPlayer) myPlayer->IsInGame = false;
-    const bool more = keys.WasPressed("F"), less = keys.WasPressed("B");
-    if (!more && !less) return;
-    std::vector<TGPlayer*> seats(players);
-    seats.push_back(myPlayer);
-    for (TGPlayer* p : seats) {
-        if (!p || !p->node()->activeInHierarchy()) continue;
-        p->SetPlayerCoin(p->PlayerCoin() + (more ? 1000 : -1000));
-    }
 }
 
 }  // namespace game::tiger_dragon
