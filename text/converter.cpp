@@ -118,7 +118,10 @@ std::string Converter::Convert(std::span<const Rule> rules, std::string_view inp
 }
 
 std::string Converter::Uni2ZG(std::string_view uni) {
-    return UniProgram().ApplyRepaired(uni);
+    // Well-formed text, nearly all there is, on the path that carries nothing of the repair.
+    const internal::RuleProgram& program = UniProgram();
+    if (auto out = program.ApplyIfWellFormed(uni)) return std::move(*out);
+    return program.ApplyRepaired(uni);
 }
 
 }  // namespace text

@@ -898,8 +898,9 @@ struct RuleProgram::Impl {
         filters[i].ok = true;
         filters[i].Seal();
     }
-    /// Nothing when `text` is not well-formed UTF-8, unless `repair` (see ApplyRepaired).
-    std::optional<std::string> ApplyNative(std::string_view text, bool repair) const;
+    /// Nothing when `text` is not well-formed UTF-8, unless `kRepair` (see ApplyRepaired).
+    template <bool kRepair>
+    std::optional<std::string> ApplyNative(std::string_view text) const;
 };
 
 RuleProgram::RuleProgram(std::span<const Rule> rules) : impl_(std::make_unique<Impl>(rules.size())) {
@@ -1466,30 +1467,16 @@ struct LetterCounts {
 // the original text to be copied from.
 constexpr std::uint32_t kRepaired = UINT32_MAX;
 
-// A sequence off DecodeCodes' quick paths (a code point past U+1FFF, or an ill-formed part): rare
-// in Burmese text, and read out of line, which keeps the loop over letters tight.
-struct OtherRead {
-    std::size_t length = 0;  ///< 0: ill-formed, and not to be repaired
-    std::uint8_t code = CodeMap::kUnnamed;
-    bool repaired = false;  ///< read as U+FFFD
-};
-[[gnu::noinline]] OtherRead ReadOther(std::string_view s, const CodeMap& map, bool repair) {
-    const engine::utf8::Step step = engine::utf8::Next(s);
-    if (step.wellFormed)
-        return {step.length,
-                map.Code(engine::utf8::DecodeChecked(reinterpret_cast<const unsigned char*>(s.data()), step.length))};
-    if (!repair) return {};
-    return {step.length, map.Code(U'\uFFFD'), true};
-}
-
 // The text as codes (see CodeMap), and where in the original text each unnamed code point was,
 // since codes cannot tell them apart. The rules keep those code points in order (KeepsUnnamed).
-// With `repair`, each maximal ill-formed subpart is read as one U+FFFD (as Sanitise writes it), so
+// With `kRepair`, each maximal ill-formed subpart is read as one U+FFFD (as Sanitise writes it), so
 // that ill-formed text is read once and not repaired into a copy first. Without it, kIllFormed, with
-// nothing counted, when `s` is not well-formed UTF-8.
+// nothing counted, when `s` is not well-formed UTF-8; well-formed text, nearly all there is, takes
+// that form, which carries nothing of the repair.
 enum class Decoded { kWellFormed, kRepaired, kIllFormed };
+template <bool kRepair>
 Decoded DecodeCodes(std::string_view s, const CodeMap& map, CodeBuffer& codes, std::vector<std::uint32_t>& unnamed,
-                    LetterCounts& letters, bool repair) {
+                    LetterCounts& letters) {
     Decoded decoded = Decoded::kWellFormed;
     const std::size_t n = s.size();
     codes.Reserve(n);
@@ -1545,20 +1532,25 @@ Decoded DecodeCodes(std::string_view s, const CodeMap& map, CodeBuffer& codes, s
             len = 3;
             code = letter < kSetSize ? static_cast<std::uint8_t>(letter)
                                      : map.Code(static_cast<char32_t>(0x1000 + letter));
+        } else if constexpr (kRepair) {
+            const engine::utf8::Step step = engine::utf8::Next(s.substr(i));
+            len = step.length;
+            if (step.wellFormed) {
+                code = map.Code(engine::utf8::DecodeChecked(p + i, len));
+            } else {
+                decoded = Decoded::kRepaired;
+                code = map.Code(U'\uFFFD');
+                from = kRepaired;
+            }
         } else {
-            const OtherRead read = ReadOther(s.substr(i), map, repair);
-            if (read.length == 0) {
+            len = WellFormedLength(s.substr(i));
+            if (len == 0) {
                 codes.SetSize(m);
                 letters.Counted();
                 letters.Clear(codes.View());
                 return Decoded::kIllFormed;
             }
-            len = read.length;
-            code = read.code;
-            if (read.repaired) {
-                decoded = Decoded::kRepaired;
-                from = kRepaired;
-            }
+            code = map.Code(engine::utf8::DecodeChecked(p + i, len));
         }
         if (code == CodeMap::kUnnamed) unnamed.push_back(from);
         letters.Count(code);
@@ -1781,16 +1773,23 @@ struct NativeScratch {
     LetterCounts letters;
 };
 
+// Both forms of ApplyNative share their thread's.
+NativeScratch& ThreadScratch() {
+    thread_local NativeScratch local;
+    return local;
+}
+
 }  // namespace
 
-std::optional<std::string> RuleProgram::Impl::ApplyNative(std::string_view text, bool repair) const {
-    thread_local NativeScratch local;
+template <bool kRepair>
+std::optional<std::string> RuleProgram::Impl::ApplyNative(std::string_view text) const {
+    NativeScratch& local = ThreadScratch();
     LetterCounts& letters = local.letters;
     if (local.caps.size() < captureSlots) local.caps.resize(captureSlots);
     std::size_t* caps = local.caps.data();
     CodeBuffer* current = &local.bufferA;
     CodeBuffer* next = &local.bufferB;
-    const Decoded decoded = DecodeCodes(text, native->map, *current, local.unnamed, letters, repair);
+    const Decoded decoded = DecodeCodes<kRepair>(text, native->map, *current, local.unnamed, letters);
     if (decoded == Decoded::kIllFormed) return std::nullopt;
     if (needsMyanmar && decoded == Decoded::kWellFormed && letters.present.w[0] == 0 && letters.present.w[1] == 0 &&
         letters.present.w[2] == 0) {
@@ -1847,7 +1846,7 @@ std::optional<std::string> RuleProgram::ApplyIfWellFormed(std::string_view text)
     if (impl_->native) {
         // Text without a byte past ASCII holds no letter and needs no decoding.
         if (impl_->needsMyanmar && AsciiPrefixLength(text) == text.size()) return std::string(text);
-        return impl_->ApplyNative(text, false);
+        return impl_->ApplyNative<false>(text);
     }
     const TextScan scan = ScanText(text);
     if (!scan.valid) return std::nullopt;
@@ -1861,7 +1860,7 @@ std::string RuleProgram::ApplyRepaired(std::string_view text) const {
     // points holds 32-bit offsets.
     if (impl_->native && text.size() < kRepaired) {
         if (impl_->needsMyanmar && AsciiPrefixLength(text) == text.size()) return std::string(text);
-        return *impl_->ApplyNative(text, true);
+        return *impl_->ApplyNative<true>(text);
     }
     if (auto out = ApplyIfWellFormed(text)) return std::move(*out);
     return Apply(Sanitise(text));
@@ -1869,7 +1868,7 @@ std::string RuleProgram::ApplyRepaired(std::string_view text) const {
 
 std::string RuleProgram::Apply(std::string_view text) const {
     if (impl_->native) {
-        if (auto out = impl_->ApplyNative(text, false)) return std::move(*out);
+        if (auto out = impl_->ApplyNative<false>(text)) return std::move(*out);
         engine::log::Error("Text conversion was handed ill-formed UTF-8; the text is repaired first");
         return Apply(Sanitise(text));
     }
