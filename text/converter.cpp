@@ -3,7 +3,6 @@
 #include <array>
 
 #include "text/internal/rule_program.h"
-#include "text/internal/utf8.h"
 
 namespace text {
 namespace {
@@ -115,15 +114,14 @@ std::span<const Rule> Converter::UniRules() {
 }
 
 std::string Converter::Convert(std::span<const Rule> rules, std::string_view input) {
-    const internal::RuleProgram program(rules);
-    const internal::TextScan scan = internal::ScanText(input);
-    return scan.valid ? program.Apply(input) : program.Apply(internal::Sanitise(input));
+    return internal::RuleProgram(rules).ApplyRepaired(input);
 }
 
 std::string Converter::Uni2ZG(std::string_view uni) {
+    // Well-formed text, nearly all there is, on the path that carries nothing of the repair.
     const internal::RuleProgram& program = UniProgram();
     if (auto out = program.ApplyIfWellFormed(uni)) return std::move(*out);
-    return program.Apply(internal::Sanitise(uni));
+    return program.ApplyRepaired(uni);
 }
 
 }  // namespace text

@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/testing/peers.h"
 #include "engine/platform/log.h"
 #include "text/internal/rule_program.h"
 #include "text/testing/burmese_corpus.h"
 #include "text/testing/reference_converter.h"
-#include "engine/base/testing/peers.h"
 
 namespace text {
 namespace {
@@ -25,6 +25,14 @@ std::string Hex(std::string_view s) {
         out += buf;
     }
     return out;
+}
+
+// Fails (with the input, the first five times) where Uni2ZG does not give `expected`.
+void ExpectConverts(const std::string& input, const std::string& expected, int& differences) {
+    const std::string actual = Converter::Uni2ZG(input);
+    if (actual == expected) return;
+    ++differences;
+    ADD_FAILURE() << "input " << Hex(input) << "\n  expected " << Hex(expected) << "\n  actual   " << Hex(actual);
 }
 
 struct Case {
@@ -103,13 +111,7 @@ TEST(ConverterTest, MatchesThePlainRuleByRuleApplicationOnRandomStrings) {
         const bool syllables = i % 3 != 0;
         const std::size_t length = 1 + static_cast<std::size_t>(i % 40);
         const std::string input = testing::RandomBurmese(rng, length, syllables);
-        const std::string expected = reference.Apply(input);
-        const std::string actual = Converter::Uni2ZG(input);
-        if (actual != expected) {
-            ++differences;
-            ADD_FAILURE() << "input " << Hex(input) << "\n  expected " << Hex(expected) << "\n  actual   "
-                          << Hex(actual);
-        }
+        ExpectConverts(input, reference.Apply(input), differences);
     }
     EXPECT_EQ(reference.Failures(), 0u);
 }
@@ -170,6 +172,59 @@ TEST(ConverterTest, MatchesThePlainRuleByRuleApplicationWhereverAMatchFallsInThe
         }
     }
     EXPECT_EQ(differences, 0);
+}
+
+// Ill-formed parts are read as U+FFFD while the text is decoded, not repaired into a copy first:
+// the result must be that of converting the repaired text, whatever sits around them.
+TEST(ConverterTest, ConvertsIllFormedTextAsItsRepairedForm) {
+    struct IllFormed {
+        const char* name;
+        std::string input;
+    };
+    const IllFormed cases[] = {
+        {"only ill-formed bytes", "\xff\xfe\x80"},
+        {"Latin text around them: nothing to convert, yet repaired",
+         "ab\xC0\xAF"
+         "cd\xED\xA0\x80"},
+        {"an ill-formed part between a consonant and its vowel sign E", "\u1000\xE1\x80\u1031"},
+        {"one between a stack's virama and its consonant", "\u1000\u1039\xF0\x9F\u1000\u102f"},
+        {"unnamed code points on both sides keep their order", "\u00e9\xff\u00e8\u103d\xC3\u00ea\u1000\u1031"},
+        {"a letter cut short at the very end", "\u1014\u1037\xE1"},
+        {"surrogates and values past U+10FFFF", "\u101b\xED\xBF\xBF\u102f\xF4\x90\x80\x80\u1037"},
+        {"overlong forms of a letter and of a space", "\xE0\x81\x80\u1014\xC0\xA0\u103a\u102f "},
+    };
+    const testing::ReferenceConverter reference(Converter::UniRules());
+    for (const IllFormed& c : cases) {
+        const std::string repaired = testing::RepairUtf8(c.input);
+        ASSERT_NE(repaired, c.input) << c.name;
+        EXPECT_EQ(Hex(Converter::Uni2ZG(c.input)), Hex(reference.Apply(repaired))) << c.name;
+        EXPECT_EQ(Hex(Converter::Uni2ZG(c.input)), Hex(Converter::Uni2ZG(repaired))) << c.name;
+    }
+    // Random Burmese with random bytes put in, most of them ill-formed where they land.
+    std::mt19937 rng(20270105);
+    int differences = 0;
+    for (int i = 0; i < 3000 && differences < 5; ++i) {
+        std::string input = testing::RandomBurmese(rng, 1 + static_cast<std::size_t>(i % 30), i % 2 == 0);
+        for (int k = 1 + i % 3; k > 0; --k) {
+            const std::size_t at = std::uniform_int_distribution<std::size_t>(0, input.size())(rng);
+            input.insert(at, 1, static_cast<char>(std::uniform_int_distribution<int>(0x80, 0xFF)(rng)));
+        }
+        ExpectConverts(input, reference.Apply(testing::RepairUtf8(input)), differences);
+    }
+    EXPECT_EQ(reference.Failures(), 0u);
+}
+
+// A list may name U+FFFD itself: what repair puts in must then match as that code point does.
+TEST(ConverterTest, ConvertMatchesTheReplacementCharacterARuleNames) {
+    const std::vector<Rule> rules = {
+        {"\\ufffd\\u1000", "<$0>"}, {"\\u1001\\ufffd", "\\ufffd\\u1001"}, {"\\ufffd{2}", "2"}};
+    const std::string inputs[] = {"\xff\u1000", "\u1001\xC0",       "\u1001\xE1\x80\u1000",
+                                  "\xff\xfe",   "\uFFFD\xff\u1000", "a\x80"};
+    for (const std::string& input : inputs) {
+        EXPECT_EQ(Hex(Converter::Convert(rules, input)),
+                  Hex(testing::ReferenceConvert(rules, testing::RepairUtf8(input))))
+            << "input " << Hex(input);
+    }
 }
 
 TEST(ConverterTest, ConvertsTheSameFromManyThreadsAtFirstUse) {

@@ -898,7 +898,8 @@ struct RuleProgram::Impl {
         filters[i].ok = true;
         filters[i].Seal();
     }
-    /// Nothing when `text` is not well-formed UTF-8.
+    /// Nothing when `text` is not well-formed UTF-8, unless `kRepair` (see ApplyRepaired).
+    template <bool kRepair>
     std::optional<std::string> ApplyNative(std::string_view text) const;
 };
 
@@ -1462,11 +1463,21 @@ struct LetterCounts {
     std::uint64_t whole[4] = {0, 0, 0, 0};
 };
 
+// Stands in the list of unnamed code points for a U+FFFD that repair put in: it has no place in
+// the original text to be copied from.
+constexpr std::uint32_t kRepaired = UINT32_MAX;
+
 // The text as codes (see CodeMap), and where in the original text each unnamed code point was,
 // since codes cannot tell them apart. The rules keep those code points in order (KeepsUnnamed).
-// False, with nothing counted, when `s` is not well-formed UTF-8.
-bool DecodeCodes(std::string_view s, const CodeMap& map, CodeBuffer& codes, std::vector<std::uint32_t>& unnamed,
-                 LetterCounts& letters) {
+// With `kRepair`, each maximal ill-formed subpart is read as one U+FFFD (as Sanitise writes it), so
+// that ill-formed text is read once and not repaired into a copy first. Without it, kIllFormed, with
+// nothing counted, when `s` is not well-formed UTF-8; well-formed text, nearly all there is, takes
+// that form, which carries nothing of the repair.
+enum class Decoded { kWellFormed, kRepaired, kIllFormed };
+template <bool kRepair>
+Decoded DecodeCodes(std::string_view s, const CodeMap& map, CodeBuffer& codes, std::vector<std::uint32_t>& unnamed,
+                    LetterCounts& letters) {
+    Decoded decoded = Decoded::kWellFormed;
     const std::size_t n = s.size();
     codes.Reserve(n);
     unnamed.clear();
@@ -1511,6 +1522,7 @@ bool DecodeCodes(std::string_view s, const CodeMap& map, CodeBuffer& codes, std:
         const unsigned char lead = p[i];
         std::uint8_t code;
         std::size_t len;
+        auto from = static_cast<std::uint32_t>(i);
         if (lead < 0x80) {
             code = map.Code(lead);
             len = 1;
@@ -1520,24 +1532,34 @@ bool DecodeCodes(std::string_view s, const CodeMap& map, CodeBuffer& codes, std:
             len = 3;
             code = letter < kSetSize ? static_cast<std::uint8_t>(letter)
                                      : map.Code(static_cast<char32_t>(0x1000 + letter));
+        } else if constexpr (kRepair) {
+            const engine::utf8::Step step = engine::utf8::Next(s.substr(i));
+            len = step.length;
+            if (step.wellFormed) {
+                code = map.Code(engine::utf8::DecodeChecked(p + i, len));
+            } else {
+                decoded = Decoded::kRepaired;
+                code = map.Code(U'\uFFFD');
+                from = kRepaired;
+            }
         } else {
             len = WellFormedLength(s.substr(i));
             if (len == 0) {
                 codes.SetSize(m);
                 letters.Counted();
                 letters.Clear(codes.View());
-                return false;
+                return Decoded::kIllFormed;
             }
-            code = map.Code(engine::utf8::DecodeChecked(reinterpret_cast<const unsigned char*>(s.data()) + i, len));
+            code = map.Code(engine::utf8::DecodeChecked(p + i, len));
         }
-        if (code == CodeMap::kUnnamed) unnamed.push_back(static_cast<std::uint32_t>(i));
+        if (code == CodeMap::kUnnamed) unnamed.push_back(from);
         letters.Count(code);
         out[m++] = static_cast<char>(code);
         i += len;
     }
     letters.Counted();
     codes.SetSize(m);
-    return true;
+    return decoded;
 }
 
 // Written into `bytes` (its length returned), so that the result is allocated once, at its length,
@@ -1558,6 +1580,11 @@ std::size_t EncodeCodes(const CodeBuffer& codes, const NativeList& list, std::st
             m += u.length;
         } else {
             const std::uint32_t at = unnamed[next++];
+            if (at == kRepaired) {
+                std::memcpy(o + m, engine::utf8::kReplacement.data(), engine::utf8::kReplacement.size());
+                m += engine::utf8::kReplacement.size();
+                continue;
+            }
             const std::size_t len = engine::utf8::LengthFromLead(static_cast<unsigned char>(original[at]));
             std::memcpy(o + m, original.data() + at, len);
             m += len;
@@ -1746,17 +1773,26 @@ struct NativeScratch {
     LetterCounts letters;
 };
 
+// Both forms of ApplyNative share their thread's.
+NativeScratch& ThreadScratch() {
+    thread_local NativeScratch local;
+    return local;
+}
+
 }  // namespace
 
+template <bool kRepair>
 std::optional<std::string> RuleProgram::Impl::ApplyNative(std::string_view text) const {
-    thread_local NativeScratch local;
+    NativeScratch& local = ThreadScratch();
     LetterCounts& letters = local.letters;
     if (local.caps.size() < captureSlots) local.caps.resize(captureSlots);
     std::size_t* caps = local.caps.data();
     CodeBuffer* current = &local.bufferA;
     CodeBuffer* next = &local.bufferB;
-    if (!DecodeCodes(text, native->map, *current, local.unnamed, letters)) return std::nullopt;
-    if (needsMyanmar && letters.present.w[0] == 0 && letters.present.w[1] == 0 && letters.present.w[2] == 0) {
+    const Decoded decoded = DecodeCodes<kRepair>(text, native->map, *current, local.unnamed, letters);
+    if (decoded == Decoded::kIllFormed) return std::nullopt;
+    if (needsMyanmar && decoded == Decoded::kWellFormed && letters.present.w[0] == 0 && letters.present.w[1] == 0 &&
+        letters.present.w[2] == 0) {
         // No rule can match: the text is returned as it came.
         letters.Clear(current->View());
         return std::optional<std::string>(std::in_place, text);
@@ -1810,7 +1846,7 @@ std::optional<std::string> RuleProgram::ApplyIfWellFormed(std::string_view text)
     if (impl_->native) {
         // Text without a byte past ASCII holds no letter and needs no decoding.
         if (impl_->needsMyanmar && AsciiPrefixLength(text) == text.size()) return std::string(text);
-        return impl_->ApplyNative(text);
+        return impl_->ApplyNative<false>(text);
     }
     const TextScan scan = ScanText(text);
     if (!scan.valid) return std::nullopt;
@@ -1819,9 +1855,20 @@ std::optional<std::string> RuleProgram::ApplyIfWellFormed(std::string_view text)
     return Apply(text);
 }
 
+std::string RuleProgram::ApplyRepaired(std::string_view text) const {
+    // Our own matcher reads ill-formed parts as U+FFFD while it decodes; its list of unnamed code
+    // points holds 32-bit offsets.
+    if (impl_->native && text.size() < kRepaired) {
+        if (impl_->needsMyanmar && AsciiPrefixLength(text) == text.size()) return std::string(text);
+        return *impl_->ApplyNative<true>(text);
+    }
+    if (auto out = ApplyIfWellFormed(text)) return std::move(*out);
+    return Apply(Sanitise(text));
+}
+
 std::string RuleProgram::Apply(std::string_view text) const {
     if (impl_->native) {
-        if (auto out = impl_->ApplyNative(text)) return std::move(*out);
+        if (auto out = impl_->ApplyNative<false>(text)) return std::move(*out);
         engine::log::Error("Text conversion was handed ill-formed UTF-8; the text is repaired first");
         return Apply(Sanitise(text));
     }

@@ -50,6 +50,8 @@ class RuleProgram {
     /// The same for any text: nothing when it is not well-formed UTF-8. Checks while it reads,
     /// where `Apply` after a separate check would read the text twice.
     std::optional<std::string> ApplyIfWellFormed(std::string_view text) const;
+    /// `Apply(Sanitise(text))` for any text (see internal/utf8.h), reading it once where it can.
+    std::string ApplyRepaired(std::string_view text) const;
 
   private:
     struct Impl;

@@ -7,8 +7,6 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-#include "text/internal/utf8.h"
-
 namespace text::testing {
 namespace {
 
@@ -149,11 +147,71 @@ std::string ReferenceConvert(std::span<const Rule> rules, std::string_view text)
     return ReferenceConverter(rules).Apply(text);
 }
 
-std::string RepairUtf8(std::string_view text) {
-    return internal::Sanitise(text);
+namespace {
+
+// The bytes after a lead that make a well-formed sequence, as the Unicode standard tabulates them:
+// the sequence's length (0: not a lead byte) and the range of its second byte; later ones are
+// 80..BF.
+struct SequenceForm {
+    std::size_t length = 0;
+    unsigned char secondLow = 0x80;
+    unsigned char secondHigh = 0xBF;
+};
+
+SequenceForm FormOf(unsigned char lead) {
+    if (lead < 0x80) return {1};
+    if (lead < 0xC2) return {};
+    if (lead < 0xE0) return {2};
+    if (lead == 0xE0) return {3, 0xA0, 0xBF};
+    if (lead == 0xED) return {3, 0x80, 0x9F};
+    if (lead < 0xF0) return {3};
+    if (lead == 0xF0) return {4, 0x90, 0xBF};
+    if (lead < 0xF4) return {4};
+    if (lead == 0xF4) return {4, 0x80, 0x8F};
+    return {};
 }
+
+// Bytes at `at` of one well-formed sequence (`whole` set) or of the maximal ill-formed subpart.
+std::size_t SequenceAt(std::string_view text, std::size_t at, bool& whole) {
+    const SequenceForm form = FormOf(static_cast<unsigned char>(text[at]));
+    whole = false;
+    if (form.length == 0) return 1;
+    std::size_t k = 1;
+    for (; k < form.length && at + k < text.size(); ++k) {
+        const auto c = static_cast<unsigned char>(text[at + k]);
+        const unsigned char low = k == 1 ? form.secondLow : 0x80;
+        const unsigned char high = k == 1 ? form.secondHigh : 0xBF;
+        if (c < low || c > high) break;
+    }
+    whole = k == form.length;
+    return k;
+}
+
+}  // namespace
+
+std::string RepairUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size();) {
+        bool whole = false;
+        const std::size_t length = SequenceAt(text, i, whole);
+        if (whole) {
+            out.append(text, i, length);
+        } else {
+            out += "\xEF\xBF\xBD";
+        }
+        i += length;
+    }
+    return out;
+}
+
 bool IsWellFormedUtf8(std::string_view text) {
-    return internal::ScanText(text).valid;
+    for (std::size_t i = 0; i < text.size();) {
+        bool whole = false;
+        i += SequenceAt(text, i, whole);
+        if (!whole) return false;
+    }
+    return true;
 }
 
 }  // namespace text::testing

@@ -38,7 +38,8 @@ class ReferenceConverter {
 /// One-off form: compiles and applies.
 std::string ReferenceConvert(std::span<const Rule> rules, std::string_view text);
 
-/// The converter's own UTF-8 repair and check, for callers outside text/ that compare with it.
+/// UTF-8 repair (U+FFFD for each maximal ill-formed subpart) and check, written apart from the
+/// converter's from the standard's table of well-formed sequences, to hold the converter against.
 std::string RepairUtf8(std::string_view text);
 bool IsWellFormedUtf8(std::string_view text);
 
