@@ -72,6 +72,13 @@ int main(int argc, char** argv) {
         ShowError(error);
         return code;
     }
+    // A replay (the warm-up worker's) runs to its end at once: nothing else waits on its thread.
+    // Its result goes to the worker's script (main's return value does not reach it in the page).
+    if (!cl.settings.replay.empty()) {
+        const int code = client->Run();
+        EM_ASM({ if (Module.onReplayEnd) Module.onReplayEnd($0); }, code);
+        return code;
+    }
     emscripten_set_main_loop_arg([](void* c) { static_cast<app::Client*>(c)->Step(); }, client, 0, false);
     return 0;
 }

@@ -3,7 +3,9 @@
 // new browser profile, so nothing is cached), a Shan table's frames (whole, and update and layout
 // alone during the deal and the payout; natively too, for comparison) and the wasm heap after some
 // Shan rounds. Needs `scripts/build web` (and `scripts/build dev` for the native client).
-//   node bench/web_page.mjs [--starts 5] [--rounds 10]
+// --table-starts N plays the rounds in N browsers, each new (nothing compiled or cached), and
+// prints the deal's slowest update and layout of each; --page-only leaves out the native client.
+//   node bench/web_page.mjs [--starts 5] [--rounds 10] [--table-starts 1] [--page-only]
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -16,11 +18,13 @@ const arg = (name, fallback) => {
 };
 const starts = arg('--starts', 5);
 const rounds = arg('--rounds', 10);
+const tableStarts = arg('--table-starts', 1);
+const withNative = !process.argv.includes('--page-only');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const TABLE = 'MainGame/UiGame/CanvasGame/';
 
 let total = 0;
-for (const f of ['client.html', 'client.js', 'client.wasm', 'client.data']) {
+for (const f of ['client.html', 'client.js', 'client.wasm', 'client.data', 'warm_up.js']) {
   const gz = gzipSync(readFileSync(path.join(webDir, f)), { level: 9 }).length;
   total += gz;
   console.log(`transfer ${f}: ${(gz / 1e6).toFixed(3)} MB gzip`);
@@ -102,7 +106,7 @@ async function shanFrames(page, what) {
   console.log(`${what}: update and layout alone, mean ${(1000 * (stats.updateSeconds - first.updateSeconds) / frames).toFixed(3)} ms a frame`);
   for (const [name, p] of Object.entries(phases))
     console.log(`  during ${name}: slowest ${p.slowest.toFixed(2)} ms, mean ${(1000 * p.seconds / Math.max(1, p.frames)).toFixed(3)} ms over ${p.frames} frames`);
-  return Math.max(0, started - 1);
+  return { rounds: Math.max(0, started - 1), phases };
 }
 
 try {
@@ -122,23 +126,33 @@ try {
   times.sort((a, b) => a - b);
   console.log(`navigation to the login screen: median ${times[times.length >> 1]} ms of ${starts} cold starts (${times.join(', ')} ms)`);
 
-  const browser = await startBrowser({ server });
-  try {
-    const page = await browser.open(url('--automation'));
-    const done = await shanFrames(page, 'Shan table in the page');
-    const heap = await page.evaluate('HEAP8.length');
-    console.log(`wasm heap after ${done} Shan rounds: ${(heap / 1048576).toFixed(1)} MB`);
-  } finally {
-    await browser.close();
+  const deals = { 'round 1': [], 'later rounds': [] };
+  for (let i = 0; i < tableStarts; i++) {
+    const browser = await startBrowser({ server });
+    try {
+      const page = await browser.open(url('--automation'));
+      const { rounds: done, phases } = await shanFrames(page, 'Shan table in the page');
+      for (const when of Object.keys(deals)) deals[when].push(phases[`deal, ${when}`].slowest);
+      const heap = await page.evaluate('HEAP8.length');
+      console.log(`wasm heap after ${done} Shan rounds: ${(heap / 1048576).toFixed(1)} MB`);
+    } finally {
+      await browser.close();
+    }
+  }
+  if (tableStarts > 1) {
+    for (const [when, all] of Object.entries(deals))
+      console.log(`the deal's slowest update and layout, ${when}, over ${tableStarts} browsers: ${all.map((v) => v.toFixed(2)).join(', ')} ms (the most ${Math.max(...all).toFixed(2)} ms)`);
   }
   // The same rounds in the native client (headless, real clock) against a service of its own.
-  const nativeServer = await startServer({ fast: true, seed: 7 });
-  const native = await startClient({ server: nativeServer, virtualClock: false });
-  try {
-    await shanFrames(native, 'Shan table natively');
-  } finally {
-    await native.close();
-    await nativeServer.stop();
+  if (withNative) {
+    const nativeServer = await startServer({ fast: true, seed: 7 });
+    const native = await startClient({ server: nativeServer, virtualClock: false });
+    try {
+      await shanFrames(native, 'Shan table natively');
+    } finally {
+      await native.close();
+      await nativeServer.stop();
+    }
   }
 } finally {
   await server.stop();

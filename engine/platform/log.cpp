@@ -6,8 +6,39 @@
 #include <algorithm>
 #include <memory>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#include <spdlog/details/null_mutex.h>
+#include <spdlog/sinks/base_sink.h>
+
+// One line to the page's script (Module.logLine), or straight to the console without one.
+EM_JS(void, client_page_log_line, (int level, const char* text, int size), {
+    var line = UTF8ToString(text, size);
+    if (Module.logLine) Module.logLine(level, line); else console.log(line);
+});
+#endif
+
 namespace engine::log {
 namespace {
+
+#if defined(__EMSCRIPTEN__)
+// The page's console: each line goes to the page's script whole (Module.logLine), which writes it
+// to the browser's console after the frame. Through standard error a line went a character at a
+// time through emscripten's terminal, then to a console call inside the frame: that was most of
+// the time of the frames that logged (a deal logs a dozen lines).
+class PageConsoleSink final : public spdlog::sinks::base_sink<spdlog::details::null_mutex> {
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        spdlog::memory_buf_t line;
+        formatter_->format(msg, line);
+        std::size_t n = line.size();
+        while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) --n;
+        const int level = msg.level >= spdlog::level::err ? 2 : msg.level == spdlog::level::warn ? 1 : 0;
+        client_page_log_line(level, line.data(), int(n));
+    }
+    void flush_() override {}
+};
+#endif
 
 constexpr std::size_t kRingCapacity = 2000;
 
@@ -25,8 +56,13 @@ struct State {
 State& S() {
     static State state = [] {
         State s;
+#if defined(__EMSCRIPTEN__)
+        s.console = std::make_shared<spdlog::logger>("client", std::make_shared<PageConsoleSink>());
+        s.console->set_pattern("%H:%M:%S.%e %l %v");
+#else
         s.console = spdlog::stderr_color_mt("client");
         s.console->set_pattern("%H:%M:%S.%e %^%l%$ %v");
+#endif
         return s;
     }();
     return state;

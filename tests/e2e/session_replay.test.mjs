@@ -236,6 +236,21 @@ test('a recorded session replays without the service: the same pictures and the 
   }
 });
 
+// The page's warm-up worker replays this record with the page's own build; here the native one
+// does: a client whose commands changed since it was recorded stops at the first difference.
+test('the page\'s warm-up session replays to its end with every command matched', async () => {
+  const dir = mkdtempSync(path.join(tmpdir(), 'e2e-warm-up-'));
+  try {
+    const { code, stderr } = await runClient(['--headless', '--replay', path.join(repoRoot, 'app', 'web', 'warm_up_session.jsonl'), '--data-dir', dir]);
+    assert.match(stderr, /replay: \d+ of \d+ sent commands compared, all matched/, `${stderr.slice(-3000)}\nrecord it again: node app/web/record_warm_up.mjs`);
+    assert.equal(code, 0);
+    const lines = stderr.split('\n');
+    assert.ok(lines.filter((l) => l.endsWith('Start Round')).length >= 2 && lines.some((l) => /Call Deal Card/.test(l)), 'the record sits at a Shan table and deals');
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
 // Each table: how to sit down, what to do in a round before the one the buffer is saved in, and
 // the bet placed in that round (the picture is taken just after it).
 const BUFFER_CASES = [

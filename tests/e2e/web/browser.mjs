@@ -81,6 +81,8 @@ export async function startBrowser({ server, width = 720, height = 1280 } = {}) 
   if (server) args.push(`--ignore-certificate-errors-spki-list=${spkiHash(path.join(path.dirname(server.ca), 'server.pem'))}`);
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
+  // For diagnosis only (a phone's browser takes no flags): CHROMIUM_EXTRA_ARGS="--js-flags=..."
+  args.push(...(process.env.CHROMIUM_EXTRA_ARGS || '').split(' ').filter(Boolean));
   args.push('about:blank');
   const child = launch(findChromium(), args, { what: 'Chromium' });
   await child.ready;
@@ -99,9 +101,14 @@ export async function startBrowser({ server, width = 720, height = 1280 } = {}) 
     const { sessionId } = await cdp.call('Target.attachToTarget', { targetId, flatten: true });
     const call = (method, params) => cdp.call(method, params, sessionId);
     const consoleLines = [];
+    const consoleEntries = [];  // { type ('log', 'warning', 'error', ...), text } of each console call
     cdp.listeners.push((msg) => {
       if (msg.sessionId !== sessionId) return;
-      if (msg.method === 'Runtime.consoleAPICalled') consoleLines.push(msg.params.args.map((a) => a.value ?? '').join(' '));
+      if (msg.method === 'Runtime.consoleAPICalled') {
+        const text = msg.params.args.map((a) => a.value ?? '').join(' ');
+        consoleLines.push(text);
+        consoleEntries.push({ type: msg.params.type, text });
+      }
       if (msg.method === 'Runtime.exceptionThrown') consoleLines.push('exception: ' + msg.params.exceptionDetails.text);
     });
     await call('Runtime.enable');
@@ -134,7 +141,20 @@ export async function startBrowser({ server, width = 720, height = 1280 } = {}) 
     };
     /** A screenshot of the page as the browser shows it (PNG bytes). */
     const capture = async () => Buffer.from((await call('Page.captureScreenshot', { format: 'png' })).data, 'base64');
-    return { call, evaluate, waitFor, send, must, capture, console: consoleLines };
+    /**
+     * Hides the page as a browser hides a tab: another tab opened in front of it (the page gets a
+     * real visibilitychange and, while hidden, no animation frames). Resolves with show(), which
+     * closes that tab, so the page is shown again.
+     */
+    const hide = async () => {
+      const { targetId } = await cdp.call('Target.createTarget', { url: 'about:blank' });
+      await waitFor('document.hidden', 5000, 'the page to be hidden');
+      return async () => {
+        await cdp.call('Target.closeTarget', { targetId });
+        await waitFor('!document.hidden', 5000, 'the page to be shown');
+      };
+    };
+    return { call, evaluate, waitFor, send, must, capture, hide, console: consoleLines, consoleEntries };
   };
 
   const close = async () => {

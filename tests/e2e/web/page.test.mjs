@@ -47,41 +47,33 @@ async function waitFor(page, target, timeoutMs = 30000) {
 
 const isShown = async (page, p) => (await page.send({ cmd: 'node', path: p })).node?.active === true;
 
-// The tab hidden or shown as a browser does it: SDL's emscripten backend reads document.hidden on
-// the document's visibilitychange (a hidden window, then a shown one). Headless Chromium keeps its
-// one tab visible, so the test overrides what the page reads.
-const setHidden = (page, hidden) => page.evaluate(`(() => {
-  Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
-  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}' });
-  document.dispatchEvent(new Event('visibilitychange'));
-})()`);
-
-// Hides the tab at a table, then shows it: the table pauses (its frames stop while the page's go
-// on), then shows its please-wait panel and asks the service for "look" to catch up.
+// Hides the tab at a table (another tab opened in front of it, as a browser does), then shows it:
+// the page gets no animation frames while hidden, so neither the game nor the page's loop runs;
+// shown again, the first frame takes the hide and the show together: the table pauses and resumes,
+// shows its please-wait panel in that frame and asks the service for "look" to catch up.
 async function hideAndShow(page, pleaseWait) {
   const before = (await page.must({ cmd: 'log' })).lines;
-  await setHidden(page, true);
-  await page.waitFor('new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))', 5000);
+  const show = await page.hide();
+  await sleep(100);
   const hidden = await page.must({ cmd: 'stats' });
   await sleep(500);
   const later = await page.must({ cmd: 'stats' });
-  assert.ok(later.clientFrames > hidden.clientFrames, 'the page\'s frame loop still runs');
+  assert.equal(later.clientFrames, hidden.clientFrames, 'a hidden tab gets no frames');
   assert.equal(later.frames, hidden.frames, 'the game does not run while the tab is hidden');
-  // Shown again: the panel is up in the first frame that takes the event, before "look" is answered.
-  const sawPanel = await page.evaluate(`new Promise((resolve) => {
-    const until = performance.now() + 3000;
+  // Looked for from the first frame after the show, before "look" can be answered.
+  const sawPanel = page.evaluate(`new Promise((resolve) => {
+    let until = 0;
     const check = () => {
+      until = until || performance.now() + 3000;
       const n = JSON.parse(Module.automation(${JSON.stringify(JSON.stringify({ cmd: 'node', path: pleaseWait }))})).node;
       if (n && n.active) resolve(true);
       else if (performance.now() > until) resolve(false);
       else requestAnimationFrame(check);
     };
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'visible' });
-    document.dispatchEvent(new Event('visibilitychange'));
     requestAnimationFrame(check);
   })`);
-  assert.ok(sawPanel, 'the please-wait panel was shown on resuming');
+  await show();
+  assert.ok(await sawPanel, 'the please-wait panel was shown on resuming');
   const lines = [...before];
   for (const until = Date.now() + 10000; !lines.some((l) => /^Look( data)? : /.test(l.text)); await sleep(100)) {
     assert.ok(Date.now() < until, `no "look" asked for:\n${lines.slice(-20).map((l) => l.text).join('\n')}`);
@@ -141,6 +133,63 @@ test('the page signs in, shows the lobby with the service\'s balance and draws i
   const png = Buffer.from(await page.evaluate("Module.readFileBase64('/lobby.png')"), 'base64');
   assert.equal(png.subarray(1, 4).toString(), 'PNG');
   assert.ok(png.length > 20000, `a lobby screenshot of ${png.length} bytes is too small to hold the lobby`);
+});
+
+// The warm-up worker replays the recorded session that app/web/record_warm_up.mjs wrote, with the
+// page's own module and a copy of its data: it must reach the end of the record with every command
+// matched (a record older than the client stops at its first difference and fails here: record it
+// again), and the page's files must be whole afterwards (they are views into the data package).
+test('the page\'s warm-up replays its recorded Shan session to the end and leaves the page\'s files whole', async () => {
+  const page = await browser.open(pageUrl(server));
+  await pageStarted(page);
+  await page.waitFor("warmUp.state !== 'not started' && warmUp.state !== 'running'", 30000, 'the warm-up to end');
+  assert.equal(await page.evaluate('warmUp.state'), 'done');
+  assert.equal(await page.evaluate('warmUp.data'), null, 'the page let its copy of the data go');
+  const sizes = await page.evaluate(`(() => {
+    const out = {};
+    const walk = (dir) => {
+      for (const name of FS.readdir(dir)) {
+        if (name === '.' || name === '..') continue;
+        const file = dir + '/' + name;
+        if (FS.isDir(FS.stat(file).mode)) walk(file);
+        else out[file] = FS.readFile(file).length;
+      }
+    };
+    walk('/assets');
+    walk('/fonts');
+    return out;
+  })()`);
+  const files = Object.entries(sizes);
+  assert.ok(files.length >= 5, JSON.stringify(sizes));
+  for (const [file, size] of files) {
+    const local = file.startsWith('/assets/') ? path.join(repoRoot, file.slice(1)) : null;
+    if (local && existsSync(local)) assert.equal(size, readFileSync(local).length, file);
+    else assert.ok(size > 0, file);
+  }
+  // The game goes on in the page: the login screen still takes a sign-in.
+  await waitFor(page, { name: 'UiLogin' });
+});
+
+// The client's log goes to the page's script a line at a time and to the console after the frame:
+// every line the client logged (the automation's log reads the same lines) arrives whole, in
+// order, at its level; the version check of a page whose API cannot be reached logs errors.
+test('the client\'s log reaches the browser\'s console whole, in order and at its level', async () => {
+  const page = await browser.open(pageUrl(server, { api: 'https://127.0.0.1:9/api/app/v1' }));
+  await pageStarted(page);
+  const logged = [];
+  for (const until = Date.now() + 15000; !logged.some((l) => l.level !== 'info'); await sleep(100)) {
+    assert.ok(Date.now() < until, `no warning or error logged without the API:\n${logged.map((l) => l.text).join('\n')}`);
+    logged.push(...(await page.must({ cmd: 'log' })).lines);
+  }
+  await sleep(300);
+  const type = { info: 'log', warning: 'warning', error: 'error' };
+  let at = 0;
+  for (const line of logged) {
+    const found = page.consoleEntries.findIndex((e, i) => i >= at && e.text.endsWith(` ${line.level} ${line.text}`));
+    assert.ok(found >= 0, `"${line.level} ${line.text}" not in the console after entry ${at}:\n${page.consoleEntries.slice(at, at + 10).map((e) => e.text).join('\n')}`);
+    assert.equal(page.consoleEntries[found].type, type[line.level], line.text);
+    at = found + 1;
+  }
 });
 
 test('a tapped field takes text through the hidden field, typed or committed by an input method, and the user id survives a reload', async () => {
