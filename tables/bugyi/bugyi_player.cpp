@@ -57,20 +57,20 @@ int BuGyiPlayer::ShownRank() const {
     return -1;
 }
 
-void BuGyiPlayer::InitRound() {
-    Player::InitRound();  // the slots, the pictures, the shared badges
+void BuGyiPlayer::DrawNewRound() {
+    Player::DrawNewRound();  // the slots, the pictures, the shared badges
     Show(imgx8, false);
     Show(imgAuto8, false);
     HideRanks();
 }
 
-void BuGyiPlayer::OnAppFocus() {
-    Player::OnAppFocus();
+void BuGyiPlayer::DrawCleared() {
+    Player::DrawCleared();
     HideRanks();
 }
 
-void BuGyiPlayer::CreatePlayer(const Gamer& gamer) {
-    Player::CreatePlayer(gamer);
+void BuGyiPlayer::DrawSeat(const Gamer& gamer) {
+    Player::DrawSeat(gamer);
     HideSecondBet();
 }
 

@@ -216,7 +216,12 @@ class BankerTable : public TableScreen<Player, BankerRound> {
   private:
     void BuildRouter();
     void ResetForLook();
-    void SetAndShowAllCard(const std::vector<Gamer>& gamers, bool showOther, float progress);
+    /// The seat views of the round's players as the round seated them.
+    void DrawSeats(const std::vector<Gamer>& gamers, const std::vector<std::string>& seats);
+    /// The view of round seat `slot` (0: the local one), or none.
+    Player* ViewOf(int slot) const;
+    /// A "look" answer's hands and figures, as the round took them, on the seats.
+    void DrawLookHands(const std::vector<Gamer>& gamers, bool showOther, float progress);
 
     // Push handlers.
     void OnStateCountdown(const CommonResult& r);

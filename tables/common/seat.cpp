@@ -97,8 +97,9 @@ void Player::Awake() {
 }
 
 void Player::OnEnable() {
+    // Only the pictures: a seat shown again draws the round's state, which seating has set.
     Show(imgBanker, false);
-    InitRound();
+    DrawNewRound();
 }
 
 void Player::AttachRound(BankerRound& round, int slot) {
@@ -163,11 +164,15 @@ void Player::ResetPlayer() {
 }
 
 void Player::InitRound() {
+    state_->NewRound();
+    DrawNewRound();
+}
+
+void Player::DrawNewRound() {
     for (engine::Node* n :
          {imgWin, imgLose, imgx2, imgx3, imgx5, imgAuto, imgCatch, imgCheck, imgEyeIcon, imgEmoji, imgPreLeave})
         Show(n, false);
     if (btnCatch) btnCatch->node()->SetActive(false);
-    state_->NewRound();
     HideProgress();
     for (std::size_t i = 0; i < cards.size(); ++i) {
         engine::Image* c = cards[i];
@@ -183,6 +188,10 @@ void Player::InitRound() {
 void Player::OnAppFocus() {
     state_->ClearCards();
     state_->allCards.clear();
+    DrawCleared();
+}
+
+void Player::DrawCleared() {
     for (std::size_t i = 0; i < cards.size(); ++i) {
         if (!cards[i]) continue;
         tw::Kill(cards[i]->node());
@@ -194,16 +203,19 @@ void Player::OnAppFocus() {
 }
 
 void Player::CreatePlayer(const Gamer& gamer) {
-    ResetPlayer();
-    InitRound();
+    state_->Sit(gamer, round_ ? round_->BankerPotCoin : 0);
+    DrawSeat(gamer);
+}
+
+void Player::DrawSeat(const Gamer& gamer) {
+    Show(imgBanker, false);
+    DrawNewRound();
     SetPlayerProfile(table ? table->GetProfileSprite(ParseFigure(gamer.Avatar)) : nullptr);
     SetPlayerName(gamer.Name);
-    if (gamer.IsBanker) {
-        state_->Sit(gamer, 0);  // the pot is the banker's bet, set by MakeBanker
-        MakeBanker(gamer);
+    if (State().IsBanker) {
+        DrawBanker(gamer);
         return;
     }
-    state_->Sit(gamer, 0);
     DrawCoins();
     DrawBet(false);
     DrawDone();
@@ -211,15 +223,18 @@ void Player::CreatePlayer(const Gamer& gamer) {
 }
 
 void Player::MakeBanker(const Gamer& gamer) {
+    state_->MakeBanker(gamer, round_ ? round_->BankerPotCoin : 0);
+    DrawBanker(gamer);
+}
+
+void Player::DrawBanker(const Gamer& gamer) {
     SetPlayerProfile(table ? table->GetProfileSprite(ParseFigure(gamer.Avatar)) : nullptr);
-    const int64_t pot = round_ ? round_->BankerPotCoin : 0;
-    state_->MakeBanker(gamer, pot);
     Show(imgBanker, true);
     DrawCoins();
     DrawBet(true);
     doneLabel_.Hold(doneLabel_.value());  // a running count must not overwrite "BANK"
     if (txtBetDone) txtBetDone->SetText("BANK");
-    engine::log::Info("Create banker and banker pot coins : " + std::to_string(pot));
+    engine::log::Info("Create banker and banker pot coins : " + std::to_string(round_ ? round_->BankerPotCoin : 0));
 }
 
 void Player::AddHoldCards(const std::vector<Card>& dealt, const game::CardsInfo& info) {

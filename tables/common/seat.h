@@ -63,12 +63,25 @@ class Player : public SeatView {
 
     BankerTable* table = nullptr;  ///< set by the table that holds the seat
 
-    // --- Filling the seat ---
-    virtual void CreatePlayer(const Gamer& gamer);
+    // --- Filling the seat: each seats the round's state, then draws it ---
+    void CreatePlayer(const Gamer& gamer);
     void MakeBanker(const Gamer& gamer);
     void ResetPlayer();
-    virtual void InitRound();
-    virtual void OnAppFocus();
+    void InitRound();
+    void OnAppFocus();
+
+    // --- Drawing what the round holds (the seat's state is not changed) ---
+    /// A seated player (`gamer` gives the name and avatar): a fresh round's badges and pictures,
+    /// and the figures, or the banker's.
+    virtual void DrawSeat(const Gamer& gamer);
+    void DrawBanker(const Gamer& gamer);
+    /// A new round: badges, stamps, ring and card pictures back to their start.
+    virtual void DrawNewRound();
+    /// The card pictures face down and hidden (a resynchronisation).
+    virtual void DrawCleared();
+    void DrawCoins();
+    void DrawBet(bool instant);
+    void DrawDone();
 
     // --- Cards ---
     void AddHoldCards(const std::vector<Card>& cards, const game::CardsInfo& info);
@@ -167,9 +180,6 @@ class Player : public SeatView {
 
   private:
     engine::Routine TransferAfterDelay();
-    void DrawCoins();
-    void DrawBet(bool instant);
-    void DrawDone();
 
     SeatState ownState_;
     SeatState* state_ = &ownState_;
