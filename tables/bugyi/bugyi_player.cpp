@@ -77,9 +77,7 @@ void BuGyiPlayer::DrawSeat(const Gamer& gamer) {
 void BuGyiPlayer::GroupHand() {
     // A grouped hand is shown as the server grouped it: the three, then the compared pair, which
     // the fan raises.
-    std::vector<Card> order = FaceUpOrder(GetCards(), State().CardsInfo);
-    if (order.size() == State().placedCards.size() && PlacedCount() == int(State().placedCards.size()))
-        for (std::size_t i = 0; i < order.size(); ++i) EditState().placedCards[i] = order[i];
+    if (table) table->ArrangeHand(*this, FaceUpOrder(GetCards(), State().CardsInfo));
 }
 
 void BuGyiPlayer::ShowCards() {

@@ -134,6 +134,11 @@ void SeatState::PlaceAll(const std::vector<Card>& list) {
     for (std::size_t i = 0; i < list.size() && i < placedCards.size(); ++i) placedCards[i] = list[i];
 }
 
+void SeatState::Arrange(const std::vector<Card>& order) {
+    if (order.size() != placedCards.size() || PlacedCount() != int(placedCards.size())) return;
+    for (std::size_t i = 0; i < order.size(); ++i) placedCards[i] = order[i];
+}
+
 void SeatState::ClearCards() {
     for (auto& c : placedCards) c.reset();
     for (auto& c : holdCards) c.reset();

@@ -91,6 +91,8 @@ struct SeatState {
     std::optional<std::size_t> PlaceNextHeld();
     /// A hand as the room reports it, placed at once.
     void PlaceAll(const std::vector<Card>& cards);
+    /// Every slot holds a placed card: they are put in `order` (the same cards). Otherwise nothing.
+    void Arrange(const std::vector<Card>& order);
     void ClearCards();
     std::vector<Card> Cards() const;
     int PlacedCount() const;

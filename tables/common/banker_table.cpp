@@ -272,7 +272,25 @@ void BankerTable::DrawSeats(const std::vector<Gamer>& gamers, const std::vector<
 }
 
 SeatState& BankerTable::StateOf(Player* seat) {
-    return seat->EditState();
+    return round_.Seat(seat->Slot());
+}
+
+void BankerTable::PlaceNextCard(Player* seat) {
+    if (std::optional<std::size_t> slot = StateOf(seat).PlaceNextHeld()) seat->DrawPlaced(*slot);
+}
+
+void BankerTable::ShowResultAt(Player* seat, bool isWin, int32_t factor) {
+    // A banker's seat has no result of its own.
+    if (!seat->State().IsBanker) StateOf(seat).isWinner = isWin;
+    seat->ShowWinLose(isWin, factor);
+}
+
+void BankerTable::TransferBets(Player& seat) {
+    StateOf(&seat).Transfer();
+}
+
+void BankerTable::ArrangeHand(Player& seat, const std::vector<Card>& order) {
+    StateOf(&seat).Arrange(order);
 }
 
 void BankerTable::OnGameStart(const GameStartInternal& gameStart) {
@@ -288,13 +306,13 @@ void BankerTable::OnGameStart(const GameStartInternal& gameStart) {
                 if (x.Uid == p->State().PlayerUid) g = &x;
             if (!g) continue;
             if (p != myPlayer) {
-                p->EditState().CardsInfo = g->CardsInfo;
-                p->AddAllCards(g->Cards);
+                StateOf(p).CardsInfo = g->CardsInfo;
+                StateOf(p).PlaceAll(g->Cards);
                 p->ShowCardCover();
                 p->ShowCardState();
             } else if (!g->Cards.empty()) {
-                p->EditState().CardsInfo = g->CardsInfo;
-                p->AddAllCards(g->Cards);
+                StateOf(p).CardsInfo = g->CardsInfo;
+                StateOf(p).PlaceAll(g->Cards);
                 p->ShowCards();
                 p->ShowAuto();
                 round_.dealRoundCount = int32_t(g->Cards.size());
@@ -303,7 +321,10 @@ void BankerTable::OnGameStart(const GameStartInternal& gameStart) {
         }
     }
     mBanker = GetBanker();
-    if (myPlayer && myPlayer->State().IsBanker) myPlayer->SetBetCoin(round_.BankerPotCoin, true);
+    if (myPlayer && myPlayer->State().IsBanker) {
+        StateOf(myPlayer).SetBet(round_.BankerPotCoin);
+        myPlayer->DrawBet(true);
+    }
 }
 
 void BankerTable::StartRound() {
@@ -556,9 +577,9 @@ void BankerTable::OnBankerCatch(const BankerCatchResult& r) {
     };
     if (myPlayer && myPlayer->State().IsBanker) {
         if (!bankerWon) {
-            caught->ShowWinLose(true, caught->State().CardsInfo.Factor);
+            ShowResultAt(caught, true, caught->State().CardsInfo.Factor);
         } else {
-            caught->ShowWinLose(false, caught->State().CardsInfo.Factor);
+            ShowResultAt(caught, false, caught->State().CardsInfo.Factor);
             MoveChips(caught, banker);
             pay(caught, banker, round_.CatchAmount(caught->State(), rules::CatchViewer::Banker));
         }
@@ -568,7 +589,7 @@ void BankerTable::OnBankerCatch(const BankerCatchResult& r) {
             catchPanel->ShowResult(r);
         }
         if (banker) banker->ShowCards();
-        caught->ShowWinLose(!bankerWon, caught->State().CardsInfo.Factor);
+        ShowResultAt(caught, !bankerWon, caught->State().CardsInfo.Factor);
         if (bankerWon) {
             MoveChips(caught, banker);
             if (banker) banker->PlaySound(SoundType::DealSound, 0.8f);
@@ -583,7 +604,7 @@ void BankerTable::OnBankerCatch(const BankerCatchResult& r) {
             Player* c = weakCaught.Get();
             if (!c) return;
             c->ShowCards();
-            c->ShowWinLose(!bankerWon, c->State().CardsInfo.Factor);
+            ShowResultAt(c, !bankerWon, c->State().CardsInfo.Factor);
             if (bankerWon) {
                 Player* bk = weakBanker.Get();
                 MoveChips(c, bk);
@@ -731,7 +752,7 @@ void BankerTable::DrawLookHands(const std::vector<Gamer>& gamers, bool showOther
         } else if (!g.BetAmount.empty()) {
             p->DrawBet(false);
             p->DrawCoins();
-            if (round_.currentGameState == GameState::Result) p->ShowWinLose(!g.Result.IsWinner, g.Result.Factor);
+            if (round_.currentGameState == GameState::Result) ShowResultAt(p, !g.Result.IsWinner, g.Result.Factor);
         }
         int held = int(g.Cards.size());
         if (held != spec_.dealtCards || round_.dealRoundCount != spec_.dealtCards) {
@@ -780,7 +801,7 @@ void BankerTable::CatchAll(bool isCatchAll) {
     if (!myPlayer || !myPlayer->State().IsBanker) return;
     for (Player* p : openCatchPlayerList) p->ShowCatchButton(false, 0);
     Show(catchAllPanel, false);
-    myPlayer->EditState().IsDrawThirdCard = true;
+    StateOf(myPlayer).IsDrawThirdCard = true;
     if (isCatchAll)
         Send(rpc::BankerTawPi(Me()));
     else
@@ -791,12 +812,12 @@ void BankerTable::OnClickDrawCheckCard(bool draw) {
     if (myPlayer && !myPlayer->State().IsBanker && draw) PlayMoment(spec_.sounds.draw);
     if (!myPlayer) return;
     if (myPlayer->State().IsBanker) {
-        myPlayer->EditState().IsDrawThirdCard = true;
+        StateOf(myPlayer).IsDrawThirdCard = true;
         Send(rpc::BankerDraw(Me(), draw));
     } else {
         Send(rpc::Draw(Me(), draw));
     }
-    myPlayer->EditState().IsDrawThirdCard = draw;
+    StateOf(myPlayer).IsDrawThirdCard = draw;
     Show(drawCheckPanel, false);
     if (!myPlayer->State().IsBanker) CloseCardPanelAfterDraw();
 }

@@ -60,8 +60,8 @@ void Player::Awake() {
         cardPos.push_back(img ? img->node()->transform.anchoredPosition : Vec2{});
         if (img) img->node()->SetActive(false);
     }
-    state_->placedCards.assign(cards.size(), std::nullopt);
-    state_->holdCards.assign(cards.size(), std::nullopt);
+    ownState_.placedCards.assign(cards.size(), std::nullopt);
+    ownState_.holdCards.assign(cards.size(), std::nullopt);
     imgBanker = BindNode("imgBanker");
     imgAuto = BindNode("Cards/imgAuto");
     imgCheck = BindNode("Cards/imgCheck");
@@ -102,22 +102,14 @@ void Player::OnEnable() {
     DrawNewRound();
 }
 
-void Player::AttachRound(BankerRound& round, int slot) {
+void Player::AttachRound(const BankerRound& round, int slot) {
     round_ = &round;
     slot_ = slot;
     state_ = &round.Seat(slot);
-    // One slot a card picture.
-    state_->placedCards.assign(cards.size(), std::nullopt);
-    state_->holdCards.assign(cards.size(), std::nullopt);
 }
 
 bool Player::IsLeftSeat() const {
     return node()->transform.anchoredPosition.x < 0;
-}
-
-void Player::SetPlayerCoin(int64_t value) {
-    state_->SetCoins(value);
-    DrawCoins();
 }
 
 void Player::DrawCoins() {
@@ -137,11 +129,6 @@ void Player::DrawCoins() {
     coinLabel_.Set(ClampFigure(state_->figures.coins));
 }
 
-void Player::SetBetCoin(int64_t value, bool instant) {
-    state_->SetBet(value);
-    DrawBet(instant);
-}
-
 void Player::DrawBet(bool instant) {
     if (instant)
         betLabel_.SetImmediate(ClampFigure(state_->figures.bet));
@@ -149,23 +136,8 @@ void Player::DrawBet(bool instant) {
         betLabel_.Set(ClampFigure(state_->figures.bet));
 }
 
-void Player::SetBetDone(int64_t value) {
-    state_->SetDone(value);
-    DrawDone();
-}
-
 void Player::DrawDone() {
     doneLabel_.Set(ClampFigure(state_->figures.done));
-}
-
-void Player::ResetPlayer() {
-    state_->IsBanker = false;
-    Show(imgBanker, false);
-}
-
-void Player::InitRound() {
-    state_->NewRound();
-    DrawNewRound();
 }
 
 void Player::DrawNewRound() {
@@ -185,12 +157,6 @@ void Player::DrawNewRound() {
     }
 }
 
-void Player::OnAppFocus() {
-    state_->ClearCards();
-    state_->allCards.clear();
-    DrawCleared();
-}
-
 void Player::DrawCleared() {
     for (std::size_t i = 0; i < cards.size(); ++i) {
         if (!cards[i]) continue;
@@ -200,11 +166,6 @@ void Player::DrawCleared() {
         cards[i]->node()->transform.scale = {1, 1};
         cards[i]->node()->SetActive(false);
     }
-}
-
-void Player::CreatePlayer(const Gamer& gamer) {
-    state_->Sit(gamer, round_ ? round_->BankerPotCoin : 0);
-    DrawSeat(gamer);
 }
 
 void Player::DrawSeat(const Gamer& gamer) {
@@ -222,11 +183,6 @@ void Player::DrawSeat(const Gamer& gamer) {
     if (txtBetDone) txtBetDone->node()->SetActive(true);
 }
 
-void Player::MakeBanker(const Gamer& gamer) {
-    state_->MakeBanker(gamer, round_ ? round_->BankerPotCoin : 0);
-    DrawBanker(gamer);
-}
-
 void Player::DrawBanker(const Gamer& gamer) {
     SetPlayerProfile(table ? table->GetProfileSprite(ParseFigure(gamer.Avatar)) : nullptr);
     Show(imgBanker, true);
@@ -237,29 +193,8 @@ void Player::DrawBanker(const Gamer& gamer) {
     engine::log::Info("Create banker and banker pot coins : " + std::to_string(round_ ? round_->BankerPotCoin : 0));
 }
 
-void Player::AddHoldCards(const std::vector<Card>& dealt, const game::CardsInfo& info) {
-    state_->HoldCards(dealt, info);
-    if (!isLocalPlayer && State().IsInGame && info.IsAuto) {
-        engine::log::Info(PlayerName() + " is auto");
-        engine::log::Info(std::string("This player is banker? ") + (State().IsBanker ? "True" : "False"));
-    }
-}
-
-void Player::AddHoldThirdCard(const Card& card, const game::CardsInfo& info) {
-    state_->HoldThirdCard(card, info);
-}
-
-void Player::AddCardToDesk() {
-    if (std::optional<std::size_t> i = state_->PlaceNextHeld(); i && *i < cards.size() && cards[*i])
-        cards[*i]->node()->SetActive(true);
-}
-
-void Player::AddAllCards(const std::vector<Card>& list) {
-    state_->PlaceAll(list);
-}
-
-void Player::ClearCards() {
-    state_->ClearCards();
+void Player::DrawPlaced(std::size_t slot) {
+    if (slot < cards.size() && cards[slot]) cards[slot]->node()->SetActive(true);
 }
 
 std::vector<Card> Player::GetCards() const {
@@ -378,19 +313,10 @@ void Player::HideProgress() {
     if (roundProgress) roundProgress->SetFillAmount(0);
 }
 
-void Player::OnBet(int64_t bet, int64_t done) {
-    state_->PlaceBet(bet, done);
-    DrawBetPlaced();
-}
-
 void Player::DrawBetPlaced() {
     DrawBet(false);
     DrawDone();
     DrawCoins();
-}
-
-void Player::AddWinCoins(int64_t a) {
-    DrawSettled(state_->Settle(a), a);
 }
 
 void Player::DrawSettled(const SeatState::Settled& changed, int64_t a) {
@@ -412,7 +338,7 @@ void Player::TransferCoins() {
 
 engine::Routine Player::TransferAfterDelay() {
     co_await engine::Wait(kTransferDelay);
-    state_->Transfer();
+    if (table) table->TransferBets(*this);
     DrawCoins();
     DrawBet(false);
     DrawDone();
@@ -436,7 +362,6 @@ void Player::ShowWinLose(bool isWin, int32_t factor) {
     HideProgress();
     for (std::size_t i = 0; i < cards.size(); ++i)
         if (cards[i]) tw::Kill(cards[i]->node());
-    state_->isWinner = isWin;
     ShowFaces();
     ExpandCards(0.5f);
     if (factor == 2) Show(imgx2, true);
@@ -446,7 +371,6 @@ void Player::ShowWinLose(bool isWin, int32_t factor) {
 }
 
 void Player::ShowCheck() {
-    state_->isCheck = false;
     Stamp(imgCheck);
 }
 
@@ -478,7 +402,6 @@ void Player::OnClickCatch() {
 }
 
 void Player::OnCaught() {
-    state_->isCaught = true;
     if (btnCatch) btnCatch->node()->SetActive(false);
     Show(imgEyeIcon, true);
 }
