@@ -37,7 +37,10 @@ void Game::AwakeTable() {
     ReplaceWithTemplate(node()->Find("CanvasGame/dragCardPanel"), "panel_peek", true);
     betPanel = Bind<BetPanelController>("CanvasGame/betPanel");
     dragCardPanel = Bind<DragPanel>("CanvasGame/dragCardPanel");
-    if (betPanel) betPanel->table = this;
+    if (betPanel) {
+        betPanel->table = this;
+        betPanel->round = &round_;
+    }
     if (dragCardPanel) dragCardPanel->table = this;
     ShowC(betPanel, false);
 }

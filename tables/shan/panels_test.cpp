@@ -25,8 +25,8 @@ struct BetFixture {
         g.round().BankerPotCoin = pot;
         banker = g.players[0];
         banker->node()->SetActive(true);
-        g.StateOf(banker).IsBanker = true;
-        g.StateOf(banker).SetBet(pot);
+        // A banker seated in the round: his seat's bet is the pot.
+        g.round().Sit(banker->Slot(), Gamer{.Uid = "bank", .IsInGame = true, .IsBanker = true});
         banker->DrawBet(true);
         g.mBanker = banker;
         g.round().betCountDown = 10;
