@@ -6,9 +6,10 @@
 // tested from sequences of records alone.
 //
 //   BankerRound round;
-//   round.SetSeats(8, /*dealtCards=*/2);
+//   round.SetSeats(8, /*handSize=*/3, /*dealtCards=*/2, /*thirdCards=*/3);
 //   round.Sit(0, gamer);                        // a Gamer of the room, at seat view 0
 //   round.Apply(betPush);                       // bet flag set, bets taken from the coins
+//   round.Apply(lookAnswer, localUid);          // a resync: everybody seated afresh, the phase
 //   round.SettleLoser("uid", 500);              // a step of the result sequence
 //   int32_t shown = ClampFigure(round.Seat(0).figures.coins);
 //
