@@ -57,29 +57,27 @@ int BuGyiPlayer::ShownRank() const {
     return -1;
 }
 
-void BuGyiPlayer::InitRound() {
-    Player::InitRound();  // the slots, the pictures, the shared badges
+void BuGyiPlayer::DrawNewRound() {
+    Player::DrawNewRound();  // the slots, the pictures, the shared badges
     Show(imgx8, false);
     Show(imgAuto8, false);
     HideRanks();
 }
 
-void BuGyiPlayer::OnAppFocus() {
-    Player::OnAppFocus();
+void BuGyiPlayer::DrawCleared() {
+    Player::DrawCleared();
     HideRanks();
 }
 
-void BuGyiPlayer::CreatePlayer(const Gamer& gamer) {
-    Player::CreatePlayer(gamer);
+void BuGyiPlayer::DrawSeat(const Gamer& gamer) {
+    Player::DrawSeat(gamer);
     HideSecondBet();
 }
 
 void BuGyiPlayer::GroupHand() {
     // A grouped hand is shown as the server grouped it: the three, then the compared pair, which
     // the fan raises.
-    std::vector<Card> order = FaceUpOrder(GetCards(), State().CardsInfo);
-    if (order.size() == State().placedCards.size() && PlacedCount() == int(State().placedCards.size()))
-        for (std::size_t i = 0; i < order.size(); ++i) EditState().placedCards[i] = order[i];
+    if (table) table->ArrangeHand(*this, FaceUpOrder(GetCards(), State().CardsInfo));
 }
 
 void BuGyiPlayer::ShowCards() {

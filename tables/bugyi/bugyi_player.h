@@ -24,10 +24,10 @@ class BuGyiPlayer final : public Player {
     BuGyiPlayer();
     void Awake() override;
 
-    void InitRound() override;
-    void OnAppFocus() override;
-    /// Fills the seat as the shared seat does; the second bet is kept but never shown.
-    void CreatePlayer(const Gamer& gamer) override;
+    void DrawNewRound() override;
+    void DrawCleared() override;
+    /// Draws the seat as the shared seat does; the second bet is kept but never shown.
+    void DrawSeat(const Gamer& gamer) override;
     void ShowCards() override;
     void ShowAuto() override {}
     void ExpandCards(float duration) override;

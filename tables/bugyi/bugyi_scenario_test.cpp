@@ -346,7 +346,7 @@ TEST(BuGyiTableScenario, TheTablesSoundsAndTheirMute) {
         {"bet panel", [](BuGyiGame& g, BuGyiTable&) { g.ShowBetPanel(true); }, SoundType::BetState},
         {"banker auto",
          [](BuGyiGame& g, BuGyiTable& t) {
-             g.GetBanker()->EditState().CardsInfo.IsAuto = true;
+             g.StateOf(g.GetBanker()).CardsInfo.IsAuto = true;
              t.Push(Notify("seecard", R"({"uid":"bot001"})"));
          },
          SoundType::AutoSound},

@@ -38,9 +38,12 @@ struct SeatFixture {
         t.game().round().currentGameState = GameState::LookCards;
         seat = t.Seat("a");
     }
+    /// The seat's state in the round, which the table changes and the seat draws.
+    SeatState& state() { return t.game().StateOf(seat); }
+    void PlaceNext() { t.game().PlaceNextCard(seat); }
     void Deal(const std::vector<Card>& cards, const CardsInfo& info) {
-        seat->AddHoldCards(cards, info);
-        for (std::size_t i = 0; i < cards.size(); ++i) seat->AddCardToDesk();
+        state().HoldCards(cards, info);
+        for (std::size_t i = 0; i < cards.size(); ++i) PlaceNext();
     }
     BuGyiTable t;
     BuGyiPlayer* seat = nullptr;
@@ -49,16 +52,17 @@ struct SeatFixture {
 TEST(BuGyiSeat, HoldsAndPlacesFiveCardsAndNoSixth) {
     SeatFixture f;
     std::vector<Card> six{C(1, 1), C(2, 2), C(3, 3), C(4, 4), C(5, 5), C(6, 6)};
-    f.seat->AddHoldCards(six, {});
+    f.state().HoldCards(six, {});
     EXPECT_TRUE(f.seat->State().holdCards[4].has_value());
-    for (int i = 0; i < 6; ++i) f.seat->AddCardToDesk();
+    for (int i = 0; i < 6; ++i) f.PlaceNext();
     EXPECT_EQ(f.seat->PlacedCount(), 5);
     EXPECT_EQ(Ranks(f.seat->GetCards()), (std::vector<int>{1, 2, 3, 4, 5}));
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(f.seat->cards[i]->node()->activeSelf()) << i;
     // A third card fills every empty slot from the third on.
-    f.seat->InitRound();
-    f.seat->AddHoldCards({C(9, 9), C(10, 10)}, {});
-    f.seat->AddHoldThirdCard(C(7, 7), {});
+    f.state().NewRound();
+    f.seat->DrawNewRound();
+    f.state().HoldCards({C(9, 9), C(10, 10)}, {});
+    f.state().HoldThirdCard(C(7, 7), {});
     EXPECT_EQ(f.seat->State().holdCards[2]->NumberRank, 7);
     EXPECT_EQ(f.seat->State().holdCards[4]->NumberRank, 7);
 }
@@ -66,12 +70,12 @@ TEST(BuGyiSeat, HoldsAndPlacesFiveCardsAndNoSixth) {
 /// The next card flies to picture 1, 2, 3, then 4 while card four is empty, then 5.
 TEST(BuGyiSeat, TheNextCardFliesToTheNextPicture) {
     SeatFixture f;
-    f.seat->AddHoldCards({C(1, 1), C(2, 2), C(3, 3), C(4, 4), C(5, 5)}, {});
+    f.state().HoldCards({C(1, 1), C(2, 2), C(3, 3), C(4, 4), C(5, 5)}, {});
     for (int i = 0; i < 5; ++i) {
         f.seat->cards[i]->node()->transform.anchoredPosition = {float(55 * i), 10};
         f.t.runtime.RunFrame();
         EXPECT_EQ(f.seat->GetCardPos(), f.seat->cards[i]->node()->WorldPosition()) << i;
-        f.seat->AddCardToDesk();
+        f.PlaceNext();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "tables/common/banker_round.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/figures.h"
 
@@ -133,6 +134,11 @@ void SeatState::PlaceAll(const std::vector<Card>& list) {
     for (std::size_t i = 0; i < list.size() && i < placedCards.size(); ++i) placedCards[i] = list[i];
 }
 
+void SeatState::Arrange(const std::vector<Card>& order) {
+    if (order.size() != placedCards.size() || PlacedCount() != int(placedCards.size())) return;
+    for (std::size_t i = 0; i < order.size(); ++i) placedCards[i] = order[i];
+}
+
 void SeatState::ClearCards() {
     for (auto& c : placedCards) c.reset();
     for (auto& c : holdCards) c.reset();
@@ -151,7 +157,8 @@ int SeatState::PlacedCount() const {
 
 // ---- The round -------------------------------------------------------------------------------------
 
-void BankerRound::SetSeats(int count, int handSize, int dealtCards) {
+void BankerRound::SetSeats(int count, int handSize, int dealtCards, int thirdCards) {
+    thirdCards_ = thirdCards;
     seats_.assign(std::size_t(std::max(0, count)), SeatState{});
     for (SeatState& s : seats_) {
         s.placedCards.assign(std::size_t(std::max(0, handSize)), std::nullopt);
@@ -164,6 +171,27 @@ void BankerRound::Sit(int i, const Gamer& gamer) {
     SeatState& s = Seat(i);
     s.Sit(gamer, BankerPotCoin);
     s.inRound = true;
+}
+
+void BankerRound::SeatRoom(const std::vector<Gamer>& gamers, const std::vector<std::string>& seats,
+                           std::string_view localUid) {
+    ClearRound();
+    for (const Gamer& g : gamers) {
+        int slot = 0;
+        if (g.Uid != localUid) {
+            const std::optional<int> view = rules::SeatView(seats, localUid, g.Uid);
+            if (!view) continue;
+            slot = *view + 1;
+        }
+        if (slot < 0 || slot >= SeatCount()) continue;
+        Sit(slot, g);
+    }
+}
+
+int BankerRound::SlotOf(std::string_view uid) const {
+    for (std::size_t i = 0; i < seats_.size(); ++i)
+        if (seats_[i].inRound && seats_[i].PlayerUid == uid) return int(i);
+    return -1;
 }
 
 void BankerRound::ClearRound() {
@@ -307,6 +335,95 @@ void BankerRound::Apply(const GameOverPush&) {
     currentGameState = GameState::GameOver;
     isDealCard = false;
     isBetCountDown = false;
+}
+
+BankerRound::LookPhase BankerRound::LookPhaseOf(std::string_view state) {
+    if (state == "result") return LookPhase::Result;
+    if (state == "gameover") return LookPhase::GameOver;
+    if (state == "ready") return LookPhase::Ready;
+    if (state == "bet") return LookPhase::Bet;
+    if (state == "deal" || state == "push") return LookPhase::Deal;
+    if (state == "deal_third_card" || state == "push_third_card") return LookPhase::ThirdCard;
+    if (state == "banker_catch" || state == "banker_push_third_card" || state == "banker_deal_third_card" ||
+        state == "banker_draw_third_card")
+        return LookPhase::BankerTurn;
+    return LookPhase::Other;
+}
+
+BankerRound::LookPhase BankerRound::Apply(const RoomLook& look, std::string_view localUid) {
+    const RoomLookArgs& room = look.Args;
+    BankerPotCoin = room.Pot;
+    if (!seats_.empty()) {
+        // The local hand as this screen last knew it goes: the answer reports it again.
+        Seat(0).ClearCards();
+        Seat(0).allCards.clear();
+    }
+    SeatRoom(room.Gamers, room.Seats, localUid);
+    const SeatState* mine = SlotOf(localUid) == 0 ? &Seat(0) : nullptr;
+    const LookPhase phase = LookPhaseOf(room.CurrentGameState);
+    switch (phase) {
+        case LookPhase::Result:
+            currentGameState = GameState::Result;
+            TakeLookHands(room.Gamers);
+            break;
+        case LookPhase::GameOver:
+            break;
+        case LookPhase::Ready:
+            currentGameState = GameState::Ready;
+            break;
+        case LookPhase::Bet:
+            currentGameState = GameState::Bet;
+            // The bet panel opens now; the next countdown push runs its countdown again.
+            if (mine && mine->IsInGame && !mine->IsBanker && !mine->IsBet) isBetCountDown = false;
+            for (SeatState& s : seats_) {
+                if (!s.inRound) continue;
+                if (s.IsBanker) s.SetBet(room.Pot);
+            }
+            for (const Gamer& g : room.Gamers)
+                if (SeatState* s = Find(g.Uid); s && !s->IsBanker) s->SetBet(rules::ParseAmount(g.BetAmount));
+            break;
+        case LookPhase::Deal:
+            currentGameState = GameState::LookCards;
+            dealRoundCount = seats_.empty() ? 2 : Seat(0).dealtCards;
+            TakeLookHands(room.Gamers);
+            if (mine && !(mine->IsCardSeen && mine->IsThirdCardSeen)) isLookCountDown = false;
+            if (SeatState* b = Banker()) b->SetBet(room.Pot);
+            break;
+        case LookPhase::ThirdCard:
+            currentGameState = GameState::LookThirdCards;
+            dealRoundCount = thirdCards_;
+            // A countdown not reported yet (-1): the rings run for a moment.
+            if (std::fabs(lookCountDownGlobal + 1) < 0.1f) lookCountDownGlobal = 2;
+            TakeLookHands(room.Gamers);
+            break;
+        case LookPhase::BankerTurn:
+            currentGameState = GameState::BankerLookThirdCard;
+            TakeLookHands(room.Gamers);
+            break;
+        case LookPhase::Other:
+            TakeLookHands(room.Gamers);
+            break;
+    }
+    return phase;
+}
+
+void BankerRound::TakeLookHands(const std::vector<Gamer>& gamers) {
+    for (const Gamer& g : gamers) {
+        SeatState* s = Find(g.Uid);
+        if (!s || !g.IsInGame) continue;
+        s->ClearCards();
+        s->allCards.clear();
+        s->CardsInfo = g.CardsInfo;
+        s->PlaceAll(g.Cards);
+        if (g.IsBanker) {
+            s->MakeBanker(g, BankerPotCoin);
+        } else if (!g.BetAmount.empty()) {
+            s->SetBet(rules::ParseAmount(g.BetAmount));
+            s->SetCoins(rules::ParseAmount(g.Coins));
+            // What the seat's stamp shows (Player::ShowWinLose).
+            if (currentGameState == GameState::Result) s->isWinner = !g.Result.IsWinner;
+        }
+    }
 }
 
 int64_t BankerRound::CatchAmount(const SeatState& caught, rules::CatchViewer viewer) const {

@@ -6,9 +6,10 @@
 // tested from sequences of records alone.
 //
 //   BankerRound round;
-//   round.SetSeats(8, /*dealtCards=*/2);
+//   round.SetSeats(8, /*handSize=*/3, /*dealtCards=*/2, /*thirdCards=*/3);
 //   round.Sit(0, gamer);                        // a Gamer of the room, at seat view 0
 //   round.Apply(betPush);                       // bet flag set, bets taken from the coins
+//   round.Apply(lookAnswer, localUid);          // a resync: everybody seated afresh, the phase
 //   round.SettleLoser("uid", 500);              // a step of the result sequence
 //   int32_t shown = ClampFigure(round.Seat(0).figures.coins);
 //
@@ -91,6 +92,8 @@ struct SeatState {
     std::optional<std::size_t> PlaceNextHeld();
     /// A hand as the room reports it, placed at once.
     void PlaceAll(const std::vector<Card>& cards);
+    /// Every slot holds a placed card: they are put in `order` (the same cards). Otherwise nothing.
+    void Arrange(const std::vector<Card>& order);
     void ClearCards();
     std::vector<Card> Cards() const;
     int PlacedCount() const;
@@ -99,15 +102,21 @@ struct SeatState {
 
 class BankerRound : public RoundState {
   public:
-    /// `count` seats of `handSize` card slots; seat 0 is the local one. References to seats stay
-    /// valid until the next call.
-    void SetSeats(int count, int handSize, int dealtCards);
+    /// `count` seats of `handSize` card slots; seat 0 is the local one, seat i + 1 the other seat
+    /// view i. `dealtCards`: cards of the first deal; `thirdCards`: a hand after the third-card lap.
+    /// References to seats stay valid until the next call.
+    void SetSeats(int count, int handSize, int dealtCards, int thirdCards = 3);
     int SeatCount() const { return int(seats_.size()); }
     SeatState& Seat(int i) { return seats_[std::size_t(i)]; }
     const SeatState& Seat(int i) const { return seats_[std::size_t(i)]; }
 
     /// Seats `gamer` at seat `i` and counts him in the round.
     void Sit(int i, const Gamer& gamer);
+    /// The room's players seated afresh: `localUid` at seat 0, every other player at the seat his
+    /// place in `seats` gives (rules::SeatView). One without a place or a seat is left out.
+    void SeatRoom(const std::vector<Gamer>& gamers, const std::vector<std::string>& seats, std::string_view localUid);
+    /// The seat of the round's player `uid`, -1 when he is not in the round.
+    int SlotOf(std::string_view uid) const;
     /// Nobody is counted in the round (before the room's players are seated again).
     void ClearRound();
     /// The round's player with `uid`; none when he is not in the round.
@@ -147,6 +156,15 @@ class BankerRound : public RoundState {
     void Apply(const RoundResult& push);
     /// "gameover".
     void Apply(const GameOverPush& push);
+    /// The phase a "look" answer reports.
+    enum class LookPhase { Result, GameOver, Ready, Bet, Deal, ThirdCard, BankerTurn, Other };
+    static LookPhase LookPhaseOf(std::string_view state);
+    /// "look": the round rebuilt from the room as it is now (seen by `localUid`): the pot, every
+    /// player seated afresh, the phase and its lap count; in a phase with hands on the table each
+    /// player in the game holds his cards as reported, and his figures. A countdown the answer
+    /// finds the local player still owing (his bet, his look) is started again by the next
+    /// countdown push. The table counts as built again only when it has drawn the answer.
+    LookPhase Apply(const RoomLook& look, std::string_view localUid);
 
     // --- Settlement steps of the timed sequences ---
     /// What a catch that the banker won moves, as `viewer` sees it.
@@ -161,7 +179,11 @@ class BankerRound : public RoundState {
     Step PayWinner(SeatState& winner, int64_t amount);
 
   private:
+    /// A "look" in a phase with hands on the table: each player in the game as the room reports.
+    void TakeLookHands(const std::vector<Gamer>& gamers);
+
     std::vector<SeatState> seats_;
+    int thirdCards_ = 3;
 };
 
 }  // namespace game

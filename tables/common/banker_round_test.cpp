@@ -269,5 +269,94 @@ TEST(BankerRound, EachPhasesCountdownStartsWithItsFirstPushOnly) {
     EXPECT_FALSE(early.isBetCountDown);
 }
 
+/// A "look" answer rebuilds the round from the room: the round before it had the local player,
+/// a player who has left since ("gone", seat 3) and a stale hand; the room now has the local
+/// player, a newcomer ("new"), the banker and a player without a place in the seat list.
+TEST(BankerRound, ALookRebuildsTheRoundFromTheRoom) {
+    using Phase = BankerRound::LookPhase;
+    struct Case {
+        const char* state;
+        int cards;  ///< cards each player in the game holds, as the room reports
+        Phase phase;
+        GameState gameState;
+        int dealRoundCount;  ///< 1: left as it was
+        int placed;          ///< the newcomer's placed cards
+        bool betCountDown, lookCountDown;  ///< still counting after the answer
+        bool newcomerWinner;
+    } cases[] = {
+        {"bet", 0, Phase::Bet, GameState::Bet, 1, 0, false, true, false},
+        {"deal", 2, Phase::Deal, GameState::LookCards, 2, 2, true, false, false},
+        {"push", 2, Phase::Deal, GameState::LookCards, 2, 2, true, false, false},
+        {"deal_third_card", 3, Phase::ThirdCard, GameState::LookThirdCards, 3, 3, true, true, false},
+        {"banker_catch", 3, Phase::BankerTurn, GameState::BankerLookThirdCard, 1, 3, true, true, false},
+        {"result", 3, Phase::Result, GameState::Result, 1, 3, true, true, true},
+        // After game over the hands are not taken: nobody holds a card, the stale one is gone.
+        {"gameover", 3, Phase::GameOver, GameState::InitRound, 1, 0, true, true, false},
+    };
+    for (const Case& c : cases) {
+        BankerRound round;
+        round.SetSeats(4, 3, 2, 3);
+        round.IsGameSetupFinish = true;
+        round.BankerPotCoin = 100;
+        round.Sit(0, Gamer{.Uid = "me", .IsInGame = true, .Coins = "1000"});
+        round.Sit(3, Gamer{.Uid = "gone", .IsInGame = true, .Coins = "500"});
+        round.Seat(0).PlaceAll({Card{.NumberValue = 7}, Card{.NumberValue = 8}});
+        round.currentGameState = GameState::InitRound;  // what a phase without its own state keeps
+        round.dealRoundCount = 1;
+        round.isBetCountDown = round.isLookCountDown = true;
+
+        const std::vector<Card> hand(std::size_t(c.cards), Card{.NumberValue = 3});
+        RoomLook look;
+        look.Args.CurrentGameState = c.state;
+        look.Args.Pot = 7000;
+        look.Args.Seats = {"me", "new", "bank", "", ""};
+        look.Args.Gamers = {
+            Gamer{.Uid = "me", .IsInGame = true, .Coins = "900", .Cards = hand},
+            Gamer{.Uid = "new", .IsInGame = true, .Coins = "4000", .BetAmount = "300", .Cards = hand,
+                  .Result = {.IsWinner = false}, .IsBet = true},
+            Gamer{.Uid = "bank", .IsInGame = true, .Coins = "50000", .IsBanker = true, .Cards = hand},
+            Gamer{.Uid = "stranger", .IsInGame = true, .Coins = "10"},
+        };
+        EXPECT_EQ(round.Apply(look, "me"), c.phase) << c.state;
+
+        EXPECT_EQ(round.BankerPotCoin, 7000) << c.state;
+        EXPECT_EQ(round.currentGameState, c.gameState) << c.state;
+        EXPECT_EQ(round.dealRoundCount, c.dealRoundCount) << c.state;
+        EXPECT_EQ(round.isBetCountDown, c.betCountDown) << c.state;
+        EXPECT_EQ(round.isLookCountDown, c.lookCountDown) << c.state;
+        // Seated afresh: the newcomer and the banker at the seats their places give, nobody else.
+        EXPECT_EQ(round.SlotOf("me"), 0) << c.state;
+        EXPECT_EQ(round.SlotOf("new"), 1) << c.state;
+        EXPECT_EQ(round.SlotOf("bank"), 2) << c.state;
+        EXPECT_EQ(round.Find("gone"), nullptr) << c.state;
+        EXPECT_FALSE(round.Seat(3).inRound) << c.state;
+        EXPECT_EQ(round.Find("stranger"), nullptr) << c.state;
+        ASSERT_NE(round.Banker(), nullptr) << c.state;
+        EXPECT_EQ(round.Banker()->PlayerUid, "bank") << c.state;
+        EXPECT_EQ(round.Banker()->figures.bet, 7000) << c.state << ": the banker's pot";
+
+        const SeatState& newcomer = *round.Find("new");
+        EXPECT_EQ(newcomer.PlacedCount(), c.placed) << c.state;
+        EXPECT_EQ(round.Seat(0).PlacedCount(), c.placed) << c.state << ": the local hand";
+        EXPECT_EQ(ShownOf(newcomer), (Shown{4000, 300, 0})) << c.state;
+        EXPECT_TRUE(newcomer.IsBet) << c.state;
+        EXPECT_EQ(newcomer.isWinner, c.newcomerWinner) << c.state;
+        if (c.placed == 0) EXPECT_TRUE(round.Seat(0).allCards.empty()) << c.state;
+    }
+}
+
+TEST(BankerRound, ALookInTheThirdCardPhaseWithoutItsCountdownRingsForAMoment) {
+    BankerRound round;
+    round.SetSeats(2, 3, 2, 3);
+    round.lookCountDownGlobal = -1;  // no countdown reported yet
+    RoomLook look;
+    look.Args.CurrentGameState = "push_third_card";
+    round.Apply(look, "me");
+    EXPECT_EQ(round.lookCountDownGlobal, 2);
+    round.lookCountDownGlobal = 5;
+    round.Apply(look, "me");
+    EXPECT_EQ(round.lookCountDownGlobal, 5);
+}
+
 }  // namespace
 }  // namespace game

@@ -69,7 +69,7 @@ void BankerTable::Awake() {
                                                        spec_.seatTemplate, false)));
     myPlayer = seatView(ReplaceWithTemplate(BindNode("CanvasGame/Seats/myPlayer"), spec_.seatTemplate, true));
     // The seats' round state lives in the round: slot 0 the local seat, then `players` in order.
-    round_.SetSeats(spec_.otherSeats + 1, spec_.handSize, spec_.dealtCards);
+    round_.SetSeats(spec_.otherSeats + 1, spec_.handSize, spec_.dealtCards, spec_.thirdCards);
     if (myPlayer) myPlayer->AttachRound(round_, 0);
     for (std::size_t i = 0; i < players.size(); ++i)
         if (players[i]) players[i]->AttachRound(round_, int(i) + 1);
@@ -216,8 +216,18 @@ void BankerTable::InitGame() {
 // ---- Seating --------------------------------------------------------------------------------------
 
 void BankerTable::CreatePlayers(const std::vector<Gamer>& gamers, const std::vector<std::string>& seats) {
+    round_.SeatRoom(gamers, seats, Uid);
+    DrawSeats(gamers, seats);
+}
+
+Player* BankerTable::ViewOf(int slot) const {
+    if (slot == 0) return myPlayer;
+    if (slot < 1 || slot > int(players.size())) return nullptr;
+    return players[std::size_t(slot - 1)];
+}
+
+void BankerTable::DrawSeats(const std::vector<Gamer>& gamers, const std::vector<std::string>& seats) {
     curPlayers.clear();
-    round_.ClearRound();
     for (Player* p : players)
         if (p) p->node()->SetActive(false);
     Player* banker = nullptr;
@@ -228,8 +238,8 @@ void BankerTable::CreatePlayers(const std::vector<Gamer>& gamers, const std::vec
     };
     if (const int myIndex = pos(Uid); myIndex >= 0) log::Info("My Player Index : " + std::to_string(myIndex));
     for (const Gamer& g : gamers) {
-        if (g.Uid != Uid || !myPlayer) continue;
-        myPlayer->CreatePlayer(g);
+        if (g.Uid != Uid || !myPlayer || round_.SlotOf(g.Uid) != 0) continue;
+        myPlayer->DrawSeat(g);
         if (!myPlayer->State().IsBanker)
             curPlayers.push_back(myPlayer);
         else
@@ -241,15 +251,14 @@ void BankerTable::CreatePlayers(const std::vector<Gamer>& gamers, const std::vec
             log::Warning("Player " + g.Uid + " has no seat.");
             continue;
         }
-        const std::optional<int> seatView = rules::SeatView(seats, Uid, g.Uid);
-        const int index = seatView.value_or(-1);
-        if (index < 0 || index >= int(players.size()) || !players[index]) {
+        const int slot = round_.SlotOf(g.Uid);
+        Player* view = slot > 0 ? ViewOf(slot) : nullptr;
+        if (!view) {
             log::Warning("Player " + g.Uid + " has no seat view.");
             continue;
         }
-        Player* view = players[index];
         view->node()->SetActive(true);
-        view->CreatePlayer(g);
+        view->DrawSeat(g);
         if (view->State().IsBanker)
             banker = view;
         else
@@ -260,11 +269,28 @@ void BankerTable::CreatePlayers(const std::vector<Gamer>& gamers, const std::vec
         curPlayers.push_back(banker);
         mBanker = banker;
     }
-    for (Player* p : curPlayers) StateOf(p).inRound = true;
 }
 
 SeatState& BankerTable::StateOf(Player* seat) {
-    return seat->EditState();
+    return round_.Seat(seat->Slot());
+}
+
+void BankerTable::PlaceNextCard(Player* seat) {
+    if (std::optional<std::size_t> slot = StateOf(seat).PlaceNextHeld()) seat->DrawPlaced(*slot);
+}
+
+void BankerTable::ShowResultAt(Player* seat, bool isWin, int32_t factor) {
+    // A banker's seat has no result of its own.
+    if (!seat->State().IsBanker) StateOf(seat).isWinner = isWin;
+    seat->ShowWinLose(isWin, factor);
+}
+
+void BankerTable::TransferBets(Player& seat) {
+    StateOf(&seat).Transfer();
+}
+
+void BankerTable::ArrangeHand(Player& seat, const std::vector<Card>& order) {
+    StateOf(&seat).Arrange(order);
 }
 
 void BankerTable::OnGameStart(const GameStartInternal& gameStart) {
@@ -280,13 +306,13 @@ void BankerTable::OnGameStart(const GameStartInternal& gameStart) {
                 if (x.Uid == p->State().PlayerUid) g = &x;
             if (!g) continue;
             if (p != myPlayer) {
-                p->EditState().CardsInfo = g->CardsInfo;
-                p->AddAllCards(g->Cards);
+                StateOf(p).CardsInfo = g->CardsInfo;
+                StateOf(p).PlaceAll(g->Cards);
                 p->ShowCardCover();
                 p->ShowCardState();
             } else if (!g->Cards.empty()) {
-                p->EditState().CardsInfo = g->CardsInfo;
-                p->AddAllCards(g->Cards);
+                StateOf(p).CardsInfo = g->CardsInfo;
+                StateOf(p).PlaceAll(g->Cards);
                 p->ShowCards();
                 p->ShowAuto();
                 round_.dealRoundCount = int32_t(g->Cards.size());
@@ -295,7 +321,10 @@ void BankerTable::OnGameStart(const GameStartInternal& gameStart) {
         }
     }
     mBanker = GetBanker();
-    if (myPlayer && myPlayer->State().IsBanker) myPlayer->SetBetCoin(round_.BankerPotCoin, true);
+    if (myPlayer && myPlayer->State().IsBanker) {
+        StateOf(myPlayer).SetBet(round_.BankerPotCoin);
+        myPlayer->DrawBet(true);
+    }
 }
 
 void BankerTable::StartRound() {
@@ -548,9 +577,9 @@ void BankerTable::OnBankerCatch(const BankerCatchResult& r) {
     };
     if (myPlayer && myPlayer->State().IsBanker) {
         if (!bankerWon) {
-            caught->ShowWinLose(true, caught->State().CardsInfo.Factor);
+            ShowResultAt(caught, true, caught->State().CardsInfo.Factor);
         } else {
-            caught->ShowWinLose(false, caught->State().CardsInfo.Factor);
+            ShowResultAt(caught, false, caught->State().CardsInfo.Factor);
             MoveChips(caught, banker);
             pay(caught, banker, round_.CatchAmount(caught->State(), rules::CatchViewer::Banker));
         }
@@ -560,7 +589,7 @@ void BankerTable::OnBankerCatch(const BankerCatchResult& r) {
             catchPanel->ShowResult(r);
         }
         if (banker) banker->ShowCards();
-        caught->ShowWinLose(!bankerWon, caught->State().CardsInfo.Factor);
+        ShowResultAt(caught, !bankerWon, caught->State().CardsInfo.Factor);
         if (bankerWon) {
             MoveChips(caught, banker);
             if (banker) banker->PlaySound(SoundType::DealSound, 0.8f);
@@ -575,7 +604,7 @@ void BankerTable::OnBankerCatch(const BankerCatchResult& r) {
             Player* c = weakCaught.Get();
             if (!c) return;
             c->ShowCards();
-            c->ShowWinLose(!bankerWon, c->State().CardsInfo.Factor);
+            ShowResultAt(c, !bankerWon, c->State().CardsInfo.Factor);
             if (bankerWon) {
                 Player* bk = weakBanker.Get();
                 MoveChips(c, bk);
@@ -639,6 +668,7 @@ void BankerTable::ResetForLook() {
 }
 
 void BankerTable::OnLook(const RoomLook& look, std::string_view text) {
+    using Phase = BankerRound::LookPhase;
     BeginLook(look, text);
     // The lobby may show the table on "takeseat", before the entry's "look" reaches it; the
     // answer is the room view either way, and the bet panel reads its options from here.
@@ -647,66 +677,64 @@ void BankerTable::OnLook(const RoomLook& look, std::string_view text) {
     const RoomLookArgs& room = look.Args;
     const std::string& state = room.CurrentGameState;
     log::Info("Current game state is : " + state);
-    round_.BankerPotCoin = room.Pot;
-    if (myPlayer) myPlayer->OnAppFocus();
-    CreatePlayers(room.Gamers, room.Seats);
+    if (BankerRound::LookPhaseOf(state) == Phase::ThirdCard)
+        log::Info("State : " + state + " CD : " + std::to_string(int64_t(round_.lookCountDownGlobal)));
+    const Phase phase = round_.Apply(look, Uid);
+    if (myPlayer) myPlayer->DrawCleared();
+    DrawSeats(room.Gamers, room.Seats);
     mBanker = GetBanker();
     const Gamer* mine = nullptr;
     for (const Gamer& g : room.Gamers)
         if (g.Uid == Uid) mine = &g;
-    auto ringAll = [&](float seconds) { SetAndShowAllCard(room.Gamers, false, seconds); };
-    if (state == "result") {
-        round_.currentGameState = GameState::Result;
-        SetAndShowAllCard(room.Gamers, true, 0);
-    } else if (state == "gameover") {
-    } else if (state == "ready") {
-        round_.currentGameState = GameState::Ready;
-        Show(bankerAutoText, false);
-    } else if (state == "bet") {
-        round_.currentGameState = GameState::Bet;
-        Show(bankerAutoText, false);
-        if (myPlayer && myPlayer->State().IsInGame && !myPlayer->State().IsBanker && !myPlayer->State().IsBet) {
-            round_.isBetCountDown = false;
-            ShowBetPanel(true);
+    auto ringAll = [&](float seconds) { DrawLookHands(room.Gamers, false, seconds); };
+    switch (phase) {
+        case Phase::Result:
+            DrawLookHands(room.Gamers, true, 0);
+            break;
+        case Phase::GameOver:
+            break;
+        case Phase::Ready:
+            Show(bankerAutoText, false);
+            break;
+        case Phase::Bet:
+            Show(bankerAutoText, false);
+            if (myPlayer && myPlayer->State().IsInGame && !myPlayer->State().IsBanker && !myPlayer->State().IsBet)
+                ShowBetPanel(true);
+            for (Player* p : curPlayers) {
+                if (!p->State().IsBet && !p->State().IsBanker) p->ShowProgress(round_.betCountDownGlobal - 1);
+                if (p->State().IsBanker) p->DrawBet(true);
+            }
+            for (const Gamer& g : room.Gamers)
+                if (Player* p = GetPlayerByUid(g.Uid); p && !p->State().IsBanker) p->DrawBet(false);
+            break;
+        case Phase::Deal: {
+            log::Info("Deal cards in look state.");
+            ringAll(round_.lookCountDownGlobal - 1);
+            bool canDraw = mine && CanDraw(mine->CardsInfo, myPlayer && myPlayer->State().IsBanker);
+            if (canDraw && round_.lookCountDownGlobal > 4)
+                ShowDrawCheck(true);
+            else
+                Send(rpc::SeeCard(Me()));
+            if (mine && mine->CardsInfo.IsAuto) Send(rpc::SeeCard(Me()));
+            if (Player* b = GetBanker()) b->DrawBet(true);
+            break;
         }
-        for (Player* p : curPlayers) {
-            if (!p->State().IsBet && !p->State().IsBanker) p->ShowProgress(round_.betCountDownGlobal - 1);
-            if (p->State().IsBanker) p->SetBetCoin(room.Pot, true);
-        }
-        for (const Gamer& g : room.Gamers)
-            if (Player* p = GetPlayerByUid(g.Uid); p && !p->State().IsBanker) p->SetBetCoin(rules::ParseAmount(g.BetAmount));
-    } else if (state == "deal" || state == "push") {
-        log::Info("Deal cards in look state.");
-        round_.currentGameState = GameState::LookCards;
-        round_.dealRoundCount = spec_.dealtCards;
-        ringAll(round_.lookCountDownGlobal - 1);
-        bool canDraw = mine && CanDraw(mine->CardsInfo, myPlayer && myPlayer->State().IsBanker);
-        if (canDraw && round_.lookCountDownGlobal > 4)
-            ShowDrawCheck(true);
-        else
-            Send(rpc::SeeCard(Me()));
-        if (mine && mine->CardsInfo.IsAuto) Send(rpc::SeeCard(Me()));
-        if (myPlayer && !(myPlayer->State().IsCardSeen && myPlayer->State().IsThirdCardSeen)) round_.isLookCountDown = false;
-        if (Player* b = GetBanker()) b->SetBetCoin(room.Pot, true);
-    } else if (state == "deal_third_card" || state == "push_third_card") {
-        round_.currentGameState = GameState::LookThirdCards;
-        round_.dealRoundCount = spec_.thirdCards;
-        Send(rpc::SeeThirdCard(Me()));
-        log::Info("State : " + state + " CD : " + std::to_string(int64_t(round_.lookCountDownGlobal)));
-        if (std::fabs(round_.lookCountDownGlobal + 1) < 0.1f) round_.lookCountDownGlobal = 2;
-        ringAll(round_.lookCountDownGlobal - 1);
-    } else if (state == "banker_catch" || state == "banker_push_third_card" || state == "banker_deal_third_card" ||
-               state == "banker_draw_third_card") {
-        round_.currentGameState = GameState::BankerLookThirdCard;
-        ringAll(round_.lookCountDownGlobal - 1);
-    } else {
-        ringAll(0);
+        case Phase::ThirdCard:
+            Send(rpc::SeeThirdCard(Me()));
+            ringAll(round_.lookCountDownGlobal - 1);
+            break;
+        case Phase::BankerTurn:
+            ringAll(round_.lookCountDownGlobal - 1);
+            break;
+        case Phase::Other:
+            ringAll(0);
+            break;
     }
     ResyncCardPanel(state);
     round_.IsGameSetupFinish = true;
 }
 
-void BankerTable::SetAndShowAllCard(const std::vector<Gamer>& gamers, bool showOther, float progress) {
+void BankerTable::DrawLookHands(const std::vector<Gamer>& gamers, bool showOther, float progress) {
     for (const Gamer& g : gamers) {
         Player* p = nullptr;
         for (Player* c : curPlayers)
@@ -716,17 +744,15 @@ void BankerTable::SetAndShowAllCard(const std::vector<Gamer>& gamers, bool showO
             continue;
         }
         if (!g.IsInGame) continue;
-        p->OnAppFocus();
-        p->EditState().CardsInfo = g.CardsInfo;
-        p->AddAllCards(g.Cards);
+        p->DrawCleared();
         p->ShowCardCover();
         p->ShowCardState();
         if (g.IsBanker) {
-            p->MakeBanker(g);
+            p->DrawBanker(g);
         } else if (!g.BetAmount.empty()) {
-            p->SetBetCoin(rules::ParseAmount(g.BetAmount));
-            p->SetPlayerCoin(rules::ParseAmount(g.Coins));
-            if (round_.currentGameState == GameState::Result) p->ShowWinLose(!g.Result.IsWinner, g.Result.Factor);
+            p->DrawBet(false);
+            p->DrawCoins();
+            if (round_.currentGameState == GameState::Result) ShowResultAt(p, !g.Result.IsWinner, g.Result.Factor);
         }
         int held = int(g.Cards.size());
         if (held != spec_.dealtCards || round_.dealRoundCount != spec_.dealtCards) {
@@ -775,7 +801,7 @@ void BankerTable::CatchAll(bool isCatchAll) {
     if (!myPlayer || !myPlayer->State().IsBanker) return;
     for (Player* p : openCatchPlayerList) p->ShowCatchButton(false, 0);
     Show(catchAllPanel, false);
-    myPlayer->EditState().IsDrawThirdCard = true;
+    StateOf(myPlayer).IsDrawThirdCard = true;
     if (isCatchAll)
         Send(rpc::BankerTawPi(Me()));
     else
@@ -786,12 +812,12 @@ void BankerTable::OnClickDrawCheckCard(bool draw) {
     if (myPlayer && !myPlayer->State().IsBanker && draw) PlayMoment(spec_.sounds.draw);
     if (!myPlayer) return;
     if (myPlayer->State().IsBanker) {
-        myPlayer->EditState().IsDrawThirdCard = true;
+        StateOf(myPlayer).IsDrawThirdCard = true;
         Send(rpc::BankerDraw(Me(), draw));
     } else {
         Send(rpc::Draw(Me(), draw));
     }
-    myPlayer->EditState().IsDrawThirdCard = draw;
+    StateOf(myPlayer).IsDrawThirdCard = draw;
     Show(drawCheckPanel, false);
     if (!myPlayer->State().IsBanker) CloseCardPanelAfterDraw();
 }

@@ -126,8 +126,16 @@ class BankerTable : public TableScreen<Player, BankerRound> {
     Player* GetBanker();
     engine::SpritePtr GetCardSprite(const Card& card);
     const TableSpec& spec() const { return spec_; }
-    /// The round state of a seat view.
+    /// The round's state of a seat view: what the table changes before the view draws it.
     SeatState& StateOf(Player* seat);
+    /// The seat's next held card placed in the round, and shown.
+    void PlaceNextCard(Player* seat);
+    /// The seat's result held in the round (a player's, not the banker's), and its stamp shown.
+    void ShowResultAt(Player* seat, bool isWin, int32_t factor);
+    /// The seat's bets to its coins in the round (the seat's delayed transfer).
+    void TransferBets(Player& seat);
+    /// The seat's placed cards in `order` (a hand shown grouped).
+    void ArrangeHand(Player& seat, const std::vector<Card>& order);
 
     // --- Services (banker_table_services.cpp) ---
     void OnClickLeaveRoom();
@@ -216,7 +224,12 @@ class BankerTable : public TableScreen<Player, BankerRound> {
   private:
     void BuildRouter();
     void ResetForLook();
-    void SetAndShowAllCard(const std::vector<Gamer>& gamers, bool showOther, float progress);
+    /// The seat views of the round's players as the round seated them.
+    void DrawSeats(const std::vector<Gamer>& gamers, const std::vector<std::string>& seats);
+    /// The view of round seat `slot` (0: the local one), or none.
+    Player* ViewOf(int slot) const;
+    /// A "look" answer's hands and figures, as the round took them, on the seats.
+    void DrawLookHands(const std::vector<Gamer>& gamers, bool showOther, float progress);
 
     // Push handlers.
     void OnStateCountdown(const CommonResult& r);

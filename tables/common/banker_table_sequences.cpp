@@ -50,8 +50,8 @@ engine::Routine BankerTable::DealLaps(DealPlan plan) {
             if (!p || !p->node()->activeInHierarchy() || !p->State().IsInGame) continue;
             engine::Weak<Player> seat = p;
             p->PlaySound(SoundType::DealSound, 0.8f);
-            FlyCard(p, plan.secondsPerSeat, plan.ease, [seat] {
-                if (Player* s = seat.Get()) s->AddCardToDesk();
+            FlyCard(p, plan.secondsPerSeat, plan.ease, [this, seat] {
+                if (Player* s = seat.Get()) PlaceNextCard(s);
             });
             co_await engine::Wait(plan.secondsPerSeat);
         }
@@ -84,9 +84,9 @@ engine::Routine BankerTable::DisplayWinLoseResult(RoundResult curResult) {
                                       [&](const PlayerResultArgs& r) { return r.Uid == p->State().PlayerUid; });
             if (entry == results.end()) continue;
             if (entry->Status == "winner") {
-                p->ShowWinLose(true, p->State().CardsInfo.Factor);
+                ShowResultAt(p, true, p->State().CardsInfo.Factor);
             } else {
-                p->ShowWinLose(false, p->State().CardsInfo.Factor);
+                ShowResultAt(p, false, p->State().CardsInfo.Factor);
                 const int64_t amount = entry->TotalAmount;
                 const BankerRound::Step step = round_.SettleLoser(StateOf(p), amount);
                 p->DrawSettled(step.seat, amount);

@@ -60,8 +60,8 @@ void Player::Awake() {
         cardPos.push_back(img ? img->node()->transform.anchoredPosition : Vec2{});
         if (img) img->node()->SetActive(false);
     }
-    state_->placedCards.assign(cards.size(), std::nullopt);
-    state_->holdCards.assign(cards.size(), std::nullopt);
+    ownState_.placedCards.assign(cards.size(), std::nullopt);
+    ownState_.holdCards.assign(cards.size(), std::nullopt);
     imgBanker = BindNode("imgBanker");
     imgAuto = BindNode("Cards/imgAuto");
     imgCheck = BindNode("Cards/imgCheck");
@@ -97,26 +97,19 @@ void Player::Awake() {
 }
 
 void Player::OnEnable() {
+    // Only the pictures: a seat shown again draws the round's state, which seating has set.
     Show(imgBanker, false);
-    InitRound();
+    DrawNewRound();
 }
 
-void Player::AttachRound(BankerRound& round, int slot) {
+void Player::AttachRound(const BankerRound& round, int slot) {
     round_ = &round;
     slot_ = slot;
     state_ = &round.Seat(slot);
-    // One slot a card picture.
-    state_->placedCards.assign(cards.size(), std::nullopt);
-    state_->holdCards.assign(cards.size(), std::nullopt);
 }
 
 bool Player::IsLeftSeat() const {
     return node()->transform.anchoredPosition.x < 0;
-}
-
-void Player::SetPlayerCoin(int64_t value) {
-    state_->SetCoins(value);
-    DrawCoins();
 }
 
 void Player::DrawCoins() {
@@ -136,11 +129,6 @@ void Player::DrawCoins() {
     coinLabel_.Set(ClampFigure(state_->figures.coins));
 }
 
-void Player::SetBetCoin(int64_t value, bool instant) {
-    state_->SetBet(value);
-    DrawBet(instant);
-}
-
 void Player::DrawBet(bool instant) {
     if (instant)
         betLabel_.SetImmediate(ClampFigure(state_->figures.bet));
@@ -148,26 +136,15 @@ void Player::DrawBet(bool instant) {
         betLabel_.Set(ClampFigure(state_->figures.bet));
 }
 
-void Player::SetBetDone(int64_t value) {
-    state_->SetDone(value);
-    DrawDone();
-}
-
 void Player::DrawDone() {
     doneLabel_.Set(ClampFigure(state_->figures.done));
 }
 
-void Player::ResetPlayer() {
-    state_->IsBanker = false;
-    Show(imgBanker, false);
-}
-
-void Player::InitRound() {
+void Player::DrawNewRound() {
     for (engine::Node* n :
          {imgWin, imgLose, imgx2, imgx3, imgx5, imgAuto, imgCatch, imgCheck, imgEyeIcon, imgEmoji, imgPreLeave})
         Show(n, false);
     if (btnCatch) btnCatch->node()->SetActive(false);
-    state_->NewRound();
     HideProgress();
     for (std::size_t i = 0; i < cards.size(); ++i) {
         engine::Image* c = cards[i];
@@ -180,9 +157,7 @@ void Player::InitRound() {
     }
 }
 
-void Player::OnAppFocus() {
-    state_->ClearCards();
-    state_->allCards.clear();
+void Player::DrawCleared() {
     for (std::size_t i = 0; i < cards.size(); ++i) {
         if (!cards[i]) continue;
         tw::Kill(cards[i]->node());
@@ -193,58 +168,33 @@ void Player::OnAppFocus() {
     }
 }
 
-void Player::CreatePlayer(const Gamer& gamer) {
-    ResetPlayer();
-    InitRound();
+void Player::DrawSeat(const Gamer& gamer) {
+    Show(imgBanker, false);
+    DrawNewRound();
     SetPlayerProfile(table ? table->GetProfileSprite(ParseFigure(gamer.Avatar)) : nullptr);
     SetPlayerName(gamer.Name);
-    if (gamer.IsBanker) {
-        state_->Sit(gamer, 0);  // the pot is the banker's bet, set by MakeBanker
-        MakeBanker(gamer);
+    if (State().IsBanker) {
+        DrawBanker(gamer);
         return;
     }
-    state_->Sit(gamer, 0);
     DrawCoins();
     DrawBet(false);
     DrawDone();
     if (txtBetDone) txtBetDone->node()->SetActive(true);
 }
 
-void Player::MakeBanker(const Gamer& gamer) {
+void Player::DrawBanker(const Gamer& gamer) {
     SetPlayerProfile(table ? table->GetProfileSprite(ParseFigure(gamer.Avatar)) : nullptr);
-    const int64_t pot = round_ ? round_->BankerPotCoin : 0;
-    state_->MakeBanker(gamer, pot);
     Show(imgBanker, true);
     DrawCoins();
     DrawBet(true);
     doneLabel_.Hold(doneLabel_.value());  // a running count must not overwrite "BANK"
     if (txtBetDone) txtBetDone->SetText("BANK");
-    engine::log::Info("Create banker and banker pot coins : " + std::to_string(pot));
+    engine::log::Info("Create banker and banker pot coins : " + std::to_string(round_ ? round_->BankerPotCoin : 0));
 }
 
-void Player::AddHoldCards(const std::vector<Card>& dealt, const game::CardsInfo& info) {
-    state_->HoldCards(dealt, info);
-    if (!isLocalPlayer && State().IsInGame && info.IsAuto) {
-        engine::log::Info(PlayerName() + " is auto");
-        engine::log::Info(std::string("This player is banker? ") + (State().IsBanker ? "True" : "False"));
-    }
-}
-
-void Player::AddHoldThirdCard(const Card& card, const game::CardsInfo& info) {
-    state_->HoldThirdCard(card, info);
-}
-
-void Player::AddCardToDesk() {
-    if (std::optional<std::size_t> i = state_->PlaceNextHeld(); i && *i < cards.size() && cards[*i])
-        cards[*i]->node()->SetActive(true);
-}
-
-void Player::AddAllCards(const std::vector<Card>& list) {
-    state_->PlaceAll(list);
-}
-
-void Player::ClearCards() {
-    state_->ClearCards();
+void Player::DrawPlaced(std::size_t slot) {
+    if (slot < cards.size() && cards[slot]) cards[slot]->node()->SetActive(true);
 }
 
 std::vector<Card> Player::GetCards() const {
@@ -363,19 +313,10 @@ void Player::HideProgress() {
     if (roundProgress) roundProgress->SetFillAmount(0);
 }
 
-void Player::OnBet(int64_t bet, int64_t done) {
-    state_->PlaceBet(bet, done);
-    DrawBetPlaced();
-}
-
 void Player::DrawBetPlaced() {
     DrawBet(false);
     DrawDone();
     DrawCoins();
-}
-
-void Player::AddWinCoins(int64_t a) {
-    DrawSettled(state_->Settle(a), a);
 }
 
 void Player::DrawSettled(const SeatState::Settled& changed, int64_t a) {
@@ -397,7 +338,7 @@ void Player::TransferCoins() {
 
 engine::Routine Player::TransferAfterDelay() {
     co_await engine::Wait(kTransferDelay);
-    state_->Transfer();
+    if (table) table->TransferBets(*this);
     DrawCoins();
     DrawBet(false);
     DrawDone();
@@ -421,7 +362,6 @@ void Player::ShowWinLose(bool isWin, int32_t factor) {
     HideProgress();
     for (std::size_t i = 0; i < cards.size(); ++i)
         if (cards[i]) tw::Kill(cards[i]->node());
-    state_->isWinner = isWin;
     ShowFaces();
     ExpandCards(0.5f);
     if (factor == 2) Show(imgx2, true);
@@ -431,7 +371,6 @@ void Player::ShowWinLose(bool isWin, int32_t factor) {
 }
 
 void Player::ShowCheck() {
-    state_->isCheck = false;
     Stamp(imgCheck);
 }
 
@@ -463,7 +402,6 @@ void Player::OnClickCatch() {
 }
 
 void Player::OnCaught() {
-    state_->isCaught = true;
     if (btnCatch) btnCatch->node()->SetActive(false);
     Show(imgEyeIcon, true);
 }

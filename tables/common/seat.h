@@ -1,16 +1,16 @@
 // Player: one seat view of the Shan table: avatar, name, coins, the main and the second bet, up
 // to three cards, badges, stamps, the countdown ring, the catch button, the pre-leave mark and
 // emojis. Its round state (user id, banker, bets, hand, cards info, seen, caught, winner,
-// figures) is a seat of the table's BankerRound; the view draws from it. The table controller
-// (`Game`) and its sequences drive it; the seat reads back from the round its phase and the
-// banker's pot, and from the table the card pack position.
+// figures) is a seat of the table's BankerRound, which the view only reads: the table changes the
+// round (a push applied, a settlement step, a card placed) and then has the seat draw it. The
+// seat reads from the round its phase and the banker's pot, and from the table the card pack
+// position.
 //
 //   Player* seat = game->players[3];
-//   seat->CreatePlayer(gamer);                 // fill from a Gamer of the room
-//   seat->AddHoldCards(info.Cards, info.CardsInfo);
-//   seat->AddCardToDesk();                     // at the end of a card flight
-//   seat->ShowWinLose(false, seat->State().CardsInfo.Factor);
-//   seat->AddWinCoins(500);                    // settle against the banker
+//   round.Seat(seat->Slot()).Sit(gamer, pot);  // the table seats the round ...
+//   seat->DrawSeat(gamer);                     // ... and the view draws it
+//   game->PlaceNextCard(seat);                 // at the end of a card flight
+//   seat->DrawSettled(round.SettleLoser(state, 500).seat, 500);
 //
 // Layout (shan_seat.json, one copy per seat): txtPlayerName, txtBetCoin, txtBetDone,
 // txtPlayerCoin, imgProfile, cards_0..cards_2, the badges imgBanker, imgAuto, imgCheck, imgCatch,
@@ -63,20 +63,22 @@ class Player : public SeatView {
 
     BankerTable* table = nullptr;  ///< set by the table that holds the seat
 
-    // --- Filling the seat ---
-    virtual void CreatePlayer(const Gamer& gamer);
-    void MakeBanker(const Gamer& gamer);
-    void ResetPlayer();
-    virtual void InitRound();
-    virtual void OnAppFocus();
+    // --- Drawing what the round holds ---
+    /// A seated player (`gamer` gives the name and avatar): a fresh round's badges and pictures,
+    /// and the figures, or the banker's.
+    virtual void DrawSeat(const Gamer& gamer);
+    void DrawBanker(const Gamer& gamer);
+    /// A new round: badges, stamps, ring and card pictures back to their start.
+    virtual void DrawNewRound();
+    /// The card pictures face down and hidden (a resynchronisation).
+    virtual void DrawCleared();
+    void DrawCoins();
+    void DrawBet(bool instant);
+    void DrawDone();
 
     // --- Cards ---
-    void AddHoldCards(const std::vector<Card>& cards, const game::CardsInfo& info);
-    void AddHoldThirdCard(const Card& card, const game::CardsInfo& info);
-    void AddCardToDesk();
-    void AddAllCards(const std::vector<Card>& cards);
-    /// Empties every slot and every card in flight (the pictures stay as they are).
-    void ClearCards();
+    /// The card the round placed in `slot` is shown.
+    void DrawPlaced(std::size_t slot);
     std::vector<Card> GetCards() const;
     engine::Vec2 GetCardPos() const;
     engine::Vec2 GetChipPosition() const;
@@ -95,13 +97,11 @@ class Player : public SeatView {
     // --- Ring, bets, settlement, stamps ---
     void ShowProgress(float seconds);
     void HideProgress();
-    /// A "bet" push: the bets are set and taken from the coins (rules::PlaceBet).
-    void OnBet(int64_t bet, int64_t betDone);
     /// The labels of a bet the round placed (BankerRound::Apply of a "bet").
     void DrawBetPlaced();
-    /// Settles `amount` against the banker (rules::Settle); a winner's bets go to his coins later.
-    void AddWinCoins(int64_t amount);
+    /// The bets go to the coins (the table's TransferBets) after kTransferDelay, while shown.
     void TransferCoins();
+    /// The stamp of the seat's result (the round holds isWinner).
     virtual void ShowWinLose(bool isWin, int32_t factor);
     void ShowCheck();
     void ShowCatch(std::function<void()> complete);
@@ -114,11 +114,8 @@ class Player : public SeatView {
     // to it over 1 s ---
     const rules::SeatFigures& Figures() const { return state_->figures; }
     int32_t PlayerCoin() const { return ClampFigure(state_->figures.coins); }
-    void SetPlayerCoin(int64_t value);
     int32_t BetCoin() const { return ClampFigure(state_->figures.bet); }
-    void SetBetCoin(int64_t value, bool instant = false);
     int32_t BetDone() const { return ClampFigure(state_->figures.done); }
-    void SetBetDone(int64_t value);
     /// The labels of a settlement step the round made (see SeatState::Settle); `amount` for the log.
     void DrawSettled(const SeatState::Settled& changed, int64_t amount);
 
@@ -126,15 +123,11 @@ class Player : public SeatView {
 
     // --- The seat's round state: held by the table's BankerRound, read here ---
     /// Points the view at seat `slot` of `round` (the table does, when it wakes); until then the
-    /// view keeps a state of its own.
-    void AttachRound(BankerRound& round, int slot);
+    /// view shows an empty state of its own.
+    void AttachRound(const BankerRound& round, int slot);
     const SeatState& State() const { return *state_; }
-    /// The same, for the table's controller to change.
-    SeatState& EditState() { return *state_; }
     int Slot() const { return slot_; }
     const std::string& Uid() const { return state_->PlayerUid; }
-    /// The test key's "out of the game".
-    void SetInGame(bool inGame) { state_->IsInGame = inGame; }
 
     std::vector<engine::Image*> cards;  ///< the card pictures cards_0 .. cards_N-1
     std::vector<engine::Vec2> cardPos;  ///< their recorded local positions
@@ -167,12 +160,9 @@ class Player : public SeatView {
 
   private:
     engine::Routine TransferAfterDelay();
-    void DrawCoins();
-    void DrawBet(bool instant);
-    void DrawDone();
 
     SeatState ownState_;
-    SeatState* state_ = &ownState_;
+    const SeatState* state_ = &ownState_;
     const BankerRound* round_ = nullptr;
     int slot_ = -1;
     CountingLabel coinLabel_{kSeatCounter};  ///< playerCoin and txtPlayerCoin

@@ -10,8 +10,10 @@
 //   void BuildTable() override { InitGame(); }             // run by the entry routine
 //
 // Header-only: each table instantiates it with its own seat type, which provides Uid(),
-// CreatePlayer(gamer), OnAppFocus(), SetInGame(bool), PlayerCoin(), Figures() and
-// SetPlayerCoin(value) besides what SeatView gives.
+// PlayerCoin() and Figures() besides what SeatView gives. Where the round holds the seats' state
+// (a banker table: Round::Seat(slot)) the screen changes the round and the seat (Slot(),
+// DrawSeat, DrawBanker, DrawCleared, DrawCoins, DrawBet) only draws it; otherwise the seat holds
+// its own (CreatePlayer, MakeBanker, OnAppFocus, SetInGame, SetPlayerCoin, SetBetCoin).
 #pragma once
 
 #include <cstdint>
@@ -203,8 +205,8 @@ class TableScreen : public engine::Behaviour, protected TableHost {
             myPlayer->SetPlayerProfile(GetProfileSprite(ParseFigure(mine->Avatar)));
             if (GameData::IsBanker) {
                 engine::log::Info("My Player is Banker.");
-                myPlayer->SetBetCoin(rules::ParseAmount(mine->Coins));
-                myPlayer->MakeBanker(*mine);
+                SeatBet(myPlayer, rules::ParseAmount(mine->Coins));
+                SeatBanker(myPlayer, *mine);
             }
         }
         if (room.GamersCount >= 3) {
@@ -222,13 +224,13 @@ class TableScreen : public engine::Behaviour, protected TableHost {
             } else if (myPlayer && mine) {
                 // Until the round's "gamestart" the room data is the only figure: never a blank 0,
                 // which a leave before that start would also write back to the lobby.
-                myPlayer->SetPlayerCoin(rules::ParseAmount(mine->Coins));
+                SeatCoins(myPlayer, rules::ParseAmount(mine->Coins));
             }
         } else {
             engine::log::Info("Game doesn't start because player is only one.");
             if (myPlayer && !room.Gamers.empty()) {
-                myPlayer->SetPlayerCoin(rules::ParseAmount(room.Gamers.front().Coins));
-                myPlayer->SetBetCoin(0);
+                SeatCoins(myPlayer, rules::ParseAmount(room.Gamers.front().Coins));
+                SeatBet(myPlayer, 0);
             }
         }
         round_.IsGameSetupFinish = true;
@@ -256,11 +258,59 @@ class TableScreen : public engine::Behaviour, protected TableHost {
         for (Seat* p : players) {
             if (!p || p->node()->activeSelf()) continue;
             p->node()->SetActive(true);
-            p->OnAppFocus();
-            p->CreatePlayer(gamer);
+            SeatGamer(p, gamer);
             return;
         }
         engine::log::Warning("No free seat view for " + gamer.Uid);
+    }
+
+    // --- A seat's state changed by the screen ---
+    /// Whether the round holds the seats' state (a banker table).
+    static constexpr bool kRoundHoldsSeats = requires(Round& r) { r.Seat(0); };
+    void SeatCoins(Seat* p, int64_t value) {
+        if constexpr (kRoundHoldsSeats) {
+            round_.Seat(p->Slot()).SetCoins(value);
+            p->DrawCoins();
+        } else {
+            p->SetPlayerCoin(value);
+        }
+    }
+    void SeatBet(Seat* p, int64_t value) {
+        if constexpr (kRoundHoldsSeats) {
+            round_.Seat(p->Slot()).SetBet(value);
+            p->DrawBet(false);
+        } else {
+            p->SetBetCoin(value);
+        }
+    }
+    void SeatBanker(Seat* p, const Gamer& gamer) {
+        if constexpr (kRoundHoldsSeats) {
+            round_.Seat(p->Slot()).MakeBanker(gamer, round_.BankerPotCoin);
+            p->DrawBanker(gamer);
+        } else {
+            p->MakeBanker(gamer);
+        }
+    }
+    /// A player seated afresh at `p`, his hand as the screen knew it gone.
+    void SeatGamer(Seat* p, const Gamer& gamer) {
+        if constexpr (kRoundHoldsSeats) {
+            auto& seat = round_.Seat(p->Slot());
+            seat.ClearCards();
+            seat.allCards.clear();
+            p->DrawCleared();
+            seat.Sit(gamer, round_.BankerPotCoin);
+            p->DrawSeat(gamer);
+        } else {
+            p->OnAppFocus();
+            p->CreatePlayer(gamer);
+        }
+    }
+    /// The test key's "out of the game".
+    void SeatOut(Seat* p) {
+        if constexpr (kRoundHoldsSeats)
+            round_.Seat(p->Slot()).IsInGame = false;
+        else
+            p->SetInGame(false);
     }
 
     void StartRollingNotice(const std::string& text) {
@@ -316,15 +366,15 @@ class TableScreen : public engine::Behaviour, protected TableHost {
         if (!kb) return;
         engine::Keyboard& keys = *kb;
         if (keys.WasPressed("O")) ToggleMenu();
-        if (keys.WasPressed("A") && myPlayer) myPlayer->SetInGame(false);
+        if (keys.WasPressed("A") && myPlayer) SeatOut(myPlayer);
         const bool more = keys.WasPressed("F"), less = keys.WasPressed("B");
         if (!more && !less) return;
         std::vector<Seat*> seats{myPlayer};
         seats.insert(seats.end(), players.begin(), players.end());
         for (Seat* p : seats) {
             if (!p || !p->node()->activeInHierarchy()) continue;
-            if (more) p->SetPlayerCoin(p->Figures().coins + 1000);
-            if (less) p->SetPlayerCoin(p->Figures().coins - 1000);
+            if (more) SeatCoins(p, p->Figures().coins + 1000);
+            if (less) SeatCoins(p, p->Figures().coins - 1000);
         }
     }
 

@@ -37,7 +37,10 @@ void Game::AwakeTable() {
     ReplaceWithTemplate(node()->Find("CanvasGame/dragCardPanel"), "panel_peek", true);
     betPanel = Bind<BetPanelController>("CanvasGame/betPanel");
     dragCardPanel = Bind<DragPanel>("CanvasGame/dragCardPanel");
-    if (betPanel) betPanel->table = this;
+    if (betPanel) {
+        betPanel->table = this;
+        betPanel->round = &round_;
+    }
     if (dragCardPanel) dragCardPanel->table = this;
     ShowC(betPanel, false);
 }
@@ -106,16 +109,17 @@ engine::Routine Game::DealThirdCards() {
             p->PlaySound(SoundType::DealSound, 0.8f);
             bool local = p == myPlayer;
             drawers.push_back(seat);
-            FlyCard(p, kLapSeconds, tw::Ease::OutQuart, [seat, local] {
+            FlyCard(p, kLapSeconds, tw::Ease::OutQuart, [this, seat, local] {
                 Player* s = seat.Get();
                 if (!s) return;
-                s->AddCardToDesk();
-                if (!local) s->EditState().IsDrawThirdCard = false;
+                PlaceNextCard(s);
+                if (!local) StateOf(s).IsDrawThirdCard = false;
             });
             co_await engine::Wait(kLapSeconds);
         } else if (p->State().CardsInfo.IsAuto || p->State().IsBanker || !p->State().isCheck || p->State().isCaught) {
             co_await engine::Wait(kLapSeconds);
         } else {
+            StateOf(p).isCheck = false;
             p->ShowCheck();
             p->PlaySound(SoundType::TawPi, 0.8f);
             co_await engine::Wait(kLapSeconds);
@@ -132,7 +136,7 @@ engine::Routine Game::DealThirdCards() {
     }
     if (round_.dealRoundCount == spec().thirdCards && myPlayer && myPlayer->State().IsDrawThirdCard) {
         co_await engine::Wait(kPeekDelay);
-        myPlayer->EditState().IsDrawThirdCard = false;
+        StateOf(myPlayer).IsDrawThirdCard = false;
         OpenCardPanel();
     }
 }

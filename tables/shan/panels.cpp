@@ -65,14 +65,14 @@ int32_t BetPanelController::GetMinBetAmount() const {
     return GameData::RoomOptions ? int32_t(GameData::RoomOptions->BetMin) : 0;
 }
 int32_t BetPanelController::Coins() const {
-    return table && table->myPlayer ? table->myPlayer->PlayerCoin() : 0;
+    return round && round->SeatCount() > 0 ? ClampFigure(round->Seat(0).figures.coins) : 0;
 }
 int32_t BetPanelController::Pot() const {
-    return table ? ClampFigure(table->round().BankerPotCoin) : 0;
+    return round ? ClampFigure(round->BankerPotCoin) : 0;
 }
 int32_t BetPanelController::PotOfBankerSeat() const {
-    Player* banker = table ? table->mBanker : nullptr;
-    return banker ? banker->BetCoin() : 1000;
+    const SeatState* banker = round ? round->Banker() : nullptr;
+    return banker ? ClampFigure(banker->figures.bet) : 1000;
 }
 
 void BetPanelController::OnEnable() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/table_records.h"
+#include "tables/common/banker_round.h"
 #include "engine/scene/behaviour.h"
 #include "engine/tween/tween.h"
 
@@ -36,7 +37,10 @@ class Game;
 
 class BetPanelController : public engine::Behaviour {
   public:
-    Game* table = nullptr;  ///< set by the table that holds the panel
+    Game* table = nullptr;  ///< set by the table that holds the panel; the bet is sent through it
+    /// The table's round, which the panel reads its figures from: the local seat's coins, the
+    /// pot, the banker's seat (set by the table with `table`).
+    const BankerRound* round = nullptr;
 
     static constexpr int32_t kBetChips[5] = {100, 500, 1000, 5000, 10000};
     static constexpr int32_t kDoneChips[4] = {100, 500, 1000, 5000};

@@ -20,12 +20,14 @@ struct BetFixture {
         GameData::RoomOptions->BetMin = betMin;
         t.Enter();
         Game& g = t.game();
-        g.myPlayer->SetPlayerCoin(coins);
+        g.StateOf(g.myPlayer).SetCoins(coins);
+        g.myPlayer->DrawCoins();
         g.round().BankerPotCoin = pot;
         banker = g.players[0];
         banker->node()->SetActive(true);
-        banker->EditState().IsBanker = true;
-        banker->SetBetCoin(pot, true);
+        // A banker seated in the round: his seat's bet is the pot.
+        g.round().Sit(banker->Slot(), Gamer{.Uid = "bank", .IsInGame = true, .IsBanker = true});
+        banker->DrawBet(true);
         g.mBanker = banker;
         g.round().betCountDown = 10;
         g.ShowBetPanel(true);
@@ -133,7 +135,7 @@ TEST(ShanCatchRing, EmptiesOverTheCatchTimeAndIsFullWhenHidden) {
     t.Enter();
     Player* seat = t.game().players[0];
     seat->node()->SetActive(true);
-    seat->EditState().IsInGame = true;
+    t.game().StateOf(seat).IsInGame = true;
     seat->ShowCatchButton(true, 4);
     t.Advance(2);
     EXPECT_NEAR(seat->catchRing->imgProgress->fillAmount(), 0.5f, 0.01f);

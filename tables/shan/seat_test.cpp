@@ -19,12 +19,30 @@ struct SeatFixture {
         t.Enter();
         seat = t.game().players[0];
         seat->node()->SetActive(true);
-        seat->EditState().IsInGame = true;
+        state().IsInGame = true;
     }
+    /// The seat's state in the round: the table changes it, then the seat draws it.
+    SeatState& state() { return t.game().StateOf(seat); }
     void Set(int64_t coins, int64_t bet, int64_t done) {
-        seat->SetPlayerCoin(coins);
-        seat->SetBetCoin(bet, true);
-        seat->SetBetDone(done);
+        SetCoins(coins);
+        state().SetBet(bet);
+        seat->DrawBet(true);
+        state().SetDone(done);
+        seat->DrawDone();
+    }
+    void SetCoins(int64_t coins) {
+        state().SetCoins(coins);
+        seat->DrawCoins();
+    }
+    /// A settlement step against the banker, as the result sequence makes it.
+    void Settle(int64_t amount) { seat->DrawSettled(state().Settle(amount), amount); }
+    void Bet(int64_t bet, int64_t done) {
+        state().PlaceBet(bet, done);
+        seat->DrawBetPlaced();
+    }
+    void Sit(const Gamer& gamer) {
+        state().Sit(gamer, t.game().round().BankerPotCoin);
+        seat->DrawSeat(gamer);
     }
     ShanTable t;
     Player* seat = nullptr;
@@ -47,10 +65,10 @@ TEST(ShanSeat, AddWinCoinsSettlesByTheLastStamp) {
     };
     for (const Case& c : cases) {
         SeatFixture f;
-        f.seat->EditState().IsBanker = c.banker;
-        f.seat->EditState().isWinner = c.winner;
+        f.state().IsBanker = c.banker;
+        f.state().isWinner = c.winner;
         f.Set(c.coins, c.bet, c.done);
-        f.seat->AddWinCoins(c.amount);
+        f.Settle(c.amount);
         EXPECT_EQ(f.seat->BetCoin(), c.betAfter) << c.name;
         EXPECT_EQ(f.seat->BetDone(), c.doneAfter) << c.name;
         EXPECT_EQ(f.seat->PlayerCoin(), c.coinsAfter) << c.name;
@@ -84,10 +102,10 @@ TEST(ShanSeat, HugeFiguresAreHeldWholeAndShownLimitedTo32Bits) {
         SeatFixture f;
         f.Set(c.coins, c.bet, 0);
         f.t.Advance(1.1);
-        if (c.pushedBet) f.seat->OnBet(c.pushedBet, 0);
+        if (c.pushedBet) f.Bet(c.pushedBet, 0);
         if (c.payout) {
-            f.seat->EditState().isWinner = true;
-            f.seat->AddWinCoins(c.payout);
+            f.state().isWinner = true;
+            f.Settle(c.payout);
             EXPECT_EQ(f.seat->Figures().bet, c.bet + c.payout) << c.name;
             EXPECT_EQ(f.seat->BetCoin(), kMax) << c.name;
         }
@@ -103,11 +121,11 @@ TEST(ShanSeat, FiguresNeverShowBelowZeroAndCountOverOneSecond) {
     SeatFixture f;
     f.Set(100, 0, 0);
     f.t.Advance(1.1);
-    f.seat->SetPlayerCoin(-50);
+    f.SetCoins(-50);
     EXPECT_EQ(f.seat->PlayerCoin(), 0);
     f.t.Advance(2);
     EXPECT_EQ(f.seat->txtPlayerCoin->text(), "0");
-    f.seat->SetPlayerCoin(12345);
+    f.SetCoins(12345);
     f.t.Advance(0.5);
     EXPECT_NE(f.seat->txtPlayerCoin->text(), "12,345");
     f.t.Advance(0.52);
@@ -120,11 +138,11 @@ TEST(ShanSeat, TheBankersSecondBetLabelKeepsBankAndAnUnchangedFigureIsWrittenAtO
     SeatFixture f;
     f.Set(1000, 0, 200);  // the second bet counts 0 -> 200
     f.t.Advance(0.3);
-    f.seat->CreatePlayer(Gamer{.Uid = "s", .Coins = "1000", .IsBanker = true});
+    f.Sit(Gamer{.Uid = "s", .Coins = "1000", .IsBanker = true});
     EXPECT_EQ(f.seat->txtBetDone->text(), "BANK");
     f.t.Advance(1.0);
     EXPECT_EQ(f.seat->txtBetDone->text(), "BANK");
-    f.seat->CreatePlayer(Gamer{.Uid = "s", .Coins = "1000", .BetAmount = "0", .BetAmountDone = "200"});
+    f.Sit(Gamer{.Uid = "s", .Coins = "1000", .BetAmount = "0", .BetAmountDone = "200"});
     EXPECT_EQ(f.seat->txtBetDone->text(), "200");
     EXPECT_EQ(f.seat->BetDone(), 200);
 }
@@ -134,11 +152,11 @@ TEST(ShanSeat, OnlyTheThirdCardCallFillsTheThirdSlot) {
     std::vector<Card> three(3);
     three[0].NumberRank = 1, three[1].NumberRank = 2, three[2].NumberRank = 3;
     for (auto& c : three) c.SuitText = "clubs";
-    f.seat->AddHoldCards(three, CardsInfo{});
-    for (int i = 0; i < 3; ++i) f.seat->AddCardToDesk();
+    f.state().HoldCards(three, CardsInfo{});
+    for (int i = 0; i < 3; ++i) f.t.game().PlaceNextCard(f.seat);
     EXPECT_EQ(f.seat->PlacedCount(), 2);
-    f.seat->AddHoldThirdCard(three[2], CardsInfo{.Count = 3});
-    f.seat->AddCardToDesk();
+    f.state().HoldThirdCard(three[2], CardsInfo{.Count = 3});
+    f.t.game().PlaceNextCard(f.seat);
     EXPECT_EQ(f.seat->PlacedCount(), 3);
     EXPECT_EQ(f.seat->State().CardsInfo.Count, 3);
 }
@@ -152,8 +170,8 @@ TEST(ShanSeat, ValueTestDependsOnTheBank) {
                  {true, 3, 1, false}, {true, 3, 2, true},   {true, 2, 2, false}};
     for (const Case& c : cases) {
         SeatFixture f;
-        f.seat->EditState().IsBanker = c.banker;
-        f.seat->AddHoldCards({}, CardsInfo{.TotalNumberValue = c.total, .Factor = c.factor});
+        f.state().IsBanker = c.banker;
+        f.state().HoldCards({}, CardsInfo{.TotalNumberValue = c.total, .Factor = c.factor});
         EXPECT_EQ(f.seat->State().IsValuePass, c.pass) << c.banker << " " << c.total << " " << c.factor;
     }
 }
@@ -166,8 +184,8 @@ TEST(ShanSeat, FacesAreNotShownWhileBettingOrAfterTheRound) {
     for (const Case& c : cases) {
         SeatFixture f;
         Card a{.SuitText = "hearts", .NumberRank = 14}, b{.SuitText = "spades", .NumberRank = 13};
-        f.seat->AddAllCards({a, b});
-        f.seat->EditState().CardsInfo.Factor = 2;
+        f.state().PlaceAll({a, b});
+        f.state().CardsInfo.Factor = 2;
         f.t.game().round().currentGameState = c.phase;
         f.seat->ShowCards();
         auto face = f.seat->cards[0]->sprite();
