@@ -41,6 +41,13 @@ struct LobbyEntry {
     bool privateRooms = false;  ///< one more button after the tiers opens the private rooms
     bool tintTiers = false;     ///< the tier buttons are lit by the balance, the rest dimmed
     bool changeRoom = false;    ///< a table's "change room" seats the player again at this table
+    /// The game's name in the seating log line ("shan" gives "shan room type is - bugyi100");
+    /// the table's name when empty. Log readers know the existing tables by these words.
+    std::string seatingLogName;
+    /// The game's name in the log line of a click on a button without tiers ("Tiger and Dragon"
+    /// gives "Clicked enter Tiger and Dragon game."); the table's name when empty. A tier's click
+    /// logs "Clicked enter game.".
+    std::string clickLogName;
     /// A layout file that makes the game button, added under "Games" when the lobby's own layout
     /// has no node of that name; a name under the layout directory or a path of its own.
     std::string buttonLayout;

@@ -43,14 +43,16 @@ inline void RegisterTableStandIns(std::initializer_list<std::string_view> only =
                    .statusKey = "bugyi_status",
                    .tierRow = "BuGyiLevels",
                    .tierButton = "OnClickBuGyiGame_",
-                   .firstTierIndex = 1}});
+                   .firstTierIndex = 1,
+                   .seatingLogName = "shan"}});
     add({.name = "tiger_dragon",
          .screen = UiType::UiTigerAndDragon,
          .screenName = "UiTigerAndDragon",
          .layout = "ui_tiger_and_dragon",
          .orientation = ScreenOrientation::Landscape,
          .rooms = {kTigerAndDragonRoom},
-         .lobby = {.button = "btnTigerDragon", .statusKey = "tiger_dragon_status"}});
+         .lobby = {.button = "btnTigerDragon", .statusKey = "tiger_dragon_status", .seatingLogName = "tiger and dragon",
+                   .clickLogName = "Tiger and Dragon"}});
 }
 
 }  // namespace game::testing

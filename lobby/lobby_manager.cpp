@@ -412,7 +412,8 @@ void LobbyManager::EnterTable(const std::string& table, int lvl) {
         return;
     }
     if (entry->lobby.tierRow.empty()) {
-        engine::log::Info("Clicked enter " + table + " game.");
+        engine::log::Info("Clicked enter " + (entry->lobby.clickLogName.empty() ? table : entry->lobby.clickLogName) +
+                          " game.");
         EnterUntiered(*entry);
     } else {
         engine::log::Info("Clicked enter game.");
@@ -633,7 +634,8 @@ void LobbyManager::ShowTableFor(const std::string& roomType) {
         LeaveRoom();
         return;
     }
-    engine::log::Info(table->name + " room type is - " + roomType);
+    const std::string& logName = table->lobby.seatingLogName.empty() ? table->name : table->lobby.seatingLogName;
+    engine::log::Info(logName + " room type is - " + roomType);
     GetGameShell().ShowUi(table->screen);
 }
 
@@ -705,13 +707,14 @@ void LobbyManager::OnJackpotCoin(const SocketArgs& a) {
     SetDiffSuitPrice(push->different_suit_price);
     // A flag the push leaves out reads as closed, as any figure it leaves out reads as 0.
     slotStatus = push->Status("slot_status").value_or(0);
-    std::string statuses = "slot = " + std::to_string(slotStatus);
     for (TableEntry& t : tables_) {
         t.status = push->Status(t.lobby.statusKey).value_or(0);
-        statuses += " " + t.table + " = " + std::to_string(t.status);
         if (t.button) t.button->interactable = t.status == 1;
     }
-    engine::log::Info(statuses);
+    // The line log readers know: these three games by these words, whichever tables are built.
+    auto status = [&](const char* key) { return std::to_string(push->Status(key).value_or(0)); };
+    engine::log::Info("shan = " + status("shan_status") + " slot = " + std::to_string(slotStatus) +
+                      " tigerDragon = " + status("tiger_dragon_status"));
     if (btnSlot3x3) btnSlot3x3->interactable = slotStatus == 1;
     RunWaitingTap();
 }

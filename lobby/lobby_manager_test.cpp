@@ -173,6 +173,7 @@ TEST_F(LobbyManagerTest, HidingTheLobbyDropsAWaitingTapAndItsCover) {
 
 TEST_F(LobbyManagerTest, GameButtonsFollowTheStatusesOfTheJackpotPush) {
     LobbyManager& lobby = ShowLobby(16500);
+    engine::log::Capture log;
     Push(
         "jackpotcoin",
         R"({"jackpot":5,"same_suit_price":1,"different_suit_price":1,"shan_status":0,"slot_status":1,"tiger_dragon_status":"1","bugyi_status":0})");
@@ -181,6 +182,7 @@ TEST_F(LobbyManagerTest, GameButtonsFollowTheStatusesOfTheJackpotPush) {
     EXPECT_TRUE(lobby.TableButton("tiger_dragon")->interactable);
     EXPECT_FALSE(lobby.TableButton("bugyi")->interactable);
     EXPECT_EQ(GameData::CurJackPotCoin, 5);
+    EXPECT_TRUE(log.Contains("shan = 0 slot = 1 tigerDragon = 1"));  // the line log readers know
     lobby.EnterTable("shan", 1);  // a Shan tier clicked all the same
     EXPECT_EQ(shell.Last()->text, "Cannot Play Now, Under Maintenance");
 }
@@ -210,11 +212,14 @@ TEST_F(LobbyManagerTest, ASeatWithinTheTimeOutShowsTheTableAndSendsNoLeave) {
     struct Case {
         const char* roomType;
         std::optional<UiType> screen;
-    } cases[] = {
-        {"shan", UiType::UiGame}, {"bugyi5000", UiType::UiBuGyi}, {"tiger_and_dragon", UiType::UiTigerAndDragon}};
+        const char* logLine;  // log readers know the games by these words
+    } cases[] = {{"shan", UiType::UiGame, "shan room type is - shan"},
+                 {"bugyi5000", UiType::UiBuGyi, "shan room type is - bugyi5000"},
+                 {"tiger_and_dragon", UiType::UiTigerAndDragon, "tiger and dragon room type is - tiger_and_dragon"}};
     ShowLobby(16500);
     Answers();
     for (const Case& c : cases) {
+        engine::log::Capture log;
         socket->ClearEmitted();
         shell.screens.clear();
         LobbyManager::Instance->EnterTable("shan", 1);
@@ -222,6 +227,7 @@ TEST_F(LobbyManagerTest, ASeatWithinTheTimeOutShowsTheTableAndSendsNoLeave) {
         Push("notify", std::string(R"({"uid":"demo01","e":"takeseat","args":{"seat":3,"room_type":")") + c.roomType +
                            R"(","state":"ready"}})");
         EXPECT_EQ(GameData::MySeatId, 3) << c.roomType;
+        EXPECT_TRUE(log.Contains(c.logLine)) << c.roomType;
         if (c.screen) {
             EXPECT_EQ(shell.screens, std::vector<UiType>{*c.screen}) << c.roomType;
         } else {
@@ -564,6 +570,23 @@ TEST_F(LobbyManagerTest, EveryPanelsLabelIsConvertedExactlyOnce) {
         const std::string once = text::Converter::Uni2ZG(l.unicode);
         ASSERT_NE(text::Converter::Uni2ZG(once), once) << l.unicode << ": converting twice must show";
         EXPECT_EQ(n->GetComponent<engine::Text>()->text(), once) << l.path;
+    }
+}
+
+TEST_F(LobbyManagerTest, EachGameButtonLogsItsClickInTheWordsLogReadersKnow) {
+    struct Case {
+        const char* table;
+        const char* line;
+    } cases[] = {{"shan", "Clicked enter game."},
+                 {"bugyi", "Clicked enter game."},
+                 {"tiger_dragon", "Clicked enter Tiger and Dragon game."}};
+    ShowLobby(16500);
+    Answers();
+    for (const Case& c : cases) {
+        engine::log::Capture log;
+        LobbyManager::Instance->EnterTable(c.table, 1);
+        EXPECT_TRUE(log.Contains(c.line)) << c.table;
+        EXPECT_FALSE(log.Contains(std::string("Clicked enter ") + c.table)) << c.table;
     }
 }
 

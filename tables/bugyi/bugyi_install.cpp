@@ -35,7 +35,8 @@ TableModule BuGyiTableModule() {
                       .statusKey = "bugyi_status",
                       .tierRow = "BuGyiLevels",
                       .tierButton = "OnClickBuGyiGame_",
-                      .firstTierIndex = 1},
+                      .firstTierIndex = 1,
+                      .seatingLogName = "shan"},
             .install = InstallBuGyiTable,
             .layoutPrefix = "bugyi_"};
 }

@@ -30,7 +30,8 @@ TableModule TigerDragonTableModule() {
             .layout = "ui_tiger_and_dragon",
             .orientation = ScreenOrientation::Landscape,
             .rooms = {kTigerAndDragonRoom},
-            .lobby = {.button = "btnTigerDragon", .statusKey = "tiger_dragon_status"},
+            .lobby = {.button = "btnTigerDragon", .statusKey = "tiger_dragon_status", .seatingLogName = "tiger and dragon",
+                   .clickLogName = "Tiger and Dragon"},
             .install = InstallTigerDragonTable,
             .layoutPrefix = "tiger_dragon_"};
 }
