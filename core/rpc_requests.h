@@ -70,9 +70,6 @@ struct Identity {
 std::string JoinArgs(std::string_view first, std::string_view second);
 std::string JoinArgs(int64_t first, int64_t second);
 
-/// Room types of the lobby's tier buttons.
-inline constexpr const char* kShanRoomTypes[] = {"shan", "shan5000", "shan10000", "shan30000", "shan100000"};
-inline constexpr const char* kTigerAndDragonRoomType = "tiger_and_dragon";
 
 CommonRequest EnterGame(const Identity& id, std::string_view roomType);
 CommonRequest EnterPrivateRoom(const Identity& id, std::string_view roomText, int64_t roomId);

@@ -22,13 +22,6 @@ constexpr std::array<Band, kTierCount> kBands{{
 
 }  // namespace
 
-std::string ShanRoomType(int lvl) {
-    return lvl >= 1 && lvl <= kTierCount ? kShanRooms[lvl - 1] : "";
-}
-std::string BuGyiRoomType(int lvl) {
-    return lvl >= 1 && lvl <= kTierCount ? kBuGyiRooms[lvl - 1] : "";
-}
-
 EntryCheck CheckEntry(int lvl, int32_t balance) {
     if (lvl == kPrivateRoomTier) return {EntryVerdict::PrivateRooms, {}};
     if (lvl < 1 || lvl > kTierCount) return {};

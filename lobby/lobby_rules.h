@@ -3,7 +3,7 @@
 //
 //   if (auto check = CheckEntry(lvl, GameData::PlayerCoin); check.verdict == EntryVerdict::Refused)
 //       shell.ShowPopUpWithOk(check.message);
-//   Send(rpc::EnterGame(id, ShanRoomType(lvl)));
+//   Send(rpc::EnterGame(id, kShanRooms[lvl - 1]));
 #pragma once
 
 #include <cstdint>
@@ -17,10 +17,6 @@ namespace game {
 
 /// The sixth tier button: the private rooms.
 inline constexpr int kPrivateRoomTier = 6;
-
-/// "entergame" room types by tier 1..5; "" outside.
-std::string ShanRoomType(int lvl);
-std::string BuGyiRoomType(int lvl);
 
 enum class EntryVerdict {
     Allowed,

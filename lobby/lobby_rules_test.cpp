@@ -55,16 +55,15 @@ TEST(LobbyRulesTest, TheTierOfABalanceAndItsHighlightedButtonUseTheSameBands) {
 }
 
 TEST(LobbyRulesTest, RoomTypesByTierWithTheServicesFourthBuGyiTier) {
-    const char* shan[] = {"", "shan", "shan5000", "shan10000", "shan30000", "shan100000", ""};
-    const char* bugyi[] = {"", "bugyi100", "bugyi500", "bugyi1000", "bugyi5000", "bugyi10000", ""};
-    for (int lvl = 0; lvl <= 6; ++lvl) {
-        EXPECT_EQ(ShanRoomType(lvl), shan[lvl]) << lvl;
-        EXPECT_EQ(BuGyiRoomType(lvl), bugyi[lvl]) << lvl;
+    // The tables' registry entries take their tiers' room types from these lists.
+    const char* shan[] = {"shan", "shan5000", "shan10000", "shan30000", "shan100000"};
+    const char* bugyi[] = {"bugyi100", "bugyi500", "bugyi1000", "bugyi5000", "bugyi10000"};
+    for (int i = 0; i < kTierCount; ++i) {
+        EXPECT_STREQ(kShanRooms[i], shan[i]) << i;
+        EXPECT_STREQ(kBuGyiRooms[i], bugyi[i]) << i;
         // What the lobby sends is what the seating reply is recognised by.
-        if (lvl >= 1 && lvl <= 5) {
-            EXPECT_TRUE(IsShanRoom(ShanRoomType(lvl))) << lvl;
-            EXPECT_TRUE(IsBuGyiRoom(BuGyiRoomType(lvl))) << lvl;
-        }
+        EXPECT_TRUE(IsShanRoom(kShanRooms[i])) << i;
+        EXPECT_TRUE(IsBuGyiRoom(kBuGyiRooms[i])) << i;
     }
 }
 

@@ -67,8 +67,11 @@ class TableServices {
     void Route(NotifyRouter& router);
 
     // --- Jackpot ---
-    int32_t JackpotCoin() const { return int32_t(jackpotLabel_.value()); }
-    void SetJackpotCoin(int32_t value) { jackpotLabel_.Set(value); }
+    int32_t JackpotCoin() const { return jackpot_; }
+    void SetJackpotCoin(int32_t value) {
+        jackpot_ = value;
+        jackpotLabel_.Set(value);
+    }
     void OnUpdateJackpot(const SocketArgs& push);
     void OnWinJackPot(const SocketArgs& push);
 
@@ -98,6 +101,7 @@ class TableServices {
     engine::Behaviour& table_;
     TableHost& host_;
     CountingLabel jackpotLabel_{kJackpotCounter};
+    int32_t jackpot_ = 0;  // the figure itself; the label only counts towards it
 };
 
 /// `text` with its first `mark` replaced by `value`.
